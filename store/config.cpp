@@ -1,0 +1,238 @@
+// The configuration file: settings, the menu loader, key/value escaping and list-box filling.
+#include "store/config.h"
+
+#include "platform/api.h"
+#include "shell/popup.h"
+#include "shell/shell.h"
+#include "store/pair_list.h"
+#include "store/text_routines.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tv {
+
+char ConfigFile[CONFIG_FILE_SIZE] = "tavrin.ini";
+WORD Press = 1;
+WORD SCursor = 1;
+WORD Desktop = 1;
+
+namespace {
+
+constexpr const char* APPS_SECTION = "AppsList$$";
+constexpr const char* SYSTEM_SECTION = "System$$";
+constexpr const char* SUBMENU_MARK = "<Menu ";
+constexpr std::size_t SUBMENU_MARK_LENGTH = 6;
+constexpr std::size_t SECTION_NAME_MAX = 255;
+
+constexpr int KEY_LIST_FIRST_SIZE = 10;
+constexpr int KEY_LIST_STEP = 2000;
+constexpr int KEY_LIST_LIMIT = 60000;
+
+const char DOUBLE_CLICK_ENGLISH[] = "(DoubleClick)";
+// "(ダブルクリック)" in Shift-JIS.
+const char DOUBLE_CLICK_JAPANESE[] = "(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)";
+
+// Each top-level load is one pass; a submenu section already filled in the current pass is not
+// read again, so a file naming the same submenu many times cannot make the load explode.
+std::uint32_t LoadPass = 0;
+
+void ReplaceInKeyList(char* list, char from, char to) {
+    for (char* name = list; *name; name += std::strlen(name) + 1)
+        ReplaceChars(name, from, to);
+}
+
+// The value of a table entry: settings text, "|", and the reference of a new item list.
+void MakeTableValue(char* out, std::size_t size, const char* settings) {
+    CopyWholeCharacters(out, settings, size);
+    std::size_t length = std::strlen(out);
+    const char* reference = NewItemList();
+    const std::size_t referenceLength = std::strlen(reference);
+    if (length + 1 + referenceLength + 1 > size) return; // not reached: sizes are fixed below
+    out[length++] = '|';
+    std::memcpy(out + length, reference, referenceLength + 1);
+}
+
+void AppendMenuEntry(const char* name, const char* settingsSection) {
+    char settings[APP_SETTINGS_SIZE];
+    ReadKey(settingsSection, name, "0", settings, sizeof settings);
+    // The settings part of a table value never holds "|": the reference follows the first one.
+    if (char* bar = FindChar(settings, '|')) *bar = 0;
+    char value[APP_SETTINGS_SIZE + 16];
+    MakeTableValue(value, sizeof value, settings);
+    Append(&AppTable, name, value);
+}
+
+void LoadSection(const char* section, bool nested) {
+    PairList* list = ItemListOf(section);
+    if (!list) return;
+    if (nested && list->loadPass == LoadPass) return;
+    list->loadPass = LoadPass;
+    Clear(list);
+    char* keys = ReadKeyList(section);
+    if (!keys) {
+        ShowMessage(ResidentWindow, 20, MB_OK, nullptr);
+        return;
+    }
+    ReplaceInKeyList(keys, '~', ' ');
+    const std::size_t sectionLength = std::strlen(section);
+    for (const char* key = keys; *key; key += std::strlen(key) + 1) {
+        char definition[ITEM_DEFINITION_SIZE];
+        ReadKey(section, key, nullptr, definition, sizeof definition);
+        Append(list, key, definition);
+        if (std::strncmp(definition, SUBMENU_MARK, SUBMENU_MARK_LENGTH) != 0) continue;
+        // The submenu's section: this section, "<", and the text after "<Menu ". A name that
+        // would not fit a section-name copy is not followed; this also bounds the nesting.
+        const char* rest = definition + SUBMENU_MARK_LENGTH;
+        const std::size_t restLength = std::strlen(rest);
+        if (sectionLength + 1 + restLength > SECTION_NAME_MAX) continue;
+        char submenu[SECTION_NAME_MAX + 1];
+        std::memcpy(submenu, section, sectionLength);
+        submenu[sectionLength] = '<';
+        std::memcpy(submenu + sectionLength + 1, rest, restLength + 1);
+        char value[16];
+        MakeTableValue(value, sizeof value, "0");
+        Append(&SubmenuTable, submenu, value);
+        LoadSection(submenu, true);
+    }
+    FreeKeyList(keys);
+}
+
+} // namespace
+
+void ReadSettings() {
+    SetPatternMode(&AppTable, 1);
+    PopupDelayTicks = static_cast<WORD>(GetDoubleClickTime() / 50u + 2u);
+    Press = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "Press", 1, ConfigFile));
+    SCursor = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "SCursor", 1, ConfigFile));
+    Desktop = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "Desktop", 1, ConfigFile));
+    LoadConfig();
+}
+
+void LoadConfig() {
+    Clear(&AppTable);
+    char* names = ReadKeyList(APPS_SECTION);
+    if (!names) {
+        ShowMessage(ResidentWindow, 20, MB_OK, nullptr);
+        return;
+    }
+    ReplaceInKeyList(names, '~', ' ');
+    for (const char* name = names; *name; name += std::strlen(name) + 1) {
+        AppendMenuEntry(name, APPS_SECTION);
+        LoadMenuSection(name);
+    }
+    FreeKeyList(names);
+    const char* doubleClick = DoubleClickMenuName();
+    AppendMenuEntry(doubleClick, SYSTEM_SECTION);
+    LoadMenuSection(doubleClick);
+}
+
+void LoadMenuSection(const char* section) {
+    if (!section) return;
+    ++LoadPass;
+    LoadSection(section, false);
+}
+
+char* ReadKeyList(const char* section) {
+    for (int size = KEY_LIST_FIRST_SIZE; size <= KEY_LIST_LIMIT; size += KEY_LIST_STEP) {
+        char* buffer = static_cast<char*>(std::malloc(static_cast<std::size_t>(size)));
+        if (!buffer) return nullptr;
+        buffer[0] = buffer[1] = 0;
+        const int n = GetPrivateProfileString(section, nullptr, nullptr, buffer, size, ConfigFile);
+        if (static_cast<unsigned>(n) < static_cast<unsigned>(size - 4)) {
+            // Whatever the engine left behind the list, it ends before these two bytes.
+            buffer[size - 2] = buffer[size - 1] = 0;
+            return buffer;
+        }
+        std::free(buffer);
+    }
+    return nullptr;
+}
+
+void FreeKeyList(char* list) {
+    std::free(list);
+}
+
+int ReadKey(const char* section, const char* key, const char* defaultValue, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    char stored[256];
+    CopyWholeCharacters(stored, key ? key : "", sizeof stored);
+    ReplaceChars(stored, ' ', '~');
+    const int n = GetPrivateProfileString(section, stored, defaultValue ? defaultValue : "", out,
+                                          size, ConfigFile);
+    out[size - 1] = 0;
+    ReplaceChars(out, '@', '"');
+    return n;
+}
+
+void WriteKey(const char* section, const char* key, const char* value) {
+    if (!section) return;
+    if (!key) {
+        WritePrivateProfileString(section, nullptr, nullptr, ConfigFile);
+        return;
+    }
+    char storedKey[256];
+    CopyWholeCharacters(storedKey, key, sizeof storedKey);
+    ReplaceChars(storedKey, ' ', '~');
+    if (!value) {
+        WritePrivateProfileString(section, storedKey, nullptr, ConfigFile);
+        return;
+    }
+    char storedValue[256];
+    CopyWholeCharacters(storedValue, value, sizeof storedValue);
+    ReplaceChars(storedValue, '"', '@');
+    WritePrivateProfileString(section, storedKey, storedValue, ConfigFile);
+}
+
+int FillListFromSection(HWND owner, HWND listBox, const char* section) {
+    SendMessage(listBox, LB_RESETCONTENT, 0, 0);
+    char* keys = ReadKeyList(section);
+    if (!keys) {
+        ShowMessage(owner, 20, MB_OK, nullptr);
+        return 0;
+    }
+    ReplaceInKeyList(keys, '~', ' ');
+    for (const char* key = keys; *key; key += std::strlen(key) + 1) {
+        SendMessage(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key));
+    }
+    FreeKeyList(keys);
+    return 1;
+}
+
+PairList* ItemListOf(const char* name) {
+    SetPatternMode(&AppTable, 0);
+    const char* value = FindValue(&AppTable, name);
+    SetPatternMode(&AppTable, 1);
+    if (value) return ResolveItemList(value);
+    value = FindValue(&SubmenuTable, name);
+    return value ? ResolveItemList(value) : nullptr;
+}
+
+void AppNameFromTitle(char* out, const char* title, std::size_t size) {
+    if (!out || size == 0) return;
+    CopyWholeCharacters(out, title ? title : "", size);
+    const char* dash = std::strstr(out, " - ");
+    if (!dash || dash - out < 2) return;
+    char* star = out + (dash - out);
+    star[0] = '*';
+    star[1] = 0;
+}
+
+const char* DoubleClickMenuName() {
+    return LanguageIndex == 1 ? DOUBLE_CLICK_JAPANESE : DOUBLE_CLICK_ENGLISH;
+}
+
+void ResetStoreState() {
+    DestroyAllItemLists();
+    DestroyPairList(&SubmenuTable);
+    DestroyPairList(&AppTable);
+    AppTable = PairList{};
+    SubmenuTable = PairList{};
+    CopyWholeCharacters(ConfigFile, "tavrin.ini", sizeof ConfigFile);
+    Press = 1;
+    SCursor = 1;
+    Desktop = 1;
+    LoadPass = 0;
+}
+
+} // namespace tv

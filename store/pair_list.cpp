@@ -1,0 +1,290 @@
+// Ordered key/value lists, title-pattern matching and the registry of live item lists.
+#include "store/pair_list.h"
+
+#include "platform/text.h"
+#include "store/text_routines.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tv {
+
+PairList AppTable{};
+PairList SubmenuTable{};
+
+namespace {
+
+// The end marker's texts: shared, never freed.
+char EmptyText[1] = {0};
+
+char* CopyOf(const char* text) {
+    if (!text) text = "";
+    const std::size_t length = WholeCharacterLength(text, PAIR_TEXT_MAX);
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
+    return copy;
+}
+
+void FreeText(char* text) {
+    if (text != EmptyText) std::free(text);
+}
+
+Pair* NewEndMarker() {
+    Pair* marker = static_cast<Pair*>(std::malloc(sizeof(Pair)));
+    if (!marker) return nullptr;
+    marker->next = nullptr;
+    marker->key = EmptyText;
+    marker->value = EmptyText;
+    return marker;
+}
+
+void FreePair(Pair* pair) {
+    FreeText(pair->key);
+    FreeText(pair->value);
+    std::free(pair);
+}
+
+// The static tables get their end marker on first change; a list without one is empty.
+bool MakeReady(PairList* list) {
+    if (!list) return false;
+    if (list->end) return true;
+    list->end = NewEndMarker();
+    if (!list->end) return false;
+    list->head = list->cursor = list->end;
+    return true;
+}
+
+bool IsStaticTable(const PairList* list) {
+    return list == &AppTable || list == &SubmenuTable;
+}
+
+bool Empty(const PairList* list) {
+    return !list || !list->end || list->head == list->end;
+}
+
+// --- Registry of item lists: slot n - 1 holds the list numbered n, or null once destroyed ----
+PairList** Registry = nullptr;
+std::uint32_t RegistryCount = 0;
+std::uint32_t RegistryCapacity = 0;
+char ReferenceText[16];
+
+void Retire(PairList* list) {
+    const std::uint32_t number = list->itemNumber;
+    if (number != 0 && number <= RegistryCount && Registry[number - 1] == list) {
+        Registry[number - 1] = nullptr;
+    }
+    list->itemNumber = 0;
+}
+
+} // namespace
+
+PairList* CreatePairList() {
+    PairList* list = static_cast<PairList*>(std::malloc(sizeof(PairList)));
+    if (!list) return nullptr;
+    *list = PairList{};
+    if (!MakeReady(list)) {
+        std::free(list);
+        return nullptr;
+    }
+    return list;
+}
+
+void DestroyPairList(PairList* list) {
+    if (!list) return;
+    Retire(list);
+    if (list->end) {
+        Clear(list);
+        std::free(list->end);
+    }
+    if (IsStaticTable(list)) {
+        list->head = list->end = list->cursor = nullptr;
+        return;
+    }
+    std::free(list);
+}
+
+PairList* Append(PairList* list, const char* key, const char* value) {
+    if (!MakeReady(list)) return list;
+    char* keyCopy = CopyOf(key);
+    char* valueCopy = CopyOf(value);
+    Pair* marker = NewEndMarker();
+    if (!keyCopy || !valueCopy || !marker) {
+        std::free(keyCopy);
+        std::free(valueCopy);
+        std::free(marker);
+        return list;
+    }
+    // The old end marker becomes the new entry, so a cursor left at the end moves onto it.
+    Pair* entry = list->end;
+    entry->key = keyCopy;
+    entry->value = valueCopy;
+    entry->next = marker;
+    list->end = marker;
+    return list;
+}
+
+PairList* Clear(PairList* list) {
+    if (!list || !list->end) return list;
+    Pair* pair = list->head;
+    while (pair != list->end) {
+        Pair* next = pair->next;
+        FreePair(pair);
+        pair = next;
+    }
+    list->head = list->cursor = list->end;
+    return list;
+}
+
+const char* First(PairList* list) {
+    if (Empty(list)) return nullptr;
+    list->cursor = list->head->next;
+    return list->head->key;
+}
+
+const char* Next(PairList* list) {
+    if (!list || !list->end || list->cursor == list->end) return nullptr;
+    const char* key = list->cursor->key;
+    list->cursor = list->cursor->next;
+    return key;
+}
+
+const char* FindValue(const PairList* list, const char* text) {
+    if (Empty(list) || !text) return nullptr;
+    for (const Pair* pair = list->head; pair != list->end; pair = pair->next) {
+        const bool match =
+            list->patternMode ? MatchTitle(text, pair->key) != 0 : lstrcmp(pair->key, text) == 0;
+        if (match) return pair->value;
+    }
+    return nullptr;
+}
+
+const char* FindKeyOfValue(const PairList* list, const char* value) {
+    if (Empty(list) || !value) return nullptr;
+    for (const Pair* pair = list->head; pair != list->end; pair = pair->next) {
+        if (lstrcmp(pair->value, value) == 0) return pair->key;
+    }
+    return nullptr;
+}
+
+const char* ReplaceValue(PairList* list, const char* key, const char* value) {
+    if (Empty(list) || !key) return nullptr;
+    for (Pair* pair = list->head; pair != list->end; pair = pair->next) {
+        if (lstrcmp(pair->key, key) != 0) continue;
+        char* copy = CopyOf(value);
+        if (!copy) return nullptr;
+        FreeText(pair->value);
+        pair->value = copy;
+        return copy;
+    }
+    return nullptr;
+}
+
+int RemoveKey(PairList* list, const char* key) {
+    if (Empty(list) || !key || !*key) return 0;
+    Pair* previous = nullptr;
+    for (Pair* pair = list->head; pair != list->end; previous = pair, pair = pair->next) {
+        if (lstrcmp(pair->key, key) != 0) continue;
+        if (previous) {
+            previous->next = pair->next;
+        } else {
+            list->head = pair->next;
+        }
+        // Never leave the cursor on freed memory.
+        if (list->cursor == pair) list->cursor = pair->next;
+        FreePair(pair);
+        return 1;
+    }
+    return 0;
+}
+
+void SetPatternMode(PairList* list, int mode) {
+    if (list) list->patternMode = static_cast<std::int16_t>(mode);
+}
+
+int IsNameFree(PairList* list, const char* name) {
+    if (!name) name = "";
+    if (FindValue(list, name)) return 0;
+    if (Empty(list)) return 1;
+    char upperName[256];
+    char upperKey[256];
+    CopyWholeCharacters(upperName, name, sizeof upperName);
+    AnsiUpper(upperName);
+    for (const char* key = First(list); key; key = Next(list)) {
+        CopyWholeCharacters(upperKey, key, sizeof upperKey);
+        AnsiUpper(upperKey);
+        if (MatchTitle(upperKey, upperName)) return 0;
+    }
+    return 1;
+}
+
+int MatchTitle(const char* title, const char* pattern) {
+    if (!pattern) return 0;
+    if (!title) title = "";
+    char copy[256];
+    CopyWholeCharacters(copy, pattern, sizeof copy);
+    char* lastStar = FindLastChar(copy, '*');
+    if (!lastStar) return lstrcmp(title, copy) == 0;
+    bool trailingStar = false;
+    if (lastStar[1] == 0) {
+        *lastStar = 0;
+        trailingStar = true;
+    }
+    if (copy[0] == '*') {
+        const char* p = copy + 1;
+        if (trailingStar && std::strstr(title, p)) return 1;
+        const std::size_t titleLength = std::strlen(title);
+        const std::size_t length = std::strlen(p);
+        if (titleLength < length) return 0;
+        return std::memcmp(title + titleLength - length, p, length) == 0;
+    }
+    return std::strncmp(title, copy, std::strlen(copy)) == 0;
+}
+
+const char* NewItemList() {
+    if (RegistryCount == UINT32_MAX) return "0";
+    if (RegistryCount == RegistryCapacity) {
+        const std::uint32_t capacity = RegistryCapacity ? RegistryCapacity * 2 : 64;
+        void* grown = std::realloc(Registry, capacity * sizeof(PairList*));
+        if (!grown) return "0";
+        Registry = static_cast<PairList**>(grown);
+        RegistryCapacity = capacity;
+    }
+    PairList* list = CreatePairList();
+    if (!list) return "0";
+    Registry[RegistryCount++] = list;
+    list->itemNumber = RegistryCount;
+    std::snprintf(ReferenceText, sizeof ReferenceText, "%u", static_cast<unsigned>(RegistryCount));
+    return ReferenceText;
+}
+
+PairList* ResolveItemList(const char* value) {
+    const char* bar = FindChar(value, '|');
+    if (!bar) return nullptr;
+    std::uint64_t number = 0;
+    const char* p = bar + 1;
+    if (*p < '0' || *p > '9') return nullptr;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        number = number * 10 + static_cast<unsigned>(*p - '0');
+        if (number > RegistryCount) return nullptr;
+    }
+    if (number == 0) return nullptr;
+    return Registry[number - 1];
+}
+
+void DestroyItemList(PairList* list) {
+    DestroyPairList(list);
+}
+
+void DestroyAllItemLists() {
+    for (std::uint32_t i = 0; i < RegistryCount; ++i) {
+        if (PairList* list = Registry[i]) DestroyPairList(list);
+    }
+    std::free(Registry);
+    Registry = nullptr;
+    RegistryCount = RegistryCapacity = 0;
+}
+
+} // namespace tv

@@ -1,0 +1,70 @@
+// Double-byte-aware scanning routines over the platform's AnsiNext/AnsiPrev.
+#include "store/text_routines.h"
+
+#include "platform/text.h"
+
+#include <cstring>
+
+namespace tv {
+
+const char* SkipBlanks(const char* text) {
+    if (!text) return nullptr;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        p = AnsiNext(p);
+    return p;
+}
+
+const char* FindChar(const char* text, int byte) {
+    if (!text) return nullptr;
+    const char wanted = static_cast<char>(byte);
+    for (const char* p = text; *p; p = AnsiNext(p)) {
+        if (*p == wanted) return p;
+    }
+    return nullptr;
+}
+
+const char* FindLastChar(const char* text, int byte) {
+    if (!text) return nullptr;
+    const char wanted = static_cast<char>(byte);
+    const char* p = text + std::strlen(text);
+    while (p > text) {
+        p = AnsiPrev(text, p);
+        if (*p == wanted) return p;
+    }
+    return nullptr;
+}
+
+const char* FileNamePart(const char* path) {
+    if (!path) return nullptr;
+    if (const char* slash = FindLastChar(path, '\\')) return slash + 1;
+    if (const char* colon = FindLastChar(path, ':')) return colon + 1;
+    return path;
+}
+
+std::size_t WholeCharacterLength(const char* text, std::size_t maxBytes) {
+    if (!text) return 0;
+    const char* p = text;
+    while (*p) {
+        const char* next = AnsiNext(p);
+        if (next == p || static_cast<std::size_t>(next - text) > maxBytes) break;
+        p = next;
+    }
+    return static_cast<std::size_t>(p - text);
+}
+
+void CopyWholeCharacters(char* out, const char* text, std::size_t size) {
+    if (!out || size == 0) return;
+    const std::size_t length = WholeCharacterLength(text, size - 1);
+    if (length) std::memcpy(out, text, length);
+    out[length] = 0;
+}
+
+void ReplaceChars(char* text, char from, char to) {
+    if (!text) return;
+    for (char* p = text; *p; p = AnsiNext(p)) {
+        if (*p == from) *p = to;
+    }
+}
+
+} // namespace tv
