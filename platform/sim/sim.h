@@ -1,0 +1,233 @@
+// The simulated desktop: deterministic windows, queues, clock, hooks and scripted user, for tests.
+//
+// Single-threaded. Time moves only while the program waits for input: the desktop then delivers
+// the next scripted user action, or advances the virtual clock to the next due timer. A modal loop
+// that needs input when the script is empty fails with a description of what is on screen.
+#pragma once
+
+#include "platform/api.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tv::sim {
+
+// --- Failures and the end of a script -----------------------------------------------------------
+// Thrown out of the program's message retrieval when the script is used up at top level.
+struct ScriptEnd {};
+// Thrown when the script cannot go on (a modal loop needs input, a step finds nothing to act on).
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// --- Windows ------------------------------------------------------------------------------------
+using AppProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+struct Window {
+    HWND handle = nullptr;
+    std::string className;
+    std::string title;
+    std::uint32_t style = 0;
+    RECT rect{};       // screen coordinates, right/bottom exclusive
+    RECT normalRect{}; // the restored rectangle while iconic or zoomed
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    int task = 0; // 0: the program under test; others: simulated applications
+    int controlId = 0;
+    bool visible = false;
+    bool iconic = false;
+    bool zoomed = false;
+    bool enabled = true;
+    bool destroyed = false;
+    bool hasMenuBar = false;
+    WNDPROC_T proc = nullptr; // the program's window procedure
+    AppProc appProc;          // a simulated application's procedure
+    HMENU systemMenu = nullptr;
+    std::map<std::string, std::intptr_t> props; // free per-window data of simulated controls
+    // State of the standard controls (list box, combo box, button, edit).
+    std::vector<std::string> listItems;
+    int listSelection = -1;
+    int checked = 0;
+    int textLimit = 0;
+};
+
+enum class ModalKind { None, MessageBox, Menu, Dialog };
+
+// One open modal loop: a message box, a tracked menu or a dialog.
+struct ModalFrame {
+    ModalKind kind = ModalKind::None;
+    std::string description; // what the user sees, for failure reports
+    bool done = false;
+    int result = 0;
+    void* data = nullptr; // the loop's own record (menu state, dialog window...)
+};
+
+// One step of the scripted user.
+struct Action {
+    std::string description;
+    ModalKind needs = ModalKind::None; // a step that answers a modal loop names its kind
+    std::function<void(ModalFrame*)> run;
+};
+
+struct Menu {
+    struct Item {
+        UINT flags = 0;
+        std::uintptr_t id = 0;
+        HMENU submenu = nullptr;
+        std::string text;
+    };
+    std::vector<Item> items;
+    bool destroyed = false;
+    bool isSystem = false;
+};
+
+struct Timer {
+    HWND window;
+    UINT id;
+    UINT period;
+    DWORD due;
+    bool pending = false; // a WM_TIMER for it is in the queue
+};
+
+// A queued message; input messages (keys and mouse from the hardware) pass the input hooks.
+struct QueuedMessage {
+    MSG msg;
+    bool input = false;
+};
+
+struct HookRecord {
+    int type;
+    HOOKPROC_T proc;
+};
+
+// The whole desktop. Other sim files extend the desktop through these records.
+struct Desktop {
+    DWORD now = 0;
+    DWORD waitUntil = 0;
+    bool waiting = false;
+    std::map<std::uintptr_t, Window> windows;
+    std::vector<HWND> zOrder; // top-level windows, topmost first
+    std::uintptr_t nextHandle = 0x100;
+    std::map<std::string, WNDCLASS> classes;
+    std::map<int, std::deque<QueuedMessage>> queues; // by task
+    bool quitPosted = false;
+    int quitCode = 0;
+    std::vector<Timer> timers;
+    std::vector<HookRecord> hooks;
+    std::map<std::uintptr_t, Menu> menus;
+    std::deque<Action> script;
+    std::vector<ModalFrame*> modalStack;
+    std::vector<std::string> events;
+    HWND active = nullptr;
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+    HWND desktopWindow = nullptr;
+    POINT cursor{0, 0};
+    int cursorShowCount = 0;
+
+    // System properties a test can set before starting the program.
+    DWORD version = 0x0A03; // Windows 3.10
+    UINT doubleClickTime = 500;
+    bool timersAvailable = true;
+    int screenWidth = 1024;
+    int screenHeight = 768;
+    int captionHeight = 20;
+    std::set<std::string> libraries{"TAVRIN.DLL"}; // names LoadLibrary finds (upper case)
+    std::map<std::uintptr_t, std::string> loadedLibraries;
+    int messageBoxAutoAnswer = 0; // non-zero: message boxes answer it at once
+    std::function<void(const std::string&)> messageBoxSink; // sees every message box's text
+    std::function<void(const std::string&)> eventSink;      // sees every logged event
+    std::vector<std::string> searchPath;                    // host directories OpenFile looks in
+    unsigned messagesSinceInput = 0;                        // guards against a message storm
+};
+
+Desktop& D();
+
+// --- Setting up and running ---------------------------------------------------------------------
+// Everything back to a fresh desktop: no windows but the desktop window, clock at start time,
+// empty script and log, default system properties. The program's own state is reset as well.
+void Reset(DWORD startTime = 1000000);
+
+struct RunResult {
+    bool returned = false; // the program returned from its entry point
+    int exitCode = 0;
+    bool scriptEnded = false;
+    std::string failure; // non-empty when the script could not go on
+};
+// Runs the program's entry point until it returns, the script ends, or the script fails.
+RunResult RunProgram(const char* commandLine, bool previousInstance = false);
+// Goes on with a program that stopped at the end of its script (after more steps were pushed).
+RunResult Resume();
+
+// --- The scripted user --------------------------------------------------------------------------
+void Push(Action action);
+void WaitMs(DWORD milliseconds);   // let time pass (timers run)
+void AnswerMessageBox(int answer); // press IDOK, IDYES or IDNO in the open box
+void ChooseSystemMenu(HWND window, const std::string& label); // label as shown, '&' removed
+void Do(const std::string& description, std::function<void()> step);
+
+// --- The event log: what leaves the program -----------------------------------------------------
+void Log(const std::string& line);
+std::vector<std::string> EventsSince(size_t start);
+std::string Hex2(unsigned value); // "0x41"
+
+// --- Queries for tests --------------------------------------------------------------------------
+Window* Find(HWND handle); // null when no such live window
+HWND FindWindowByTitle(const std::string& title);
+std::vector<std::string> MenuLabels(HMENU menu); // separators as "-", popups as ">" + text
+std::string DescribeScreen();
+
+// --- Internal services shared by the sim files --------------------------------------------------
+HWND NewWindow(Window window); // registers and returns the handle (no messages sent)
+void DestroyWindowRecord(HWND handle);
+HMENU NewMenu(bool isSystem = false);
+Menu* FindMenu(HMENU menu);
+void PostToTask(int task, const MSG& msg, bool input = false);
+// Runs one modal loop until the frame is done; the script drives it.
+int RunModal(ModalFrame& frame);
+// Delivers pending messages of simulated applications (their message loops).
+void PumpApplications();
+// Calls the installed hooks of a type in order; returns the first non-zero result (keyboard).
+LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam);
+bool HasHook(int type);
+LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+std::string TitleOf(HWND window);
+
+// Input pieces (sim_input.cpp: keyboard; sim_mouse.cpp: mouse).
+void ResetInput();
+void ResetMouse();
+// A key press or release entering the system as the hardware or keybd_event would.
+void InjectKey(BYTE vk, bool up);
+// A mouse action entering the system (button messages to the window under the cursor).
+void InjectMouse(UINT message, POINT at);
+bool KeyIsDown(BYTE vk);
+// Called for each input message a task retrieves: the keyboard hook for keys, then the key
+// state; false when the hook discarded the message.
+bool FilterInputMessage(MSG& msg);
+// Window and hit test that a mouse message at a screen point goes to.
+int HitTest(HWND window, POINT screen);
+
+// Simulated applications (sim_apps.cpp). Each records the messages its windows receive.
+struct Notepad {
+    HWND frame = nullptr;
+    HWND edit = nullptr;
+};
+// A notepad with a caption, a menu bar and an edit box, started as its own task and made active
+// with the focus in the edit box.
+Notepad StartNotepad(const std::string& title, RECT rect = {100, 100, 600, 500});
+// A top-level window of a simulated application with the given style (not activated).
+HWND StartAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
+                    RECT rect, bool activate = true);
+std::string EditText(HWND edit);
+// The messages a simulated application's window received, as "WM_KEYDOWN 0x41", "WM_CHAR 0x61".
+const std::vector<std::string>& Received(HWND window);
+void ResetApps();
+// The standard control classes (sim_controls.cpp): ListBox, ComboBox, Button, Edit, Static.
+void RegisterStandardControls();
+
+} // namespace tv::sim

@@ -1,0 +1,215 @@
+// The keyboard of the simulated desktop: a US layout, key state, the keyboard hook, characters.
+#include "platform/sim/sim.h"
+
+#include <array>
+#include <cstring>
+
+namespace tv::sim {
+
+namespace {
+std::array<bool, 256> physicalDown{}; // as the hardware has it
+std::array<bool, 256> messageDown{};  // as the retrieved key messages have it
+
+// US layout: the virtual key and shift state of each printable ASCII character.
+struct KeyOfChar {
+    BYTE vk;
+    bool shift;
+};
+
+KeyOfChar UsKeyOf(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return {static_cast<BYTE>(c - 'a' + 'A'), false};
+    if (c >= 'A' && c <= 'Z') return {c, true};
+    if (c >= '0' && c <= '9') return {c, false};
+    static const char* shiftedDigits = ")!@#$%^&*(";
+    if (const char* p = std::strchr(shiftedDigits, c); p && c)
+        return {static_cast<BYTE>('0' + (p - shiftedDigits)), true};
+    switch (c) {
+    case ' ':
+        return {VK_SPACE, false};
+    case '\t':
+        return {VK_TAB, false};
+    case '\r':
+        return {VK_RETURN, false};
+    case '\b':
+        return {VK_BACK, false};
+    case 0x1B:
+        return {VK_ESCAPE, false};
+    case ';':
+        return {0xBA, false};
+    case ':':
+        return {0xBA, true};
+    case '=':
+        return {0xBB, false};
+    case '+':
+        return {0xBB, true};
+    case ',':
+        return {0xBC, false};
+    case '<':
+        return {0xBC, true};
+    case '-':
+        return {0xBD, false};
+    case '_':
+        return {0xBD, true};
+    case '.':
+        return {0xBE, false};
+    case '>':
+        return {0xBE, true};
+    case '/':
+        return {0xBF, false};
+    case '?':
+        return {0xBF, true};
+    case '`':
+        return {0xC0, false};
+    case '~':
+        return {0xC0, true};
+    case '[':
+        return {0xDB, false};
+    case '{':
+        return {0xDB, true};
+    case '\\':
+        return {0xDC, false};
+    case '|':
+        return {0xDC, true};
+    case ']':
+        return {0xDD, false};
+    case '}':
+        return {0xDD, true};
+    case '\'':
+        return {0xDE, false};
+    case '"':
+        return {0xDE, true};
+    default:
+        return {0xFF, false};
+    }
+}
+
+// The character a key makes with the shift state, or 0.
+char CharOfKey(BYTE vk, bool shift) {
+    for (int c = 0x20; c < 0x7F; ++c) {
+        KeyOfChar k = UsKeyOf(static_cast<unsigned char>(c));
+        if (k.vk == vk && k.shift == shift) return static_cast<char>(c);
+    }
+    switch (vk) {
+    case VK_RETURN:
+        return '\r';
+    case VK_TAB:
+        return '\t';
+    case VK_BACK:
+        return '\b';
+    case VK_ESCAPE:
+        return 0x1B;
+    default:
+        return 0;
+    }
+}
+
+bool IsKeyMessage(UINT message) {
+    return message >= WM_KEYDOWN && message <= WM_SYSKEYUP && message != WM_CHAR &&
+           message != WM_SYSCHAR;
+}
+
+} // namespace
+
+void ResetInput() {
+    physicalDown.fill(false);
+    messageDown.fill(false);
+    ResetMouse();
+}
+
+bool KeyIsDown(BYTE vk) {
+    return physicalDown[vk];
+}
+
+void InjectKey(BYTE vk, bool up) {
+    bool wasDown = physicalDown[vk];
+    physicalDown[vk] = !up;
+    bool alt = physicalDown[VK_MENU];
+    bool ctrl = physicalDown[VK_CONTROL];
+    HWND target = D().focus ? D().focus : D().active;
+    Window* w = Find(target);
+    if (!w) return;
+    bool system = (alt && !ctrl) || vk == VK_MENU || (vk == 0x79 /* F10 */);
+    UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    DWORD lParam = 1 | (MapVirtualKey(vk, 0) << 16);
+    if (alt) lParam |= 1u << 29;
+    if (wasDown) lParam |= 1u << 30;
+    if (up) lParam |= 1u << 31;
+    PostToTask(w->task, MSG{target, message, vk, static_cast<LPARAM>(lParam), D().now, D().cursor},
+               true);
+}
+
+bool FilterInputMessage(MSG& msg) {
+    if (IsKeyMessage(msg.message)) {
+        if (HasHook(WH_KEYBOARD) && CallHooks(WH_KEYBOARD, 0, msg.wParam,
+                                              static_cast<LPARAM>(static_cast<DWORD>(msg.lParam))))
+            return false;
+        messageDown[msg.wParam & 0xFF] = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    }
+    return true;
+}
+
+} // namespace tv::sim
+
+namespace tv {
+using namespace sim;
+
+WORD VkKeyScan(char ch) {
+    KeyOfChar k = UsKeyOf(static_cast<unsigned char>(ch));
+    if (k.vk == 0xFF) return 0xFFFF;
+    return static_cast<WORD>(k.vk | (k.shift ? 0x100 : 0));
+}
+
+UINT MapVirtualKey(UINT code, UINT mapType) {
+    if (mapType != 0) return 0;
+    // Scan codes of the US keyboard for the keys commands use.
+    static const struct {
+        BYTE vk;
+        BYTE scan;
+    } table[] = {{VK_BACK, 0x0E},    {VK_TAB, 0x0F},    {VK_RETURN, 0x1C},  {VK_SHIFT, 0x2A},
+                 {VK_CONTROL, 0x1D}, {VK_MENU, 0x38},   {VK_PAUSE, 0x45},   {VK_CAPITAL, 0x3A},
+                 {VK_ESCAPE, 0x01},  {VK_SPACE, 0x39},  {VK_PRIOR, 0x49},   {VK_NEXT, 0x51},
+                 {VK_END, 0x4F},     {VK_HOME, 0x47},   {VK_LEFT, 0x4B},    {VK_UP, 0x48},
+                 {VK_RIGHT, 0x4D},   {VK_DOWN, 0x50},   {VK_INSERT, 0x52},  {VK_DELETE, 0x53},
+                 {VK_NUMLOCK, 0x45}, {VK_SCROLL, 0x46}, {VK_SNAPSHOT, 0x37}};
+    for (const auto& row : table)
+        if (row.vk == code) return row.scan;
+    static const char* rows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static const BYTE firstScan[] = {0x02, 0x10, 0x1E, 0x2C};
+    for (int r = 0; r < 4; ++r)
+        if (const char* p = std::strchr(rows[r], static_cast<int>(code)); p && code)
+            return firstScan[r] + static_cast<UINT>(p - rows[r]);
+    if (code >= VK_F1 && code <= VK_F1 + 9) return 0x3B + (code - VK_F1);
+    if (code == VK_F1 + 10) return 0x57;
+    if (code == VK_F1 + 11) return 0x58;
+    return 0;
+}
+
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra) {
+    bool up = (flags & KEYEVENTF_KEYUP) != 0;
+    Log(std::string(up ? "keyup " : "keydown ") + Hex2(vk));
+    InjectKey(vk, up);
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    bool shift = messageDown[VK_SHIFT];
+    bool ctrl = messageDown[VK_CONTROL];
+    char c = CharOfKey(static_cast<BYTE>(msg->wParam), shift);
+    if (!c) return FALSE;
+    if (ctrl) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 1);
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 1);
+        else
+            return FALSE;
+    }
+    Window* w = Find(msg->hwnd);
+    if (!w) return FALSE;
+    UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    PostToTask(w->task,
+               MSG{msg->hwnd, charMessage, static_cast<BYTE>(c), msg->lParam, D().now, D().cursor});
+    return TRUE;
+}
+
+} // namespace tv

@@ -1,0 +1,319 @@
+// Start-up, the resident window's procedure with its tick, shut-down, and the string services.
+#include "shell/shell.h"
+
+#include "commands/runner.h"
+#include "commands/scroll.h"
+#include "dialogs/dialogs.h"
+#include "hooks/hooks.h"
+#include "shell/popup.h"
+#include "store/config.h"
+#include "store/pair_list.h"
+
+#include <initializer_list>
+
+namespace tv {
+
+WORD LanguageIndex = 0;
+HINSTANCE ProgramInstance = nullptr;
+HWND ResidentWindow = nullptr;
+HMODULE CompanionLibrary = nullptr;
+HWND PreviousActiveWindow = nullptr;
+
+HHOOK CallWndProcHookChain = nullptr;
+HHOOK GetMessageHookChain = nullptr;
+HHOOK KeyboardHookChain = nullptr;
+
+namespace {
+constexpr const char* CLASS_NAME = "Tavrin";
+constexpr const char* CAPTION = "TAVRIN";
+constexpr const char* COMPANION_NAME = "TAVRIN.DLL";
+constexpr const char* HELP_FILE = "TAVRIN.HLP";
+constexpr int COMMAND_LINE_SIZE = 256;
+
+char sharedText[256];
+
+// Procedure instances of the three hooks, made at start-up and freed at shut-down.
+FARPROC callWndProcInstance = nullptr;
+FARPROC getMessageInstance = nullptr;
+FARPROC keyboardInstance = nullptr;
+
+HOOKPROC_T AsHook(FARPROC instance) {
+    return reinterpret_cast<HOOKPROC_T>(instance);
+}
+
+bool IsNameByte(unsigned char c) {
+    return c >= 0x21 && c <= 0x7F;
+}
+
+// Reads /J, /E and /P name from the upper-cased command line; later options win.
+void ReadCommandLine(const char* commandLine) {
+    char line[COMMAND_LINE_SIZE];
+    CopyText(line, commandLine ? commandLine : "", sizeof line);
+    AnsiUpperBuff(line, static_cast<unsigned>(lstrlen(line)));
+
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
+    while (*p) {
+        if (*p != '/') {
+            ++p;
+            continue;
+        }
+        unsigned char option = p[1];
+        if (option == 'J') {
+            LanguageIndex = 1;
+        } else if (option == 'E') {
+            LanguageIndex = 0;
+        } else if (option == 'P') {
+            p += 2;
+            // Blanks, control characters and bytes of 0x80 and above may stand before the name;
+            // the end of the line stops the skip (the zero byte is a control character too).
+            while (*p && static_cast<signed char>(*p) <= ' ')
+                ++p;
+            int length = 0;
+            while (IsNameByte(*p)) {
+                if (length < static_cast<int>(CONFIG_FILE_SIZE) - 1)
+                    ConfigFile[length++] = static_cast<char>(*p);
+                ++p;
+            }
+            ConfigFile[length] = '\0';
+            if (*p) ++p; // the byte that ended the name
+            continue;
+        } else if (option == '\0') {
+            break;
+        }
+        p += 2;
+    }
+}
+
+BOOL RegisterTavrinClass(HINSTANCE instance) {
+    WNDCLASS wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = WNDPROC;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, "ICON_1");
+    wc.hCursor = LoadCursorById(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = CLASS_NAME;
+    return RegisterClass(&wc);
+}
+
+// Leaves Move, a separator, Close and a separator of the standard system menu, then adds ours.
+void RebuildSystemMenu() {
+    HMENU menu = GetSystemMenu(ResidentWindow, FALSE);
+    for (UINT position : {8u, 4u, 3u, 2u, 0u})
+        DeleteMenu(menu, position, MF_BYPOSITION);
+    while (DeleteMenu(menu, 5, MF_BYPOSITION)) {
+    }
+    const struct {
+        UINT command;
+        UINT text;
+    } items[] = {{IDM_DEFINE_MENU, 5},
+                 {IDM_DEFINE_CURRENT, 10},
+                 {IDM_PREFERENCES, 21},
+                 {IDM_HELP, 12},
+                 {IDM_ABOUT, 6}};
+    char text[256];
+    for (const auto& item : items)
+        AppendMenu(menu, MF_STRING, item.command, LoadText(item.text, text, nullptr));
+}
+
+void InstallHooks() {
+    callWndProcInstance = MakeProcInstance(reinterpret_cast<FARPROC>(CALLWNDPROC), ProgramInstance);
+    getMessageInstance =
+        MakeProcInstance(reinterpret_cast<FARPROC>(GETMESSAGEPROC), ProgramInstance);
+    keyboardInstance = MakeProcInstance(reinterpret_cast<FARPROC>(KEYHOOKPROC), ProgramInstance);
+    CallWndProcHookChain = SetWindowsHook(WH_CALLWNDPROC, AsHook(callWndProcInstance));
+    GetMessageHookChain = SetWindowsHook(WH_GETMESSAGE, AsHook(getMessageInstance));
+    KeyboardHookChain = SetWindowsHook(WH_KEYBOARD, AsHook(keyboardInstance));
+}
+
+void ShutDown() {
+    // A command cut off by the shut-down must not leave a modifier key held down.
+    AbortCommand();
+    UnhookWindowsHook(WH_CALLWNDPROC, AsHook(callWndProcInstance));
+    UnhookWindowsHook(WH_GETMESSAGE, AsHook(getMessageInstance));
+    UnhookWindowsHook(WH_KEYBOARD, AsHook(keyboardInstance));
+    FreeProcInstance(callWndProcInstance);
+    FreeProcInstance(getMessageInstance);
+    FreeProcInstance(keyboardInstance);
+    callWndProcInstance = getMessageInstance = keyboardInstance = nullptr;
+    KillTimer(ResidentWindow, TICK_TIMER_ID);
+    FreeLibrary(CompanionLibrary);
+    CompanionLibrary = nullptr;
+    PostQuitMessage(0);
+}
+
+void Tick() {
+    ScrollTick();
+    PlacementTick();
+    if (PopupTick()) return;
+    RunnerTickTail();
+}
+
+void SystemCommand(HWND window, WPARAM command, LPARAM lParam) {
+    switch (command) {
+    case IDM_DEFINE_MENU:
+        OpenDialog(IDD_APPLICATIONS, ResidentWindow, APPDLGPROC);
+        break;
+    case IDM_DEFINE_CURRENT:
+        DefineCurrentApplication(PreviousActiveWindow);
+        break;
+    case IDM_PREFERENCES:
+        OpenDialog(IDD_SETUP, ResidentWindow, SETUPDLGPROC);
+        break;
+    case IDM_HELP:
+        WinHelp(ResidentWindow, HELP_FILE, HELP_INDEX, 0);
+        break;
+    case IDM_ABOUT:
+        OpenDialog(IDD_ABOUT, ResidentWindow, ABOUTDLGPROC);
+        break;
+    default:
+        DefWindowProc(window, WM_SYSCOMMAND, command, lParam);
+        break;
+    }
+}
+} // namespace
+
+const char* LoadText(UINT id, char* out, const char* argument) {
+    char loaded[255];
+    LoadString(ProgramInstance, id + 1000u * LanguageIndex, loaded, sizeof loaded);
+    char* result = out ? out : sharedText;
+    if (argument)
+        FormatText(result, 256, loaded, argument);
+    else
+        CopyText(result, loaded, 256);
+    return result;
+}
+
+int ShowMessage(HWND owner, UINT id, UINT type, const char* argument) {
+    // A private buffer: ticks keep running inside the box and may load texts of their own.
+    char text[256];
+    return MessageBox(owner, LoadText(id, text, argument), CAPTION, type);
+}
+
+int OpenDialog(int templateId, HWND owner, DLGPROC_T proc) {
+    FARPROC instance = MakeProcInstance(reinterpret_cast<FARPROC>(proc), ProgramInstance);
+    int result = DialogBox(ProgramInstance, templateId + 1000 * LanguageIndex, owner,
+                           reinterpret_cast<DLGPROC_T>(instance));
+    FreeProcInstance(instance);
+    return result;
+}
+
+LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ACTIVATE:
+        if (wParam != 0) PreviousActiveWindow = reinterpret_cast<HWND>(lParam);
+        return 0;
+    case WM_QUERYOPEN:
+        return 0; // the icon never opens into a window
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_CLOSE:
+        DestroyWindow(ResidentWindow);
+        return 0;
+    case WM_DESTROY:
+        ShutDown();
+        return 0;
+    case WM_SYSCOMMAND:
+        if (wParam >= IDM_DEFINE_MENU && wParam <= IDM_ABOUT) {
+            SystemCommand(window, wParam, lParam);
+            return 0;
+        }
+        return DefWindowProc(window, message, wParam, lParam);
+    case WM_TIMER:
+        Tick();
+        return 0;
+    case WM_RUNSTEP:
+        RunnerTickTail();
+        return 0;
+    case WM_SHOWPOPUP:
+        OnShowPopup();
+        return 0;
+    case WM_COMMAND:
+        MenuTracking = 0;
+        RunItem(static_cast<unsigned>(wParam));
+        return 0;
+    case WM_RUNITEM:
+        RunItem(static_cast<unsigned>(wParam));
+        return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        ScrollMouseMessage(window, message, wParam, lParam);
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+int TavrinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine, int) {
+    LanguageIndex = GetProfileInt("intl", "iCountry", 81) == 81 ? 1 : 0;
+    ReadCommandLine(commandLine);
+    // The program's texts are in the code page of its language (Shift-JIS in Japanese mode).
+    SetActiveCodePage(LanguageIndex == 1 ? 932 : 1252);
+
+    if (!previousInstance) {
+        ReadSettings();
+        if (!RegisterTavrinClass(instance)) return 0;
+    }
+    ProgramInstance = instance;
+
+    ResidentWindow = CreateWindow(CLASS_NAME, CAPTION, WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, 200, 100, nullptr, nullptr, instance, nullptr);
+    if (!ResidentWindow) return 0;
+
+    DWORD version = GetVersion();
+    if (((version & 0xFF) << 8 | ((version >> 8) & 0xFF)) < 0x0301) {
+        ShowMessage(ResidentWindow, 2, MB_ICONHAND, nullptr);
+        return 0;
+    }
+    if (previousInstance) {
+        ShowMessage(ResidentWindow, 1, MB_ICONHAND, nullptr);
+        return 0;
+    }
+    if (!SetTimer(ResidentWindow, TICK_TIMER_ID, TICK_MILLISECONDS, nullptr)) {
+        ShowMessage(ResidentWindow, 3, MB_ICONHAND, nullptr);
+        return 0;
+    }
+    CompanionLibrary = LoadLibrary(COMPANION_NAME);
+    if (HandleValue(CompanionLibrary) < 32) {
+        CompanionLibrary = nullptr;
+        ShowMessage(ResidentWindow, 4, MB_ICONHAND, COMPANION_NAME);
+        return 0;
+    }
+    RebuildSystemMenu();
+    ShowWindow(ResidentWindow, SW_MINIMIZE);
+    UpdateWindow(ResidentWindow);
+    InstallHooks();
+
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+void ResetProgramState() {
+    LanguageIndex = 0;
+    ProgramInstance = nullptr;
+    ResidentWindow = nullptr;
+    CompanionLibrary = nullptr;
+    PreviousActiveWindow = nullptr;
+    CallWndProcHookChain = GetMessageHookChain = KeyboardHookChain = nullptr;
+    callWndProcInstance = getMessageInstance = keyboardInstance = nullptr;
+    ResetStoreState();
+    ResetPopupState();
+    ResetRunnerState();
+    ResetScrollState();
+    ResetKeyboardHookState();
+    ResetMouseHookState();
+    ResetPlacementState();
+}
+
+} // namespace tv

@@ -1,0 +1,107 @@
+// tavrinctl: inspects a TAVRIN configuration and dry-runs its commands on a simulated desktop.
+#include "tools/tavrinctl/ctl.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* HELP = R"HELP(usage: tavrinctl [--ini FILE] [--lang en|ja] COMMAND [ARGS]
+
+Reads a TAVRIN configuration exactly as TAVRIN loads it at start-up, on a simulated
+desktop, and answers questions about it. Texts are printed as they are in memory (blanks
+for "~", double quotes for "@"), in the code page of the language: Shift-JIS for ja,
+Windows-1252 for en. Each line ends with "\n".
+
+options:
+  --ini FILE     the configuration file (default: tavrin.ini in the Windows directory of
+                 the Wine prefix that TAVRIN's run script uses: $TAVRIN_WINEPREFIX, or
+                 ~/.local/share/tavrin/wineprefix, then drive_c/windows)
+  --lang en|ja   the language (default: as TAVRIN chooses it, from WIN.INI [intl] iCountry
+                 of that Windows directory: 81 or absent is Japanese)
+
+commands:
+  apps           one line per application in table order: the name, a TAB, its settings
+                 (the double-click menu's entry comes last)
+  menu NAME      the items of the menu of application NAME (exact name) or of the submenu
+                 section NAME: the caption, a TAB, the definition; exit status 1 when there
+                 is no such menu
+  match TITLE    the name of the application whose name or title pattern fits the window
+                 title TITLE first; exit status 1 when none fits
+  play [--title TITLE] [--answer yes|no] [--drag "x1,y1 x2,y2 ..."] COMMAND
+                 plays COMMAND into a simulated notepad titled TITLE (default
+                 "Notepad - (Untitled)") and prints what leaves TAVRIN, one event a line,
+                 each starting with its tick (0 = the first step, run at once):
+                   keydown VK | keyup VK      VK as 0x and two lower-case hex digits
+                   char BYTE                  a character sent to the target window
+                   beep
+                   msgbox TEXT                a MSG or YESNO box, answered as --answer says
+                   exec FILE|PARAMS|DIR|SHOW  a program started (SHOW in decimal)
+                   activate TITLE             a window brought forward
+                   exitwindows CODE           CODE as 0x and two hex digits
+                   scroll MODE SPEED          scroll mode starting
+                   vscroll CODE | hscroll CODE  scroll messages during a --drag
+                   end                        the command has ended
+                 The notepad's text afterwards goes to stderr as "text: " and the text.
+  popup [--double] TITLE
+                 the pop-up menu that a request shows while a window titled TITLE is
+                 active (with --double, the double-click menu), depth first: an item as
+                 its id, a TAB and its label (a hot-key label after a second TAB);
+a separator as "-";
+a submenu as ">" and its caption, its entries indented by two more blanks; exit status 1 when no menu would be shown
+
+A message box that loading shows is printed to stderr as "TAVRIN: " and its text.
+Exit status: 0 success, 1 nothing found, 2 usage error.
+)HELP";
+
+struct Command {
+    const char* name;
+    int (*run)(const tv::ctl::Options&, const std::vector<std::string>&);
+};
+
+const Command COMMANDS[] = {{"apps", tv::ctl::Apps},
+                            {"menu", tv::ctl::Menu},
+                            {"match", tv::ctl::Match},
+                            {"play", tv::ctl::Play},
+                            {"popup", tv::ctl::Popup}};
+
+} // namespace
+
+namespace tv::ctl {
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "tavrinctl: %s (see tavrinctl --help)\n", message.c_str());
+    return 2;
+}
+} // namespace tv::ctl
+
+int main(int argc, char** argv) {
+    tv::ctl::Options options;
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(HELP, stdout);
+            return 0;
+        } else if (arg == "--ini") {
+            if (++i >= argc) return tv::ctl::UsageError("--ini needs a file");
+            options.ini = argv[i];
+        } else if (arg == "--lang") {
+            if (++i >= argc) return tv::ctl::UsageError("--lang needs en or ja");
+            std::string lang = argv[i];
+            if (lang == "en")
+                options.language = 0;
+            else if (lang == "ja")
+                options.language = 1;
+            else
+                return tv::ctl::UsageError("--lang takes en or ja, not " + lang);
+        } else {
+            break;
+        }
+    }
+    if (i >= argc) return tv::ctl::UsageError("no command given");
+    std::string name = argv[i++];
+    std::vector<std::string> args(argv + i, argv + argc);
+    for (const Command& command : COMMANDS)
+        if (name == command.name) return command.run(options, args);
+    return tv::ctl::UsageError("unknown command " + name);
+}
