@@ -1,0 +1,55 @@
+# The Windows build: TAVRIN.EXE (program + Win32 backend), TAVRIN.DLL (companion), the e2e probe,
+# and the distribution folder with the help document and a sample configuration.
+enable_language(RC)
+
+set(TAVRIN_DIST_DIR "${CMAKE_SOURCE_DIR}/dist/windows" CACHE PATH
+    "Where TAVRIN.EXE, TAVRIN.DLL, the help and the sample configuration are collected")
+
+# Everything links statically: the files run on a bare Windows or Wine prefix.
+set(TAVRIN_WIN32_LINK_OPTIONS -static -static-libgcc -static-libstdc++)
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
+
+# --- TAVRIN.EXE --------------------------------------------------------------------------------
+file(GLOB TAVRIN_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
+add_executable(tavrin WIN32 ${TAVRIN_WIN32_SOURCES} ${TAVRIN_RESOURCE_RC})
+set_target_properties(tavrin PROPERTIES OUTPUT_NAME TAVRIN SUFFIX .EXE)
+target_include_directories(tavrin PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_compile_definitions(tavrin PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+    _WIN32_WINNT=0x0601)
+target_link_libraries(tavrin PRIVATE tavrin_program user32 gdi32 shell32 comdlg32 advapi32)
+target_link_options(tavrin PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
+
+# --- TAVRIN.DLL (the companion library: the "Rimframe" frame class) ----------------------------
+file(GLOB TAVRIN_COMPANION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/companion/*.cpp)
+add_library(tavrin_companion SHARED ${TAVRIN_COMPANION_SOURCES}
+    ${CMAKE_SOURCE_DIR}/companion/tavrin.def)
+set_target_properties(tavrin_companion PROPERTIES OUTPUT_NAME TAVRIN PREFIX "" SUFFIX .DLL)
+target_compile_definitions(tavrin_companion PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN
+    NOMINMAX _WIN32_WINNT=0x0601)
+target_link_libraries(tavrin_companion PRIVATE user32 gdi32)
+target_link_options(tavrin_companion PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS})
+
+# --- The e2e probe: reports windows, focus and edit texts of the Wine desktop ------------------
+file(GLOB TAVRIN_PROBE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/probe/*.cpp)
+add_executable(tavrin_probe ${TAVRIN_PROBE_SOURCES})
+set_target_properties(tavrin_probe PROPERTIES OUTPUT_NAME PROBE SUFFIX .EXE
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+target_compile_definitions(tavrin_probe PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+    _WIN32_WINNT=0x0601)
+target_include_directories(tavrin_probe PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(tavrin_probe PRIVATE user32 gdi32)
+target_link_options(tavrin_probe PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
+
+# --- dist/windows ------------------------------------------------------------------------------
+file(GLOB TAVRIN_HELP_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/*.html
+    ${CMAKE_SOURCE_DIR}/docs/help/*.css)
+add_custom_target(tavrin_dist ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVRIN_DIST_DIR}/help
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tavrin> ${TAVRIN_DIST_DIR}/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tavrin_companion>
+            ${TAVRIN_DIST_DIR}/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVRIN_HELP_PAGES} ${TAVRIN_DIST_DIR}/help/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/docs/help/tavrin.ini
+            ${TAVRIN_DIST_DIR}/tavrin.ini
+    DEPENDS tavrin tavrin_companion ${TAVRIN_HELP_PAGES} ${CMAKE_SOURCE_DIR}/docs/help/tavrin.ini
+    COMMENT "Collecting TAVRIN.EXE, TAVRIN.DLL, help and tavrin.ini in ${TAVRIN_DIST_DIR}")

@@ -1,0 +1,306 @@
+// PROBE.EXE: the e2e tests' eyes on the Wine desktop — window titles, the foreground and focus,
+// edit box and dialog texts, and TAVRIN's menus through its diagnostics channel. UTF-8 output.
+//
+// Usage: PROBE.EXE [--wait SECONDS] <command> [arguments]
+//   windows                          every top-level window: handle, process, class, state, title
+//   find <title>                     the first top-level window whose title fits (* wildcard)
+//   count <title>                    how many top-level windows fit
+//   foreground                       the foreground window and the focus
+//   edit-text <title>                the text of the first edit box inside the window
+//   set-edit-text <title> <text>     replaces that text
+//   dialog-text <title>              the static texts of a dialog box
+//   click <title> <id>               clicks the button of that id in the window
+//   post <title> <message> <wparam>  posts a message to the window (numbers)
+//   menu-shown                       whether a pop-up menu is on screen
+//   rect <title>                     the window's rectangle: left top right bottom
+//   tavrin <request>                 asks TAVRIN: sysmenu, popup, hooks, drop-hooks
+// With --wait the command is repeated until it succeeds or the seconds have passed.
+// Exit code 0: success (found, shown ...), 1: not so, 2: usage.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+// '*' matches any run of characters; everything else matches itself.
+bool Fits(const wchar_t* title, const wchar_t* pattern) {
+    if (!*pattern) return !*title;
+    if (*pattern == L'*') {
+        for (const wchar_t* t = title;; ++t) {
+            if (Fits(t, pattern + 1)) return true;
+            if (!*t) return false;
+        }
+    }
+    return *title == *pattern && Fits(title + 1, pattern + 1);
+}
+
+std::wstring TitleOf(HWND window) {
+    wchar_t buffer[1024] = L"";
+    GetWindowTextW(window, buffer, 1024);
+    return buffer;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t buffer[256] = L"";
+    GetClassNameW(window, buffer, 256);
+    return buffer;
+}
+
+std::wstring TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
+        return {};
+    std::vector<wchar_t> buffer(length + 2, L'\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                        SMTO_ABORTIFHUNG, 2000, &got);
+    return std::wstring(buffer.data());
+}
+
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> out;
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+HWND FindTitled(const std::wstring& pattern) {
+    for (HWND window : TopLevelWindows())
+        if (Fits(TitleOf(window).c_str(), pattern.c_str())) return window;
+    return nullptr;
+}
+
+void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+std::string Hex(HWND window) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%p", static_cast<void*>(window));
+    return buffer;
+}
+
+HWND FindChildOfClass(HWND parent, const wchar_t* className) {
+    struct Search {
+        const wchar_t* className;
+        HWND found;
+    } search{className, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (lstrcmpiW(ClassOf(child).c_str(), s->className) == 0) {
+                s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// --- TAVRIN's diagnostics channel --------------------------------------------------------------
+std::string answer;
+bool answered = false;
+
+LRESULT CALLBACK ReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (data && data->dwData == 0x54560002) {
+            answer.assign(static_cast<const char*>(data->lpData), data->cbData);
+            answered = true;
+            return TRUE;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool AskTavrin(const std::string& request) {
+    HWND helper = FindWindowExW(HWND_MESSAGE, nullptr, L"TavrinBackendHelper", nullptr);
+    if (!helper) return false;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ReplyProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TavrinProbeReply";
+    RegisterClassW(&wc);
+    HWND reply = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 wc.hInstance, nullptr);
+    COPYDATASTRUCT data{};
+    data.dwData = 0x54560001;
+    data.cbData = static_cast<DWORD>(request.size());
+    data.lpData = const_cast<char*>(request.data());
+    answered = false;
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(helper, WM_COPYDATA, reinterpret_cast<WPARAM>(reply),
+                        reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000, &result);
+    DestroyWindow(reply);
+    if (!answered) return false;
+    Print(answer);
+    return answer.rfind("error", 0) != 0 && answer != "none\n";
+}
+
+// --- Commands ------------------------------------------------------------------------------------
+int Run(const std::vector<std::string>& args) {
+    if (args.empty()) return 2;
+    const std::string& command = args[0];
+    auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
+    if (command == "windows") {
+        for (HWND window : TopLevelWindows()) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(window, &pid);
+            Print(Hex(window) + "\t" + std::to_string(pid) + "\t" + Utf8(ClassOf(window)) + "\t" +
+                  (IsWindowVisible(window) ? "visible" : "hidden") +
+                  (IsIconic(window) ? ",iconic" : "") + "\t" + Utf8(TitleOf(window)) + "\n");
+        }
+        return 0;
+    }
+    if (command == "find") {
+        HWND window = FindTitled(Wide(arg(1)));
+        if (!window) return 1;
+        Print(Hex(window) + "\t" + Utf8(ClassOf(window)) + "\t" + Utf8(TitleOf(window)) + "\n");
+        return 0;
+    }
+    if (command == "count") {
+        int n = 0;
+        std::wstring pattern = Wide(arg(1));
+        for (HWND window : TopLevelWindows())
+            if (IsWindowVisible(window) && Fits(TitleOf(window).c_str(), pattern.c_str())) ++n;
+        Print(std::to_string(n) + "\n");
+        return 0;
+    }
+    if (command == "foreground") {
+        HWND window = GetForegroundWindow();
+        if (!window) return 1;
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+        Print("foreground\t" + Hex(window) + "\t" + Utf8(ClassOf(window)) + "\t" +
+              Utf8(TitleOf(window)) + "\n");
+        Print("focus\t" + Hex(info.hwndFocus) + "\t" +
+              (info.hwndFocus ? Utf8(ClassOf(info.hwndFocus)) : std::string()) + "\n");
+        return 0;
+    }
+    if (command == "edit-text" || command == "set-edit-text") {
+        HWND window = FindTitled(Wide(arg(1)));
+        if (!window) return 1;
+        HWND edit = lstrcmpiW(ClassOf(window).c_str(), L"Edit") == 0
+                        ? window
+                        : FindChildOfClass(window, L"Edit");
+        if (!edit) return 1;
+        if (command == "set-edit-text") {
+            std::wstring text = Wide(arg(2));
+            DWORD_PTR ignored;
+            SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                                SMTO_ABORTIFHUNG, 2000, &ignored);
+            return 0;
+        }
+        Print(Utf8(TextOf(edit)) + "\n");
+        return 0;
+    }
+    if (command == "dialog-text") {
+        HWND window = FindTitled(Wide(arg(1)));
+        if (!window) return 1;
+        struct Texts {
+            std::string out;
+        } texts;
+        EnumChildWindows(
+            window,
+            [](HWND child, LPARAM param) -> BOOL {
+                if (lstrcmpiW(ClassOf(child).c_str(), L"Static") == 0) {
+                    std::wstring text = TextOf(child);
+                    if (!text.empty()) reinterpret_cast<Texts*>(param)->out += Utf8(text) + "\n";
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&texts));
+        Print(texts.out);
+        return texts.out.empty() ? 1 : 0;
+    }
+    if (command == "click") {
+        HWND window = FindTitled(Wide(arg(1)));
+        if (!window) return 1;
+        HWND button = GetDlgItem(window, std::atoi(arg(2).c_str()));
+        if (!button) return 1;
+        PostMessageW(button, BM_CLICK, 0, 0);
+        return 0;
+    }
+    if (command == "post") {
+        HWND window = FindTitled(Wide(arg(1)));
+        if (!window) return 1;
+        PostMessageW(window, static_cast<UINT>(std::strtoul(arg(2).c_str(), nullptr, 0)),
+                     static_cast<WPARAM>(std::strtoull(arg(3).c_str(), nullptr, 0)), 0);
+        return 0;
+    }
+    if (command == "menu-shown") {
+        for (HWND window : TopLevelWindows()) {
+            if (ClassOf(window) == L"#32768" && IsWindowVisible(window)) {
+                Print("shown\n");
+                return 0;
+            }
+        }
+        return 1;
+    }
+    if (command == "rect") {
+        HWND window = FindTitled(Wide(arg(1)));
+        RECT r;
+        if (!window || !GetWindowRect(window, &r)) return 1;
+        Print(std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+              std::to_string(r.right) + " " + std::to_string(r.bottom) + "\n");
+        return 0;
+    }
+    if (command == "tavrin") return AskTavrin(arg(1)) ? 0 : 1;
+    return 2;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::vector<std::string> args;
+    double waitSeconds = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = Utf8(argv[i]);
+        if (a == "--wait" && i + 1 < argc) {
+            waitSeconds = std::atof(Utf8(argv[++i]).c_str());
+            continue;
+        }
+        args.push_back(a);
+    }
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: PROBE.EXE [--wait SECONDS] <command> [arguments]\n");
+        return 2;
+    }
+    const DWORD deadline = GetTickCount() + static_cast<DWORD>(waitSeconds * 1000);
+    for (;;) {
+        int code = Run(args);
+        std::fflush(stdout);
+        if (code != 1 || static_cast<int>(deadline - GetTickCount()) <= 0) return code;
+        Sleep(100);
+    }
+}

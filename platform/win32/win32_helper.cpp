@@ -1,0 +1,147 @@
+// Win32 backend: the helper window — deferred message boxes, the hook watchdog, and a small
+// diagnostics channel (WM_COPYDATA) through which the e2e probe reads TAVRIN's menus.
+#include "platform/win32/win32_internal.h"
+#include "shell/shell.h"
+
+#include <set>
+
+namespace tv::win32 {
+
+void DropHooksForTest();
+
+namespace {
+
+constexpr wchar_t kHelperClass[] = L"TavrinBackendHelper";
+constexpr UINT kShowDeferredBox = WM_APP + 1;
+constexpr UINT_PTR kWatchdogTimer = 1;
+constexpr UINT kWatchdogPeriodMs = 500;
+// WM_COPYDATA kinds: a request (UTF-8 command, wParam = the window to answer) and the answer.
+constexpr ULONG_PTR kDiagnosticsRequest = 0x54560001;
+constexpr ULONG_PTR kDiagnosticsAnswer = 0x54560002;
+
+::HWND helper = nullptr;
+
+struct DeferredBox {
+    ::HWND owner;
+    std::wstring text;
+    std::wstring caption;
+    UINT type;
+};
+std::set<std::wstring> boxesOnScreen; // the same message is not stacked while one is open
+
+void AppendMenuLines(::HMENU menu, int depth, std::string* out) {
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[512] = L"";
+        ::MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = 511;
+        if (!::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+        out->append(static_cast<std::size_t>(depth) * 2, ' ');
+        if (info.fType & MFT_SEPARATOR) {
+            out->append("-\n");
+            continue;
+        }
+        std::string label = Utf8(text);
+        for (std::size_t p = 0; (p = label.find('\t', p)) != std::string::npos;)
+            label.replace(p, 1, "\\t");
+        if (info.hSubMenu) {
+            out->append("popup\t" + label + "\n");
+            AppendMenuLines(info.hSubMenu, depth + 1, out);
+        } else {
+            out->append(std::to_string(info.wID) + "\t" + label + "\n");
+        }
+    }
+}
+
+std::string Answer(const std::string& command) {
+    if (command == "sysmenu") {
+        ::HWND resident = Native(tv::ResidentWindow);
+        if (!resident || !::IsWindow(resident)) return "error: no resident window\n";
+        std::string out;
+        AppendMenuLines(::GetSystemMenu(resident, FALSE), 0, &out);
+        return out;
+    }
+    if (command == "popup") {
+        if (!trackingPopup || !trackedMenu) return "none\n";
+        std::string out;
+        AppendMenuLines(trackedMenu, 0, &out);
+        return out;
+    }
+    if (command == "hooks") return HookDiagnostics() + "\n";
+    if (command == "drop-hooks") {
+        DropHooksForTest();
+        return "dropped\n";
+    }
+    return "error: unknown request\n";
+}
+
+LRESULT CALLBACK HelperProc(::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case kShowDeferredBox: {
+        auto* box = reinterpret_cast<DeferredBox*>(lParam);
+        if (boxesOnScreen.insert(box->text).second) {
+            ::HWND owner = box->owner && ::IsWindow(box->owner) ? box->owner : nullptr;
+            ::MessageBoxW(owner, box->text.c_str(), box->caption.c_str(),
+                          box->type | MB_SETFOREGROUND);
+            boxesOnScreen.erase(box->text);
+        }
+        delete box;
+        return 0;
+    }
+    case WM_TIMER:
+        if (wParam == kWatchdogTimer) HookWatchdogTick();
+        return 0;
+    case WM_COPYDATA: {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!data || data->dwData != kDiagnosticsRequest) return FALSE;
+        std::string command(static_cast<const char*>(data->lpData), data->cbData);
+        while (!command.empty() && (command.back() == '\0' || command.back() == '\n'))
+            command.pop_back();
+        std::string answer = Answer(command);
+        COPYDATASTRUCT reply{};
+        reply.dwData = kDiagnosticsAnswer;
+        reply.cbData = static_cast<DWORD>(answer.size());
+        reply.lpData = answer.data();
+        DWORD_PTR ignored;
+        ::SendMessageTimeoutW(reinterpret_cast<::HWND>(wParam), WM_COPYDATA,
+                              reinterpret_cast<WPARAM>(window),
+                              reinterpret_cast<LPARAM>(&reply), SMTO_ABORTIFHUNG, 2000, &ignored);
+        return TRUE;
+    }
+    default:
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+::HWND HelperWindow() { return helper; }
+
+void CreateHelperWindow() {
+    ::WNDCLASSW wc{};
+    wc.lpfnWndProc = HelperProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = kHelperClass;
+    ::RegisterClassW(&wc);
+    helper = ::CreateWindowExW(0, kHelperClass, L"TAVRIN backend", 0, 0, 0, 0, 0, ::MessageOnlyParent(),
+                               nullptr, wc.hInstance, nullptr);
+    if (helper) ::SetTimer(helper, kWatchdogTimer, kWatchdogPeriodMs, nullptr);
+}
+
+void DestroyHelperWindow() {
+    if (!helper) return;
+    ::KillTimer(helper, kWatchdogTimer);
+    ::DestroyWindow(helper);
+    helper = nullptr;
+}
+
+void DeferMessageBox(::HWND owner, std::wstring text, std::wstring caption, UINT type) {
+    auto* box = new DeferredBox{owner, std::move(text), std::move(caption), type};
+    if (!helper || !::PostMessageW(helper, kShowDeferredBox, 0, reinterpret_cast<LPARAM>(box)))
+        delete box;
+}
+
+} // namespace tv::win32

@@ -1,0 +1,445 @@
+// Win32 backend: the program's three Windows 3.1 hooks driven from Win32's system-wide sources —
+// keyboard from WH_KEYBOARD_LL, get-message from WH_MOUSE_LL, call-window-procedure from the
+// creation events of top-level windows — and the watchdog that reinstalls a dropped hook.
+#include "platform/win32/win32_internal.h"
+#include "shell/popup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace tv {
+
+using namespace tv::win32;
+
+namespace win32 {
+int hookContextDepth = 0;
+}
+
+namespace {
+
+HOOKPROC_T keyboardProc = nullptr;
+HOOKPROC_T getMessageProc = nullptr;
+HOOKPROC_T callWndProc = nullptr;
+
+::HHOOK keyboardHook = nullptr;
+::HHOOK mouseHook = nullptr;
+::HWINEVENTHOOK createHook = nullptr;
+
+// The watchdog's evidence: when each low-level hook last saw an event.
+DWORD lastKeyboardEvent = 0;
+DWORD lastMouseEvent = 0;
+int reinstallCount = 0;
+
+// Keys as the program saw them: for bit 30 of the key word (previous state), and to give the
+// program the releases of modifiers that a dropped hook never saw.
+bool keyDown[256] = {};
+DWORD modifierStuckSince[3] = {};
+
+BYTE GenericKey(DWORD vk) {
+    switch (vk) {
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+        return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+        return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+        return VK_MENU;
+    default:
+        return static_cast<BYTE>(vk);
+    }
+}
+
+// Key events that came while the program's hook was already running (a hook call nested in a
+// wait of the outer one): passed on at once, shown to the program afterwards.
+struct LateKey {
+    BYTE vk;
+    LPARAM word;
+};
+std::vector<LateKey> lateKeys;
+
+LRESULT CallKeyboardProc(BYTE vk, LPARAM word) {
+    const bool up = (word >> 31) & 1;
+    keyDown[vk] = !up;
+    HookContext context;
+    return keyboardProc(0, vk, word);
+}
+
+void DeliverLateKeys() {
+    while (!lateKeys.empty()) {
+        LateKey key = lateKeys.front();
+        lateKeys.erase(lateKeys.begin());
+        CallKeyboardProc(key.vk, key.word);
+    }
+}
+
+LRESULT CALLBACK KeyboardLowLevel(int code, WPARAM wParam, LPARAM lParam) {
+    lastKeyboardEvent = ::GetTickCount();
+    if (code != HC_ACTION || !keyboardProc) return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    // The keys of our own commands never reach the program: they must not trigger it.
+    if ((key->flags & LLKHF_INJECTED) && key->dwExtraInfo == kMarkProgramKey)
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    const BYTE vk = GenericKey(key->vkCode);
+    const bool up = (key->flags & LLKHF_UP) != 0;
+    // The key word of a Windows 3.1 key message: repeat count 1, scan code, extended flag,
+    // context (Alt held), previous state, transition.
+    DWORD word = 1 | ((key->scanCode & 0xFF) << 16);
+    if (key->flags & LLKHF_EXTENDED) word |= 1u << 24;
+    if (key->flags & LLKHF_ALTDOWN) word |= 1u << 29;
+    if (up || keyDown[vk]) word |= 1u << 30;
+    if (up) word |= 1u << 31;
+    const auto keyWord = static_cast<LPARAM>(static_cast<std::int32_t>(word));
+    if (InHookContext()) {
+        lateKeys.push_back({vk, keyWord});
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    LRESULT discard = CallKeyboardProc(vk, keyWord);
+    DeliverLateKeys();
+    if (discard) return 1;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// --- Mouse -------------------------------------------------------------------------------------
+struct ClickMemory {
+    UINT button = 0; // WM_LBUTTONDOWN or WM_RBUTTONDOWN of the last press
+    DWORD time = 0;
+    ::POINT point{};
+    ::HWND window = nullptr;
+};
+ClickMemory lastPress;
+// The release that ends a click which asked for a pop-up menu: in Win32 it would open the
+// application's own context menu (Windows 3.1 has none) under ours.
+bool swallowRightRelease = false;
+
+bool IsShellDesktop(::HWND window) {
+    ::HWND root = ::GetAncestor(window, GA_ROOT);
+    wchar_t name[32] = L"";
+    ::GetClassNameW(root ? root : window, name, 32);
+    return lstrcmpiW(name, L"Progman") == 0 || lstrcmpiW(name, L"WorkerW") == 0;
+}
+
+// Client area or which part of the frame, without waiting for a hung application.
+int HitTest(::HWND window, ::POINT point, bool mayAsk) {
+    if (!window || window == ::GetDesktopWindow()) return HTCLIENT;
+    ::RECT client;
+    if (::GetClientRect(window, &client)) {
+        ::MapWindowPoints(window, nullptr, reinterpret_cast<::POINT*>(&client), 2);
+        if (::PtInRect(&client, point)) return HTCLIENT;
+    }
+    if (mayAsk) {
+        DWORD_PTR answer = 0;
+        if (::SendMessageTimeoutW(window, WM_NCHITTEST, 0,
+                                  static_cast<LPARAM>(static_cast<std::uint32_t>(
+                                      (point.x & 0xFFFF) | ((point.y & 0xFFFF) << 16))),
+                                  SMTO_ABORTIFHUNG | SMTO_BLOCK, 50, &answer))
+            return static_cast<int>(static_cast<short>(answer & 0xFFFF));
+    }
+    ::TITLEBARINFO title{};
+    title.cbSize = sizeof title;
+    if (::GetTitleBarInfo(window, &title) && ::PtInRect(&title.rcTitleBar, point)) return HTCAPTION;
+    ::MENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    if (::GetMenuBarInfo(window, OBJID_MENU, 0, &bar) && ::PtInRect(&bar.rcBar, point))
+        return HTMENU;
+    return HTBORDER;
+}
+
+bool HasDoubleClicks(::HWND window) {
+    if (!window || window == ::GetDesktopWindow()) return true; // as Windows 3.1's desktop
+    return (::GetClassLongPtrW(window, GCL_STYLE) & CS_DBLCLKS) != 0;
+}
+
+UINT ButtonOfMessage(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_NCLBUTTONDBLCLK:
+        return 1;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP: case WM_NCRBUTTONDBLCLK:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// The one injected event that stands for a rewritten message.
+void InjectReplacement(UINT message) {
+    DWORD flags = 0;
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_NCLBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDBLCLK:
+        flags = MOUSEEVENTF_LEFTDOWN;
+        break;
+    case WM_LBUTTONUP: case WM_NCLBUTTONUP:
+        flags = MOUSEEVENTF_LEFTUP;
+        break;
+    case WM_RBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK:
+        flags = MOUSEEVENTF_RIGHTDOWN;
+        break;
+    case WM_RBUTTONUP: case WM_NCRBUTTONUP:
+        flags = MOUSEEVENTF_RIGHTUP;
+        break;
+    default:
+        flags = MOUSEEVENTF_MOVE; // no motion: the message is only there for the order
+        break;
+    }
+    ::INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    input.mi.dwExtraInfo = kMarkReplacement;
+    ::SendInput(1, &input, sizeof input);
+}
+
+// Builds the message that Windows 3.1 would have queued for this mouse event.
+bool BuildMouseMessage(UINT event, const MSLLHOOKSTRUCT& data, MSG* msg) {
+    UINT message = event;
+    switch (event) {
+    case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        break;
+    default:
+        return false; // wheel, middle and extra buttons: nothing the program looks at
+    }
+    ::HWND window = ::WindowFromPoint(data.pt);
+    if (window && IsShellDesktop(window)) window = ::GetDesktopWindow();
+    if (!window) window = ::GetDesktopWindow();
+    const bool press = event == WM_LBUTTONDOWN || event == WM_RBUTTONDOWN;
+    int hit = HTCLIENT;
+    // While our menu is tracked, the menu has the mouse: messages come in client form.
+    if (!trackingPopup) hit = HitTest(window, data.pt, press);
+    bool doubleClick = false;
+    if (press) {
+        const DWORD limit = ::GetDoubleClickTime();
+        const int cx = ::GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+        const int cy = ::GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+        if (lastPress.button == event && lastPress.window == window &&
+            data.time - lastPress.time <= limit && std::abs(data.pt.x - lastPress.point.x) <= cx &&
+            std::abs(data.pt.y - lastPress.point.y) <= cy &&
+            (hit != HTCLIENT || HasDoubleClicks(window))) {
+            doubleClick = true;
+            lastPress = {}; // a third press starts a new click
+        } else {
+            lastPress = {event, data.time, data.pt, window};
+        }
+    }
+    if (doubleClick) message = event == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+    WPARAM keys = 0;
+    if (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) keys |= 0x0001;
+    if (::GetAsyncKeyState(VK_RBUTTON) & 0x8000) keys |= 0x0002;
+    if (::GetAsyncKeyState(VK_SHIFT) & 0x8000) keys |= 0x0004;
+    if (::GetAsyncKeyState(VK_CONTROL) & 0x8000) keys |= 0x0008;
+    ::POINT at = data.pt;
+    if (hit == HTCLIENT) {
+        ::ScreenToClient(window, &at);
+        msg->wParam = keys;
+    } else {
+        message = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE; // 0x200.. -> 0xA0..
+        msg->wParam = static_cast<WPARAM>(hit);
+    }
+    msg->hwnd = Ours(window);
+    msg->message = message;
+    msg->lParam = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+    msg->time = data.time;
+    msg->pt = {data.pt.x, data.pt.y};
+    return true;
+}
+
+LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
+    lastMouseEvent = ::GetTickCount();
+    if (code != HC_ACTION || !getMessageProc)
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    const auto* data = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+    // Our replacements were already seen by the program in their original form.
+    if ((data->flags & LLMHF_INJECTED) && data->dwExtraInfo == kMarkReplacement)
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    if (InHookContext()) return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    const UINT event = static_cast<UINT>(wParam);
+    MSG msg{};
+    if (!BuildMouseMessage(event, *data, &msg))
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    const UINT built = msg.message;
+    const bool wasTracking = trackingPopup;
+    {
+        HookContext context;
+        getMessageProc(0, 0, reinterpret_cast<LPARAM>(&msg));
+    }
+    const bool rightPress = ButtonOfMessage(built) == 2 && event == WM_RBUTTONDOWN;
+    const bool rightRelease = event == WM_RBUTTONUP;
+    if (rightPress && !wasTracking && tv::PopupCountdown != 0) swallowRightRelease = true;
+    bool swallow = false;
+    if (msg.message != built) {
+        InjectReplacement(msg.message);
+        // A move is never held back: the cursor must go where the user moves it.
+        swallow = event != WM_MOUSEMOVE;
+    }
+    if (rightRelease && swallowRightRelease) {
+        swallowRightRelease = false;
+        swallow = true;
+    }
+    if (swallow) return 1;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// --- Creation of top-level windows ----------------------------------------------------------------
+void CALLBACK WindowCreated(::HWINEVENTHOOK, ::DWORD event, ::HWND window, LONG object,
+                            LONG child, ::DWORD, ::DWORD) {
+    if (event != EVENT_OBJECT_CREATE || object != OBJID_WINDOW || child != CHILDID_SELF ||
+        !window || !callWndProc)
+        return;
+    if (::GetAncestor(window, GA_PARENT) != ::GetDesktopWindow()) return;
+    // The record of the WM_CREATE that Windows 3.1 would have shown the hook.
+    CWPSTRUCT record{};
+    record.lParam = 0;
+    record.wParam = 0;
+    record.message = WM_CREATE;
+    record.hwnd = Ours(window);
+    HookContext context;
+    callWndProc(0, 0, reinterpret_cast<LPARAM>(&record));
+}
+
+::HHOOK InstallLowLevel(int type) {
+    ::HOOKPROC proc = type == WH_KEYBOARD_LL ? KeyboardLowLevel : MouseLowLevel;
+    ::HHOOK hook = ::SetWindowsHookExW(type, proc, ::GetModuleHandleW(nullptr), 0);
+    if (!hook) ::OutputDebugStringW(L"TAVRIN: a low-level hook could not be installed\n");
+    return hook;
+}
+
+void Reinstall(const char* why) {
+    ++reinstallCount;
+    char line[128];
+    std::snprintf(line, sizeof line, "TAVRIN: reinstalling the input hooks (%s)\n", why);
+    ::OutputDebugStringA(line);
+    if (keyboardProc) {
+        ::HHOOK fresh = InstallLowLevel(WH_KEYBOARD_LL);
+        if (keyboardHook) ::UnhookWindowsHookEx(keyboardHook);
+        keyboardHook = fresh;
+    }
+    if (getMessageProc) {
+        ::HHOOK fresh = InstallLowLevel(WH_MOUSE_LL);
+        if (mouseHook) ::UnhookWindowsHookEx(mouseHook);
+        mouseHook = fresh;
+    }
+    lastKeyboardEvent = lastMouseEvent = ::GetTickCount();
+}
+
+} // namespace
+
+HHOOK SetWindowsHook(int type, HOOKPROC_T proc) {
+    switch (type) {
+    case WH_KEYBOARD:
+        keyboardProc = proc;
+        if (!keyboardHook) keyboardHook = InstallLowLevel(WH_KEYBOARD_LL);
+        break;
+    case WH_GETMESSAGE:
+        getMessageProc = proc;
+        if (!mouseHook) mouseHook = InstallLowLevel(WH_MOUSE_LL);
+        break;
+    case WH_CALLWNDPROC:
+        callWndProc = proc;
+        if (!createHook)
+            createHook = ::SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr,
+                                           WindowCreated, 0, 0,
+                                           WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNTHREAD);
+        break;
+    default:
+        return nullptr;
+    }
+    lastKeyboardEvent = lastMouseEvent = ::GetTickCount();
+    return nullptr; // no earlier hook to chain to: DefHookProc ends the chain
+}
+
+BOOL UnhookWindowsHook(int type, HOOKPROC_T proc) {
+    (void)proc;
+    switch (type) {
+    case WH_KEYBOARD:
+        if (keyboardHook) ::UnhookWindowsHookEx(keyboardHook);
+        keyboardHook = nullptr;
+        keyboardProc = nullptr;
+        return TRUE;
+    case WH_GETMESSAGE:
+        if (mouseHook) ::UnhookWindowsHookEx(mouseHook);
+        mouseHook = nullptr;
+        getMessageProc = nullptr;
+        return TRUE;
+    case WH_CALLWNDPROC:
+        if (createHook) ::UnhookWinEvent(createHook);
+        createHook = nullptr;
+        callWndProc = nullptr;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// The adapters hand every event on themselves; there is nothing further to chain.
+LRESULT DefHookProc(int, WPARAM, LPARAM, HHOOK*) { return 0; }
+
+namespace win32 {
+
+// Windows removes a low-level hook that once took too long, without a word; the program would
+// then see no keys, and modifiers it saw going down would stay down for it.
+void HookWatchdogTick() {
+    if (!keyboardProc && !getMessageProc) return;
+    const DWORD now = ::GetTickCount();
+    bool missed = false;
+    ::LASTINPUTINFO input{};
+    input.cbSize = sizeof input;
+    if (::GetLastInputInfo(&input)) {
+        const DWORD seen = static_cast<int>(lastKeyboardEvent - lastMouseEvent) > 0
+                               ? lastKeyboardEvent
+                               : lastMouseEvent;
+        // Input newer than anything our hooks saw, and old enough that they should have.
+        if (static_cast<int>(input.dwTime - seen) > 0 && now - input.dwTime > 1000) missed = true;
+    }
+    // A modifier the program holds down that the keyboard has long released.
+    static const BYTE modifiers[3] = {VK_SHIFT, VK_CONTROL, VK_MENU};
+    bool stuck[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const bool held = keyDown[modifiers[i]] && !(::GetAsyncKeyState(modifiers[i]) & 0x8000);
+        if (!held) {
+            modifierStuckSince[i] = 0;
+        } else if (!modifierStuckSince[i]) {
+            modifierStuckSince[i] = now;
+        } else if (now - modifierStuckSince[i] > 1500) {
+            stuck[i] = true;
+            missed = true;
+        }
+    }
+    if (!missed) return;
+    Reinstall(stuck[0] || stuck[1] || stuck[2] ? "a modifier release was missed"
+                                              : "input went unseen");
+    // Give the program the releases it missed, so its modifier state is the keyboard's again.
+    if (keyboardProc) {
+        for (int i = 0; i < 3; ++i) {
+            if (!stuck[i]) continue;
+            modifierStuckSince[i] = 0;
+            const UINT scan = ::MapVirtualKeyW(modifiers[i], 0);
+            CallKeyboardProc(modifiers[i],
+                             static_cast<LPARAM>(static_cast<std::int32_t>(
+                                 1u | (scan << 16) | (1u << 30) | (1u << 31))));
+        }
+    }
+}
+
+std::string HookDiagnostics() {
+    char line[160];
+    std::snprintf(line, sizeof line, "keyboard=%d mouse=%d create=%d reinstalls=%d",
+                  keyboardHook ? 1 : 0, mouseHook ? 1 : 0, createHook ? 1 : 0, reinstallCount);
+    return line;
+}
+
+// For the e2e tests: lose the low-level hooks the way Windows drops a slow one.
+void DropHooksForTest() {
+    if (keyboardHook) ::UnhookWindowsHookEx(keyboardHook);
+    if (mouseHook) ::UnhookWindowsHookEx(mouseHook);
+    keyboardHook = mouseHook = nullptr;
+    // The watchdog only knows that input goes unseen; make the handles look alive to it.
+    keyboardHook = reinterpret_cast<::HHOOK>(std::uintptr_t{1});
+    mouseHook = reinterpret_cast<::HHOOK>(std::uintptr_t{1});
+}
+
+} // namespace win32
+
+} // namespace tv

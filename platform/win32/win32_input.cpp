@@ -1,0 +1,152 @@
+// Win32 backend: key and mouse synthesis, keyboard mapping, the cursor and mouse capture, and the
+// check for windows of higher integrity that Windows keeps synthesized input from.
+#include "platform/win32/win32_internal.h"
+
+namespace tv {
+
+using namespace tv::win32;
+
+namespace {
+
+bool IsExtendedKey(BYTE vk) {
+    switch (vk) {
+    case 0x21: case 0x22: case 0x23: case 0x24: // PageUp, PageDown, End, Home
+    case 0x25: case 0x26: case 0x27: case 0x28: // arrows
+    case 0x2D: case 0x2E:                       // Insert, Delete
+    case 0x6F:                                  // numeric keypad divide
+    case 0x90:                                  // NumLock
+    case 0xA3: case 0xA5:                       // right Ctrl, right Alt
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra) {
+    (void)extra;
+    // Windows 3.1 callers mark a release with 0x8000 (the high bit of the key word); Win32 ones
+    // with KEYEVENTF_KEYUP. Both mean the same here.
+    const bool up = (flags & (KEYEVENTF_KEYUP | 0x8000)) != 0;
+    if (!up) {
+        // A release is always sent, so no key stays down; a press into a window that Windows
+        // keeps our input from is dropped (and reported once).
+        ::HWND target = ::GetForegroundWindow();
+        if (target && InputBlockedByIntegrity(target)) return;
+    }
+    ::INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = scan;
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) |
+                       ((flags & KEYEVENTF_EXTENDEDKEY) || IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY
+                                                                            : 0);
+    input.ki.dwExtraInfo = kMarkProgramKey;
+    ::SendInput(1, &input, sizeof input);
+}
+
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD buttons, DWORD extra) {
+    (void)buttons; // Windows 3.1's button count; Win32 has no use for it
+    (void)extra;
+    ::INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>(dx);
+    input.mi.dy = static_cast<LONG>(dy);
+    input.mi.dwFlags = flags & 0x807F; // the Windows 3.1 flags, which keep their values in Win32
+    input.mi.dwExtraInfo = kMarkProgramMouse;
+    ::SendInput(1, &input, sizeof input);
+}
+
+WORD VkKeyScan(char ch) {
+    std::wstring wide = WidenBytes(&ch, 1);
+    if (wide.empty() || tv::IsDBCSLeadByte(static_cast<unsigned char>(ch))) return 0xFFFF;
+    return static_cast<WORD>(::VkKeyScanW(wide[0]));
+}
+
+UINT MapVirtualKey(UINT code, UINT mapType) { return ::MapVirtualKeyW(code, mapType); }
+
+BOOL GetCursorPos(POINT* point) {
+    ::POINT p;
+    if (!point || !::GetCursorPos(&p)) return FALSE;
+    *point = {p.x, p.y};
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) { return ::SetCursorPos(x, y); }
+HWND SetCapture(HWND window) { return Ours(::SetCapture(Native(window))); }
+void ReleaseCapture() { ::ReleaseCapture(); }
+HWND GetCapture() { return Ours(::GetCapture()); }
+
+namespace win32 {
+
+namespace {
+
+// The mandatory integrity level of a process; a process we may not even ask counts as above us.
+DWORD IntegrityLevel(DWORD pid, bool* known) {
+    *known = false;
+    ::HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return ::GetLastError() == ERROR_ACCESS_DENIED ? 0x7FFFFFFF : 0;
+    DWORD level = 0;
+    ::HANDLE token;
+    if (::OpenProcessToken(process, TOKEN_QUERY, &token)) {
+        BYTE buffer[256];
+        ::DWORD size = 0;
+        if (::GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
+            auto* label = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer);
+            UCHAR count = *::GetSidSubAuthorityCount(label->Label.Sid);
+            if (count) {
+                level = *::GetSidSubAuthority(label->Label.Sid, count - 1);
+                *known = true;
+            }
+        }
+        ::CloseHandle(token);
+    } else if (::GetLastError() == ERROR_ACCESS_DENIED) {
+        level = 0x7FFFFFFF;
+        *known = true;
+    }
+    ::CloseHandle(process);
+    return level;
+}
+
+struct IntegrityCache {
+    ::DWORD pid = 0;
+    bool blocked = false;
+} cache;
+::HWND lastWarned = nullptr;
+
+} // namespace
+
+bool InputBlockedByIntegrity(::HWND window) {
+    ::DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    if (!pid || pid == ::GetCurrentProcessId()) return false;
+    if (pid != cache.pid) {
+        bool knownTheirs = false, knownOurs = false;
+        DWORD theirs = IntegrityLevel(pid, &knownTheirs);
+        DWORD ours = IntegrityLevel(::GetCurrentProcessId(), &knownOurs);
+        cache = {pid, knownTheirs && knownOurs && theirs > ours};
+    }
+    if (!cache.blocked) return false;
+    if (lastWarned != window) {
+        lastWarned = window;
+        ::MessageBeep(MB_ICONHAND);
+        wchar_t title[256] = L"";
+        ::GetWindowTextW(window, title, 256);
+        std::wstring text = BackendText(
+            "This window belongs to a program that runs with higher privileges (as "
+            "administrator):\n\n",
+            L"このウィンドウは、より高い権限（管理者）で実行中のプログラムのものです:\n\n");
+        text += title;
+        text += BackendText("\n\nWindows does not let TAVRIN type into it. Start TAVRIN with the "
+                            "same privileges to use it there.",
+                            L"\n\nWindows は TAVRIN からの入力を許可しません。"
+                            L"そこで使うには、TAVRIN を同じ権限で起動してください。");
+        DeferMessageBox(nullptr, std::move(text), L"TAVRIN", MB_OK | MB_ICONEXCLAMATION);
+    }
+    return true;
+}
+
+} // namespace win32
+
+} // namespace tv

@@ -1,0 +1,70 @@
+// Win32 backend: menus, the system menu as Windows 3.1 lays it out, and pop-up menu tracking with
+// the foreground handling that Win32 requires.
+#include "platform/win32/win32_internal.h"
+
+namespace tv {
+
+using namespace tv::win32;
+
+namespace win32 {
+bool trackingPopup = false;
+::HMENU trackedMenu = nullptr;
+} // namespace win32
+
+HMENU GetSystemMenu(HWND window, BOOL revert) {
+    ::HMENU menu = ::GetSystemMenu(Native(window), revert);
+    if (revert || !menu) return Ours(menu);
+    // Windows 3.1's system menu ends with a separator and "Switch To..." (the task list); the
+    // program trims the menu by those positions. Win32's ends with Close.
+    const int count = ::GetMenuItemCount(menu);
+    if (count > 0 && ::GetMenuItemID(menu, count - 1) == SC_CLOSE &&
+        ::GetMenuState(menu, SC_TASKLIST, MF_BYCOMMAND) == static_cast<UINT>(-1)) {
+        ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenuW(menu, MF_STRING, SC_TASKLIST, L"&Switch To...\tCtrl+Esc");
+    }
+    return Ours(menu);
+}
+
+HMENU CreatePopupMenu() { return Ours(::CreatePopupMenu()); }
+BOOL DestroyMenu(HMENU menu) { return ::DestroyMenu(Native(menu)); }
+
+BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t idOrSubmenu, const char* text) {
+    if (flags & MF_SEPARATOR) return ::AppendMenuW(Native(menu), flags, idOrSubmenu, nullptr);
+    std::wstring wide = text ? Widen(text) : std::wstring();
+    return ::AppendMenuW(Native(menu), flags, idOrSubmenu, text ? wide.c_str() : nullptr);
+}
+
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
+    return ::DeleteMenu(Native(menu), position, flags);
+}
+
+int GetMenuItemCount(HMENU menu) { return ::GetMenuItemCount(Native(menu)); }
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                    const RECT* rect) {
+    (void)reserved;
+    (void)rect;
+    ::HWND ownerWindow = Native(owner);
+    ::HWND previous = ::GetForegroundWindow();
+    // A menu owned by a window that is not in the foreground never gets the keyboard: make the
+    // (minimized) owner the foreground window first.
+    if (previous != ownerWindow && !BringToForeground(ownerWindow))
+        ::OutputDebugStringW(L"TAVRIN: the system refused the foreground to the menu's owner\n");
+    trackingPopup = true;
+    trackedMenu = Native(menu);
+    BOOL result = ::TrackPopupMenu(Native(menu), flags, x, y, 0, ownerWindow, nullptr);
+    trackingPopup = false;
+    trackedMenu = nullptr;
+    // Lets the menu's own loop see that it has ended before the next menu is shown.
+    ::PostMessageW(ownerWindow, WM_NULL, 0, 0);
+    // The chosen command types into the application that was active before the menu: it must be
+    // the foreground window again, with its focus back, before the first key is sent.
+    if (previous && previous != ownerWindow && ::IsWindow(previous)) {
+        if (!BringToForeground(previous))
+            ::OutputDebugStringW(L"TAVRIN: the system refused to give the foreground back\n");
+        SyncWithWindowThread(previous);
+    }
+    return result;
+}
+
+} // namespace tv

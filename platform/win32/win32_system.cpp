@@ -1,0 +1,276 @@
+// Win32 backend: version, time, modules and libraries, programs, files, help and the system.
+#include "platform/win32/win32_internal.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+namespace tv {
+
+using namespace tv::win32;
+
+// The program checks for Windows 3.1 or later and knows no other numbering; every Win32 system
+// is at least that, so it answers as Windows 3.1 does (major 3, minor 10).
+DWORD GetVersion() { return 0x0A03; }
+
+DWORD GetCurrentTime() { return ::GetTickCount(); }
+
+UINT GetDoubleClickTime() { return ::GetDoubleClickTime(); }
+
+int GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }
+
+// Windows 3.1 switches to other tasks here. Win32 applications run on their own, so all that is
+// left is to let our own thread answer what was sent to it meanwhile: the low-level hook calls
+// for the key events we just injected, which Windows holds until the hook thread has seen them.
+void Yield() {
+    ::MSG msg;
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    ::Sleep(0);
+}
+
+namespace {
+
+constexpr char kCompanionName[] = "TAVRIN.DLL";
+
+bool SameNameIgnoringCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
+const char* FileNameOf(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    return name;
+}
+
+// The error numbers of Windows 3.1's LoadLibrary (all below 32).
+std::uintptr_t LoadErrorCode(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_MOD_NOT_FOUND:
+        return 2;
+    case ERROR_PATH_NOT_FOUND:
+        return 3;
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_INVALID_DLL:
+        return 11;
+    case ERROR_DLL_INIT_FAILED:
+        return 20;
+    default:
+        return 2;
+    }
+}
+
+// USER of Windows 3.1: the program looks its key and mouse synthesis up there by name.
+char userModuleMark;
+tv::HMODULE UserModule() { return reinterpret_cast<tv::HMODULE>(&userModuleMark); }
+
+std::wstring ExeDirectory() {
+    wchar_t path[MAX_PATH];
+    DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dir(path, n);
+    std::size_t slash = dir.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : dir.substr(0, slash + 1);
+}
+
+} // namespace
+
+HMODULE LoadLibrary(const char* name) {
+    if (!name || !*name) return reinterpret_cast<HMODULE>(std::uintptr_t{2});
+    std::wstring wide = Widen(name);
+    ::HMODULE module = nullptr;
+    const bool bare = FileNameOf(name) == name;
+    if (bare) {
+        // A bare name comes from the program's own directory or the system, never from the
+        // current directory, where anybody may have left a file of that name.
+        module = ::LoadLibraryExW(wide.c_str(), nullptr,
+                                  LOAD_LIBRARY_SEARCH_APPLICATION_DIR |
+                                      LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER)
+            module = ::LoadLibraryW(wide.c_str());
+    } else {
+        module = ::LoadLibraryW(wide.c_str());
+    }
+    if (!module) return reinterpret_cast<HMODULE>(LoadErrorCode(::GetLastError()));
+    // A TAVRIN.DLL that is not our companion would leave the dialogs without their frame class.
+    if (SameNameIgnoringCase(FileNameOf(name), kCompanionName) &&
+        !::GetProcAddress(module, "TavrinCompanionVersion")) {
+        ::FreeLibrary(module);
+        return reinterpret_cast<HMODULE>(std::uintptr_t{11});
+    }
+    return reinterpret_cast<HMODULE>(module);
+}
+
+void FreeLibrary(HMODULE module) {
+    if (HandleValue(module) < 32 || module == UserModule()) return;
+    ::FreeLibrary(reinterpret_cast<::HMODULE>(module));
+}
+
+HMODULE GetModuleHandle(const char* name) {
+    if (name && (SameNameIgnoringCase(name, "USER") || SameNameIgnoringCase(name, "USER.EXE")))
+        return UserModule();
+    std::wstring wide = name ? Widen(name) : std::wstring();
+    return reinterpret_cast<HMODULE>(::GetModuleHandleW(name ? wide.c_str() : nullptr));
+}
+
+FARPROC GetProcAddress(HMODULE module, const char* name) {
+    if (!module || !name) return nullptr;
+    if (module == UserModule()) {
+        if (SameNameIgnoringCase(name, "Keybd_Event"))
+            return reinterpret_cast<FARPROC>(&tv::keybd_event);
+        if (SameNameIgnoringCase(name, "Mouse_Event"))
+            return reinterpret_cast<FARPROC>(&tv::mouse_event);
+        return nullptr;
+    }
+    if (HandleValue(module) < 32) return nullptr;
+    return reinterpret_cast<FARPROC>(
+        reinterpret_cast<void*>(::GetProcAddress(reinterpret_cast<::HMODULE>(module), name)));
+}
+
+int GetModuleFileName(HINSTANCE instance, char* out, int size) {
+    wchar_t path[MAX_PATH];
+    DWORD n = ::GetModuleFileNameW(reinterpret_cast<::HMODULE>(instance), path, MAX_PATH);
+    return Narrow(path, static_cast<int>(n), out, size);
+}
+
+UINT GetWindowsDirectory(char* out, UINT size) {
+    wchar_t path[MAX_PATH];
+    UINT n = ::GetWindowsDirectoryW(path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return 0;
+    return static_cast<UINT>(Narrow(path, static_cast<int>(n), out, static_cast<int>(size)));
+}
+
+// Procedure instances exist for Windows 3.1's data segments; a Win32 procedure is its own.
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }
+void FreeProcInstance(FARPROC) {}
+
+HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, const char* params,
+                       const char* directory, int show) {
+    std::wstring op = operation ? Widen(operation) : std::wstring();
+    std::wstring f = file ? Widen(file) : std::wstring();
+    std::wstring p = params ? Widen(params) : std::wstring();
+    std::wstring d = directory ? Widen(directory) : std::wstring();
+    // Windows 3.1 activates a newly started program; Win32 lets it take the foreground only if
+    // we allow it.
+    ::AllowSetForegroundWindow(ASFW_ANY);
+    ::HINSTANCE result = ::ShellExecuteW(Native(owner), op.empty() ? nullptr : op.c_str(),
+                                         f.c_str(), p.empty() ? nullptr : p.c_str(),
+                                         d.empty() ? nullptr : d.c_str(), show);
+    return reinterpret_cast<HINSTANCE>(result);
+}
+
+int OpenFile(const char* name, OFSTRUCT* info, UINT style) {
+    (void)style; // only the existence test (OF_EXIST) is used
+    if (info) {
+        *info = OFSTRUCT{};
+        info->cBytes = sizeof(OFSTRUCT);
+        info->nErrCode = 2;
+    }
+    if (!name || !*name) return HFILE_ERROR;
+    std::wstring wide = Widen(name);
+    wchar_t full[MAX_PATH];
+    DWORD n = 0;
+    if (FileNameOf(name) != name)
+        n = ::GetFullPathNameW(wide.c_str(), MAX_PATH, full, nullptr);
+    else // the current directory, the Windows and system directories, then the PATH
+        n = ::SearchPathW(nullptr, wide.c_str(), nullptr, MAX_PATH, full, nullptr);
+    if (n == 0 || n >= MAX_PATH) return HFILE_ERROR;
+    DWORD attributes = ::GetFileAttributesW(full);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return HFILE_ERROR;
+    // Windows 3.1 names the drive in capitals.
+    if (full[0] >= L'a' && full[0] <= L'z' && full[1] == L':') full[0] = full[0] - L'a' + L'A';
+    char path[sizeof info->szPathName + 1];
+    int bytes = Narrow(full, static_cast<int>(n), path, sizeof path);
+    if (bytes >= static_cast<int>(sizeof info->szPathName)) { // would not fit the record
+        if (info) info->nErrCode = 3;
+        return HFILE_ERROR;
+    }
+    if (info) {
+        CopyText(info->szPathName, path, sizeof info->szPathName);
+        info->nErrCode = 0;
+        info->fFixedDisk = ::GetDriveTypeW(std::wstring(full, 3).c_str()) == DRIVE_FIXED;
+    }
+    return 1;
+}
+
+BOOL ExitWindows(DWORD code, UINT) {
+    // Windows 3.1: 0 ends Windows, EW_RESTARTWINDOWS restarts it, EW_REBOOTSYSTEM the computer.
+    // Win32 has no Windows to leave: ending and restarting Windows both end the session.
+    UINT how = EWX_LOGOFF;
+    if (code == EW_REBOOTSYSTEM) {
+        how = EWX_REBOOT;
+        ::HANDLE token;
+        if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY,
+                               &token)) {
+            TOKEN_PRIVILEGES privileges{};
+            privileges.PrivilegeCount = 1;
+            privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+            if (::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME,
+                                        &privileges.Privileges[0].Luid))
+                ::AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+            ::CloseHandle(token);
+        }
+    }
+    return ::ExitWindowsEx(how, SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_FLAG_PLANNED) ? TRUE
+                                                                                        : FALSE;
+}
+
+namespace win32 {
+std::wstring HelpDirectory() { return ExeDirectory() + L"help\\"; }
+} // namespace win32
+
+// There is no WinHelp on current Windows: the help is a folder of HTML pages beside the program
+// (help\), opened with the associated browser. The help file's name chooses nothing more.
+BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data) {
+    (void)helpFile;
+    if (command == HELP_QUIT) return TRUE;
+    const wchar_t* page = L"index.html";
+    if (command == HELP_CONTEXT) {
+        switch (data) {
+        case 2: page = L"applications.html"; break;
+        case 3: page = L"menus.html"; break;
+        case 4: page = L"items.html"; break;
+        case 5: page = L"items.html"; break;
+        case 6: page = L"preferences.html"; break;
+        default: break;
+        }
+    }
+    std::wstring path = HelpDirectory() + page;
+    if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        path = HelpDirectory() + L"index.html";
+    ::OutputDebugStringW((L"TAVRIN help: " + path + L"\n").c_str());
+    ::AllowSetForegroundWindow(ASFW_ANY);
+    ::HINSTANCE result =
+        ::ShellExecuteW(Native(window), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<std::uintptr_t>(result) > 32 ? TRUE : FALSE;
+}
+
+// A profile file name without a directory lives in the Windows directory, as in Windows 3.1.
+void ProfileHostPath(const char* fileName, char* out, int size) {
+    if (!out || size <= 0) return;
+    out[0] = '\0';
+    if (!fileName) return;
+    if (FileNameOf(fileName) != fileName) {
+        CopyText(out, fileName, static_cast<std::size_t>(size));
+        return;
+    }
+    char directory[MAX_PATH * 2];
+    UINT n = tv::GetWindowsDirectory(directory, sizeof directory);
+    if (n == 0) {
+        CopyText(out, fileName, static_cast<std::size_t>(size));
+        return;
+    }
+    std::string path(directory, n);
+    if (path.back() != '\\') path += '\\';
+    path += fileName;
+    CopyText(out, path.c_str(), static_cast<std::size_t>(size));
+}
+
+} // namespace tv
