@@ -65,6 +65,11 @@ bool Empty(const PairList* list) {
     return !list || !list->end || list->head == list->end;
 }
 
+// Keys and values are compared byte for byte, case-sensitively.
+bool Same(const char* a, const char* b) {
+    return std::strcmp(a, b) == 0;
+}
+
 // --- Registry of item lists: slot n - 1 holds the list numbered n, or null once destroyed ----
 PairList** Registry = nullptr;
 std::uint32_t RegistryCount = 0;
@@ -155,7 +160,7 @@ const char* FindValue(const PairList* list, const char* text) {
     if (Empty(list) || !text) return nullptr;
     for (const Pair* pair = list->head; pair != list->end; pair = pair->next) {
         const bool match =
-            list->patternMode ? MatchTitle(text, pair->key) != 0 : lstrcmp(pair->key, text) == 0;
+            list->patternMode ? MatchTitle(text, pair->key) != 0 : Same(pair->key, text);
         if (match) return pair->value;
     }
     return nullptr;
@@ -164,7 +169,7 @@ const char* FindValue(const PairList* list, const char* text) {
 const char* FindKeyOfValue(const PairList* list, const char* value) {
     if (Empty(list) || !value) return nullptr;
     for (const Pair* pair = list->head; pair != list->end; pair = pair->next) {
-        if (lstrcmp(pair->value, value) == 0) return pair->key;
+        if (Same(pair->value, value)) return pair->key;
     }
     return nullptr;
 }
@@ -172,7 +177,7 @@ const char* FindKeyOfValue(const PairList* list, const char* value) {
 const char* ReplaceValue(PairList* list, const char* key, const char* value) {
     if (Empty(list) || !key) return nullptr;
     for (Pair* pair = list->head; pair != list->end; pair = pair->next) {
-        if (lstrcmp(pair->key, key) != 0) continue;
+        if (!Same(pair->key, key)) continue;
         char* copy = CopyOf(value);
         if (!copy) return nullptr;
         FreeText(pair->value);
@@ -186,7 +191,7 @@ int RemoveKey(PairList* list, const char* key) {
     if (Empty(list) || !key || !*key) return 0;
     Pair* previous = nullptr;
     for (Pair* pair = list->head; pair != list->end; previous = pair, pair = pair->next) {
-        if (lstrcmp(pair->key, key) != 0) continue;
+        if (!Same(pair->key, key)) continue;
         if (previous) {
             previous->next = pair->next;
         } else {
@@ -226,7 +231,7 @@ int MatchTitle(const char* title, const char* pattern) {
     char copy[256];
     CopyWholeCharacters(copy, pattern, sizeof copy);
     char* lastStar = FindLastChar(copy, '*');
-    if (!lastStar) return lstrcmp(title, copy) == 0;
+    if (!lastStar) return Same(title, copy);
     bool trailingStar = false;
     if (lastStar[1] == 0) {
         *lastStar = 0;
