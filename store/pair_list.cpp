@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace tv {
 
@@ -70,6 +72,29 @@ bool Same(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
+// --- Key index of the two tables -------------------------------------------------------------
+// The application and submenu tables hold one entry per menu of the file and are looked up by
+// exact name once per menu while loading, so they keep an index from each key to its first pair;
+// without it loading grows with the square of the file. Keys are views of the pairs' own texts.
+using KeyIndex = std::unordered_map<std::string_view, Pair*>;
+KeyIndex AppTableIndex;
+KeyIndex SubmenuTableIndex;
+
+KeyIndex* IndexOf(const PairList* list) {
+    if (list == &AppTable) return &AppTableIndex;
+    if (list == &SubmenuTable) return &SubmenuTableIndex;
+    return nullptr;
+}
+
+// After the indexed pair of a key is removed, the next pair with that key (if any) takes over.
+void ReindexFrom(KeyIndex& index, const PairList* list, Pair* from, const char* key) {
+    for (Pair* pair = from; pair != list->end; pair = pair->next)
+        if (Same(pair->key, key)) {
+            index.emplace(std::string_view(pair->key), pair);
+            return;
+        }
+}
+
 // --- Registry of item lists: slot n - 1 holds the list numbered n, or null once destroyed ----
 PairList** Registry = nullptr;
 std::uint32_t RegistryCount = 0;
@@ -128,11 +153,13 @@ PairList* Append(PairList* list, const char* key, const char* value) {
     entry->value = valueCopy;
     entry->next = marker;
     list->end = marker;
+    if (KeyIndex* index = IndexOf(list)) index->emplace(std::string_view(entry->key), entry);
     return list;
 }
 
 PairList* Clear(PairList* list) {
     if (!list || !list->end) return list;
+    if (KeyIndex* index = IndexOf(list)) index->clear();
     Pair* pair = list->head;
     while (pair != list->end) {
         Pair* next = pair->next;
@@ -158,6 +185,10 @@ const char* Next(PairList* list) {
 
 const char* FindValue(const PairList* list, const char* text) {
     if (Empty(list) || !text) return nullptr;
+    if (const KeyIndex* index = IndexOf(list); index && !list->patternMode) {
+        auto found = index->find(std::string_view(text));
+        return found == index->end() ? nullptr : found->second->value;
+    }
     for (const Pair* pair = list->head; pair != list->end; pair = pair->next) {
         const bool match =
             list->patternMode ? MatchTitle(text, pair->key) != 0 : Same(pair->key, text);
@@ -199,6 +230,10 @@ int RemoveKey(PairList* list, const char* key) {
         }
         // Never leave the cursor on freed memory.
         if (list->cursor == pair) list->cursor = pair->next;
+        if (KeyIndex* index = IndexOf(list)) {
+            index->erase(std::string_view(pair->key));
+            ReindexFrom(*index, list, pair->next, pair->key);
+        }
         FreePair(pair);
         return 1;
     }

@@ -84,16 +84,33 @@ TEST_F(PairListTest, ClearLeavesAnEmptyUsableList) {
 }
 
 TEST_F(PairListTest, DuplicateKeysActOnTheEarlierPair) {
-    Append(list, "k", "first");
-    Append(list, "k", "second");
-    EXPECT_STREQ(FindValue(list, "k"), "first");
-    EXPECT_STREQ(ReplaceValue(list, "k", "changed"), "changed");
-    EXPECT_STREQ(FindKeyOfValue(list, "second"), "k");
-    EXPECT_EQ(RemoveKey(list, "k"), 1);
-    EXPECT_STREQ(FindValue(list, "k"), "second");
-    EXPECT_EQ(RemoveKey(list, "k"), 1);
-    EXPECT_EQ(RemoveKey(list, "k"), 0);
-    EXPECT_EQ(First(list), nullptr);
+    // The two tables keep a key index of their own; it must behave exactly like the plain list.
+    for (PairList* l : {list, &SubmenuTable, &AppTable}) {
+        SCOPED_TRACE(l == list        ? "item list"
+                     : l == &AppTable ? "application table"
+                                      : "submenu table");
+        Append(l, "k", "first");
+        Append(l, "other", "x");
+        Append(l, "k", "second");
+        Append(l, "k", "third");
+        EXPECT_STREQ(FindValue(l, "k"), "first");
+        EXPECT_STREQ(ReplaceValue(l, "k", "changed"), "changed");
+        EXPECT_STREQ(FindValue(l, "k"), "changed");
+        EXPECT_STREQ(FindKeyOfValue(l, "second"), "k");
+        EXPECT_EQ(RemoveKey(l, "k"), 1);
+        EXPECT_STREQ(FindValue(l, "k"), "second");
+        EXPECT_EQ(RemoveKey(l, "k"), 1);
+        EXPECT_STREQ(FindValue(l, "k"), "third");
+        EXPECT_EQ(RemoveKey(l, "k"), 1);
+        EXPECT_EQ(RemoveKey(l, "k"), 0);
+        EXPECT_EQ(FindValue(l, "k"), nullptr);
+        EXPECT_EQ(Keys(l), std::vector<std::string>{"other"});
+        Clear(l);
+        EXPECT_EQ(FindValue(l, "other"), nullptr);
+        Append(l, "other", "again");
+        EXPECT_STREQ(FindValue(l, "other"), "again");
+        Clear(l);
+    }
 }
 
 TEST_F(PairListTest, EmptyKeyIsNeverRemoved) {
