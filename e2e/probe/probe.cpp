@@ -7,9 +7,10 @@
 //   count <title>                    how many top-level windows fit
 //   foreground                       the foreground window and the focus
 //   edit-text <title>                the text of the first edit box inside the window
+//   edit-has <title> <text>          succeeds when that text contains the given text
 //   set-edit-text <title> <text>     replaces that text
-//   dialog-text <title>              the static texts of a dialog box
-//   click <title> <id>               clicks the button of that id in the window
+//   dialog-text <title>              the static texts of a dialog box (class #32770)
+//   click <title> <id>               clicks the button of that id in a dialog box
 //   post <title> <message> <wparam>  posts a message to the window (numbers)
 //   menu-shown                       whether a pop-up menu is on screen
 //   rect <title>                     the window's rectangle: left top right bottom
@@ -92,9 +93,12 @@ std::vector<HWND> TopLevelWindows() {
     return out;
 }
 
-HWND FindTitled(const std::wstring& pattern) {
-    for (HWND window : TopLevelWindows())
+// The first top-level window whose title fits; a class, when given, must match too.
+HWND FindTitled(const std::wstring& pattern, const wchar_t* className = nullptr) {
+    for (HWND window : TopLevelWindows()) {
+        if (className && lstrcmpiW(ClassOf(window).c_str(), className) != 0) continue;
         if (Fits(TitleOf(window).c_str(), pattern.c_str())) return window;
+    }
     return nullptr;
 }
 
@@ -206,7 +210,7 @@ int Run(const std::vector<std::string>& args) {
               (info.hwndFocus ? Utf8(ClassOf(info.hwndFocus)) : std::string()) + "\n");
         return 0;
     }
-    if (command == "edit-text" || command == "set-edit-text") {
+    if (command == "edit-text" || command == "set-edit-text" || command == "edit-has") {
         HWND window = FindTitled(Wide(arg(1)));
         if (!window) return 1;
         HWND edit = lstrcmpiW(ClassOf(window).c_str(), L"Edit") == 0
@@ -220,11 +224,13 @@ int Run(const std::vector<std::string>& args) {
                                 SMTO_ABORTIFHUNG, 2000, &ignored);
             return 0;
         }
-        Print(Utf8(TextOf(edit)) + "\n");
+        std::string text = Utf8(TextOf(edit));
+        if (command == "edit-has") return text.find(arg(2)) != std::string::npos ? 0 : 1;
+        Print(text + "\n");
         return 0;
     }
     if (command == "dialog-text") {
-        HWND window = FindTitled(Wide(arg(1)));
+        HWND window = FindTitled(Wide(arg(1)), L"#32770");
         if (!window) return 1;
         struct Texts {
             std::string out;
@@ -243,7 +249,7 @@ int Run(const std::vector<std::string>& args) {
         return texts.out.empty() ? 1 : 0;
     }
     if (command == "click") {
-        HWND window = FindTitled(Wide(arg(1)));
+        HWND window = FindTitled(Wide(arg(1)), L"#32770");
         if (!window) return 1;
         HWND button = GetDlgItem(window, std::atoi(arg(2).c_str()));
         if (!button) return 1;

@@ -1,5 +1,6 @@
 // Removes the windows.h macros that would rename or replace our own platform names (include it
-// after windows.h and before platform/api.h; call the real APIs by their explicit W names).
+// after windows.h and shellapi.h and before platform/api.h; call the real APIs by their explicit
+// W names).
 #pragma once
 
 #ifndef _WINDOWS_

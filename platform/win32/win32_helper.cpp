@@ -56,7 +56,51 @@ void AppendMenuLines(::HMENU menu, int depth, std::string* out) {
     }
 }
 
+// The picture of an icon as rows of '.' (transparent), '#' (black) and 'o' (white): the icon
+// drawn once on white and once on black; what changes with the background is transparent.
+std::string IconPicture(::HICON icon) {
+    constexpr int kSize = 32;
+    ::BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kSize;
+    info.bmiHeader.biHeight = -kSize;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::string rows[2];
+    ::HDC screen = ::GetDC(nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        void* bits = nullptr;
+        ::HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ::HDC dc = ::CreateCompatibleDC(screen);
+        ::HGDIOBJ old = ::SelectObject(dc, bitmap);
+        ::RECT all{0, 0, kSize, kSize};
+        ::FillRect(dc, &all, static_cast<::HBRUSH>(::GetStockObject(pass ? BLACK_BRUSH : 0)));
+        ::DrawIconEx(dc, 0, 0, icon, kSize, kSize, 0, nullptr, DI_NORMAL);
+        ::GdiFlush();
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        for (int i = 0; i < kSize * kSize; ++i)
+            rows[pass].push_back((pixels[i] & 0xFFFFFF) ? 'o' : '#');
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+        ::DeleteObject(bitmap);
+    }
+    ::ReleaseDC(nullptr, screen);
+    std::string out;
+    for (int i = 0; i < kSize * kSize; ++i) {
+        out.push_back(rows[0][i] == rows[1][i] ? rows[0][i] : '.');
+        if (i % kSize == kSize - 1) out.push_back('\n');
+    }
+    return out;
+}
+
 std::string Answer(const std::string& command) {
+    if (command == "icon") {
+        ::HWND resident = Native(tv::ResidentWindow);
+        if (!resident || !::IsWindow(resident)) return "error: no resident window\n";
+        auto icon = reinterpret_cast<::HICON>(::GetClassLongPtrW(resident, GCLP_HICON));
+        if (!icon) return "error: no icon\n";
+        return IconPicture(icon);
+    }
     if (command == "sysmenu") {
         ::HWND resident = Native(tv::ResidentWindow);
         if (!resident || !::IsWindow(resident)) return "error: no resident window\n";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 #include "platform/win32/undef_win32_macros.h"
 #include "platform/api.h"
 

@@ -1,8 +1,6 @@
 // Win32 backend: version, time, modules and libraries, programs, files, help and the system.
 #include "platform/win32/win32_internal.h"
 
-#include <shellapi.h>
-
 #include <cwchar>
 
 namespace tv {

@@ -183,7 +183,10 @@ HWND CreateWindow(const char* className, const char* title, std::uint32_t style,
     ::HWND window = ::CreateWindowExW(0, cls.c_str(), title ? text.c_str() : nullptr, style, x, y,
                                       width, height, Native(parent), Native(menu),
                                       Native(instance), param);
-    if (!window && secondInstance && ::GetLastError() == ERROR_CANNOT_FIND_WND_CLASS) {
+    ::WNDCLASSEXW known{};
+    known.cbSize = sizeof known;
+    if (!window && secondInstance &&
+        !::GetClassInfoExW(Native(instance), cls.c_str(), &known)) {
         // Windows 3.1 shares the first instance's classes with the second; Win32 keeps classes
         // per process. A second instance only needs its window as the owner of its message, so
         // it gets a plain window of that class name.

@@ -1,0 +1,148 @@
+# Helpers of the e2e tests: tools, a throwaway Wine desktop on Xvfb, the probe, waiting.
+# Sourced by e2e/run-e2e.sh (and usable from run.sh); bash only.
+
+E2E_ROOT=${E2E_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+E2E_ARTIFACTS=${E2E_ARTIFACTS:-$E2E_ROOT/build/e2e-artifacts}
+E2E_DIST=${E2E_DIST:-$E2E_ROOT/dist/windows}
+E2E_PROBE=${E2E_PROBE:-$E2E_ROOT/build/windows/e2e/PROBE.EXE}
+
+log() { printf '%s\n' "$*" >&2; }
+
+# --- Tools --------------------------------------------------------------------------------------
+# Installs what is missing with apt-get (one update, then one install).
+e2e_ensure_tools() {
+    local missing=()
+    command -v cmake >/dev/null || missing+=(cmake)
+    command -v c++ >/dev/null || missing+=(g++)
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+        command -v x86_64-w64-mingw32-g++ >/dev/null || missing+=(mingw-w64)
+    command -v wine >/dev/null || missing+=(wine wine64)
+    command -v Xvfb >/dev/null || missing+=(xvfb)
+    command -v xdotool >/dev/null || missing+=(xdotool)
+    command -v import >/dev/null || missing+=(imagemagick)
+    command -v xdpyinfo >/dev/null || missing+=(x11-utils)
+    for font in fonts-wine fonts-ipafont-gothic; do
+        dpkg -s "$font" >/dev/null 2>&1 || missing+=("$font")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    log "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -q >&2 &&
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+            "${missing[@]}" >&2
+}
+
+e2e_build() {
+    (cd "$E2E_ROOT" && cmake --preset windows >/dev/null &&
+        cmake --build --preset windows >/dev/null) || {
+        log "The Windows build failed"
+        (cd "$E2E_ROOT" && cmake --build --preset windows 2>&1 | tail -30) >&2
+        return 1
+    }
+}
+
+# --- Waiting ----------------------------------------------------------------------------------
+# wait_until SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.
+wait_until() {
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    while true; do
+        "$@" >/dev/null 2>&1 && return 0
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.2
+    done
+}
+
+# --- X and Wine -------------------------------------------------------------------------------
+e2e_free_display() {
+    local n
+    for n in $(seq 91 160); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo "$n"; return 0; }
+    done
+    return 1
+}
+
+# Starts Xvfb on a free display and exports DISPLAY.
+e2e_start_xvfb() {
+    local n
+    n=$(e2e_free_display) || { log "no free X display"; return 1; }
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    E2E_XVFB_PID=$!
+    export DISPLAY=":$n"
+    wait_until 20 xdpyinfo || { log "Xvfb did not start"; return 1; }
+}
+
+# A fresh Wine prefix whose windows live in a 1024x768 virtual desktop named e2e.
+e2e_make_prefix() {
+    export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$WINEPREFIX"
+    timeout 240 wineboot -i >/dev/null 2>&1
+    timeout 120 wineserver -w
+    local reg="$WINEPREFIX/tavrin-e2e.reg"
+    # The Japanese font links let the menu and dialog fonts show Japanese on an English prefix.
+    cat >"$reg" <<'EOF'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="e2e"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"e2e"="1024x768"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"MS UI Gothic"="IPAPGothic"
+"MS Gothic"="IPAGothic"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
+"Tahoma"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,2c,00,49,00,50,00,41,00,50,00,47,00,6f,00,74,00,68,00,69,00,63,00,00,00,00,00
+"MS Shell Dlg"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,2c,00,49,00,50,00,41,00,50,00,47,00,6f,00,74,00,68,00,69,00,63,00,00,00,00,00
+"Microsoft Sans Serif"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,2c,00,49,00,50,00,41,00,50,00,47,00,6f,00,74,00,68,00,69,00,63,00,00,00,00,00
+EOF
+    timeout 60 wine regedit "$reg" >/dev/null 2>&1
+    timeout 60 wineserver -w
+}
+
+# The X window of the Wine desktop, which must have the X focus for xdotool's keys.
+e2e_desktop_xwindow() { xdotool search --name 'Wine desktop' 2>/dev/null | head -1; }
+
+e2e_focus_desktop() {
+    local w
+    w=$(e2e_desktop_xwindow)
+    [ -n "$w" ] && xdotool windowfocus "$w" 2>/dev/null
+    return 0
+}
+
+probe() { wine "$E2E_PROBE" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+
+screenshot() { import -window root "$E2E_ARTIFACTS/$1.png" 2>/dev/null || true; }
+
+# --- Programs ---------------------------------------------------------------------------------
+# start_program DIR EXE ARGS...: starts a Windows program in DIR; its PID is in LAST_PID.
+start_program() {
+    local dir=$1 exe=$2
+    shift 2
+    (cd "$dir" && exec wine "$exe" "$@" >/dev/null 2>&1) &
+    LAST_PID=$!
+}
+
+# The centre of a window, from the probe: "x y".
+window_centre() {
+    local rect
+    rect=$(probe rect "$1") || return 1
+    set -- $rect
+    echo "$(((${1} + ${3}) / 2)) $(((${2} + ${4}) / 2))"
+}
+
+# True while the process of PID runs.
+running() { kill -0 "$1" 2>/dev/null; }
+
+# wait_exit SECONDS PID: waits for the process to end; its exit code is in EXIT_CODE.
+wait_exit() {
+    local limit=$1 pid=$2
+    wait_until "$limit" bash -c "! kill -0 $pid 2>/dev/null" || return 1
+    wait "$pid" 2>/dev/null
+    EXIT_CODE=$?
+    return 0
+}

@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# End-to-end tests of the real TAVRIN.EXE under Wine: a fresh prefix in a Wine virtual desktop on
+# Xvfb, real X input from xdotool, Wine's notepad as the target and our probe as the eyes.
+#
+# Usage: e2e/run-e2e.sh [test-name ...]     (no names: every test)
+# Prints one line per test and a final "N passed, M failed"; exit code 0 only when none failed.
+# Screenshots and per-test logs go to build/e2e-artifacts/.
+set -u
+
+E2E_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$E2E_ROOT/e2e/lib.sh"
+
+CONFIG_EXAMPLE="$E2E_ROOT/e2e/configs/example.ini"
+
+# --- Per-test scene -----------------------------------------------------------------------------
+# Each test runs in a subshell in its own copy of dist/windows, with the Windows directory's
+# tavrin.ini chosen by the test; afterwards every program it started is ended.
+RUN_DIR=""
+TAVRIN_PID=""
+
+use_config() { cp "$1" "$WINEPREFIX/drive_c/windows/tavrin.ini"; }
+
+fresh_run_dir() {
+    RUN_DIR=$(mktemp -d "$E2E_WORK/run.XXXXXX")
+    cp "$E2E_DIST/TAVRIN.EXE" "$E2E_DIST/TAVRIN.DLL" "$RUN_DIR/"
+    cp -r "$E2E_DIST/help" "$RUN_DIR/"
+}
+
+start_tavrin() {
+    start_program "$RUN_DIR" TAVRIN.EXE "$@"
+    TAVRIN_PID=$LAST_PID
+    probe --wait 20 find TAVRIN >/dev/null || { echo "TAVRIN's window did not appear"; return 1; }
+    # Running means the hooks are in: the last step before the message loop.
+    wait_until 20 probe tavrin hooks || { echo "TAVRIN did not answer"; return 1; }
+}
+
+# Ends TAVRIN as the user does: Close on its system menu.
+close_tavrin() {
+    probe post TAVRIN 0x0112 0xF060 >/dev/null # WM_SYSCOMMAND, SC_CLOSE
+    wait_exit 20 "$TAVRIN_PID"
+}
+
+start_notepad() {
+    local before
+    before=$(probe count '*Notepad')
+    start_program "$RUN_DIR" notepad.exe "$@"
+    wait_until 20 bash -c "[ \"\$(wine '$E2E_PROBE' count '*Notepad' 2>/dev/null | tr -d '\r')\" -gt $before ]" ||
+        { echo "Notepad did not start"; return 1; }
+}
+
+# Clicks into Notepad's text so that it is the active window with the focus.
+focus_notepad() {
+    local xy
+    xy=$(window_centre '*Notepad') || { echo "no Notepad"; return 1; }
+    e2e_focus_desktop
+    xdotool mousemove $xy click 1
+    wait_until 10 bash -c "wine '$E2E_PROBE' foreground 2>/dev/null | grep -q 'Notepad'" ||
+        { echo "Notepad is not in the foreground"; probe foreground; return 1; }
+}
+
+end_scene() {
+    # Ends every program of the test's Wine session — TAVRIN, notepads, message boxes — by
+    # ending the session's own wineserver; the next test starts a new one in the same prefix.
+    timeout 30 wineserver -k 2>/dev/null
+    timeout 30 wineserver -w 2>/dev/null
+    true
+}
+
+expect() { # expect DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    "$@" || { echo "expected: $what"; return 1; }
+}
+
+# --- Tests -------------------------------------------------------------------------------------
+SYSMENU_EN='61456	&Move
+-
+61536	&Close\tAlt+F4
+-
+100	Define Menu  (&S)...
+101	Define Curren&t Application...
+102	&Preferences...
+103	&Help
+104	&About TAVRIN...'
+
+SYSMENU_JA='61456	&Move
+-
+61536	&Close\tAlt+F4
+-
+100	メニュー登録(&S)...
+101	カレントアプリのメニュー登録(&T)...
+102	TAVRIN設定(&P)...
+103	TAVRINの使用方法(&H)
+104	TAVRINについて(&A)...'
+
+test_startup_english() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    expect "the resident window is an icon" bash -c "wine '$E2E_PROBE' windows | grep -q 'Tavrin	visible,iconic	TAVRIN'"
+    local menu icon
+    menu=$(probe tavrin sysmenu)
+    [ "$menu" = "$SYSMENU_EN" ] || { echo "system menu:"; echo "$menu"; return 1; }
+    icon=$(probe tavrin icon)
+    [ "$icon" = "$(icon_picture ICON_1)" ] || { echo "class icon:"; echo "$icon"; return 1; }
+    open_system_menu || return 1
+    screenshot system-menu-english
+    xdotool key Escape
+    close_tavrin || { echo "TAVRIN did not end"; return 1; }
+    [ "$EXIT_CODE" -eq 0 ] || { echo "exit code $EXIT_CODE"; return 1; }
+}
+
+test_startup_japanese() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /J || return 1
+    local menu
+    menu=$(probe tavrin sysmenu)
+    [ "$menu" = "$SYSMENU_JA" ] || { echo "system menu:"; echo "$menu"; return 1; }
+    open_system_menu || return 1
+    screenshot system-menu-japanese
+    xdotool key Escape
+    close_tavrin
+}
+
+# Clicking the icon opens its system menu, as in Windows 3.1.
+open_system_menu() {
+    local xy
+    xy=$(window_centre TAVRIN) || return 1
+    e2e_focus_desktop
+    xdotool mousemove $xy click 1
+    probe --wait 10 menu-shown >/dev/null || { echo "the system menu did not open"; return 1; }
+}
+
+icon_picture() { # the rows of an icon of resources/pictures.txt
+    awk -v name="$1" '$1 == "icon" && $2 == name { on = 1; next }
+        on && /^[.#o]+$/ { print; if (++n == 32) exit }' "$E2E_ROOT/resources/pictures.txt"
+}
+
+test_second_instance_refused() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    local first=$TAVRIN_PID
+    start_program "$RUN_DIR" TAVRIN.EXE /E
+    local second=$LAST_PID
+    local text
+    text=$(probe --wait 20 dialog-text TAVRIN) || { echo "no message box"; return 1; }
+    [ "$text" = "Already exist." ] || { echo "message: $text"; return 1; }
+    screenshot second-instance
+    probe click TAVRIN 1 >/dev/null # OK
+    wait_exit 20 "$second" || { echo "the second instance did not end"; return 1; }
+    expect "the first instance still runs" running "$first"
+    expect "the first instance still answers" probe tavrin hooks
+    TAVRIN_PID=$first
+    close_tavrin
+}
+
+refused_dll() { # refused_dll: TAVRIN.DLL as the test arranged it must stop the start-up
+    start_program "$RUN_DIR" TAVRIN.EXE /E
+    TAVRIN_PID=$LAST_PID
+    local text
+    text=$(probe --wait 20 dialog-text TAVRIN) || { echo "no message box"; return 1; }
+    [ "$text" = "TAVRIN.DLL not found." ] || { echo "message: $text"; return 1; }
+    screenshot "$1"
+    probe click TAVRIN 1 >/dev/null
+    wait_exit 20 "$TAVRIN_PID" || { echo "TAVRIN did not end"; return 1; }
+    [ "$EXIT_CODE" -eq 0 ] || { echo "exit code $EXIT_CODE"; return 1; }
+}
+
+test_missing_dll_refused() {
+    use_config "$CONFIG_EXAMPLE"
+    rm "$RUN_DIR/TAVRIN.DLL"
+    refused_dll missing-dll
+}
+
+test_foreign_dll_refused() {
+    use_config "$CONFIG_EXAMPLE"
+    # Some other library under our name: it loads, but it is not TAVRIN's companion.
+    cp "$WINEPREFIX/drive_c/windows/system32/version.dll" "$RUN_DIR/TAVRIN.DLL"
+    refused_dll foreign-dll
+}
+
+test_close_ends_process() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    close_tavrin || { echo "TAVRIN did not end after Close"; return 1; }
+    [ "$EXIT_CODE" -eq 0 ] || { echo "exit code $EXIT_CODE"; return 1; }
+    expect "no TAVRIN window is left" bash -c "! wine '$E2E_PROBE' find TAVRIN >/dev/null 2>&1"
+}
+
+ALL_TESTS=(
+    startup_english
+    startup_japanese
+    second_instance_refused
+    missing_dll_refused
+    foreign_dll_refused
+    close_ends_process
+)
+
+# --- Driver ----------------------------------------------------------------------------------------
+main() {
+    local selected=("$@")
+    [ ${#selected[@]} -eq 0 ] && selected=("${ALL_TESTS[@]}")
+    e2e_ensure_tools || { echo "0 passed, 1 failed"; return 1; }
+    e2e_build || { echo "0 passed, 1 failed"; return 1; }
+    rm -rf "$E2E_ARTIFACTS"
+    mkdir -p "$E2E_ARTIFACTS"
+    E2E_WORK=$(mktemp -d /tmp/tavrin-e2e.XXXXXX)
+    trap 'e2e_teardown' EXIT
+    e2e_start_xvfb || { echo "0 passed, 1 failed"; return 1; }
+    log "Creating a fresh Wine prefix in $E2E_WORK/prefix"
+    e2e_make_prefix "$E2E_WORK/prefix"
+    local passed=0 failed=0 name
+    for name in "${selected[@]}"; do
+        fresh_run_dir
+        local started=$SECONDS
+        if (set -u; timeout_guard 180 "test_$name") >"$E2E_ARTIFACTS/$name.log" 2>&1; then
+            passed=$((passed + 1))
+            echo "PASS $name ($((SECONDS - started)) s)"
+        else
+            failed=$((failed + 1))
+            echo "FAIL $name ($((SECONDS - started)) s)"
+            sed 's/^/    /' "$E2E_ARTIFACTS/$name.log" | tail -20
+            screenshot "failed-$name"
+        fi
+        end_scene
+    done
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
+
+# Runs a test function with a time limit: a hung test fails instead of hanging the run.
+timeout_guard() {
+    local limit=$1
+    shift
+    "$@" &
+    local pid=$!
+    local deadline=$((SECONDS + limit))
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ $SECONDS -ge $deadline ]; then
+            echo "timed out after $limit s"
+            kill "$pid" 2>/dev/null
+            return 1
+        fi
+        sleep 0.2
+    done
+    wait "$pid"
+}
+
+e2e_teardown() {
+    end_scene
+    [ -n "${WINEPREFIX:-}" ] && timeout 20 wineserver -k 2>/dev/null
+    [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+    [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+}
+
+main "$@"
