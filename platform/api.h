@@ -56,6 +56,8 @@ HWND SetFocus(HWND window);
 HWND GetDesktopWindow();
 HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT point);
+BOOL ClientToScreen(HWND window, POINT* point);
+BOOL ScreenToClient(HWND window, POINT* point);
 BOOL EnumWindows(WNDENUMPROC_T proc, LPARAM param);
 BOOL EnableWindow(HWND window, BOOL enable);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -90,6 +92,7 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name);   // name: a resource 
 HCURSOR LoadCursorById(HINSTANCE instance, int id);         // resource id, or IDC_* with no instance
 constexpr int IDC_ARROW = 32512;
 HCURSOR SetCursor(HCURSOR cursor);
+BOOL DestroyCursor(HCURSOR cursor); // a cursor loaded from resources: nothing to free
 HGDIOBJ GetStockObject(int object);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 void EndPaint(HWND window, const PAINTSTRUCT* paint);

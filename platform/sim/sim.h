@@ -230,4 +230,24 @@ void ResetApps();
 // The standard control classes (sim_controls.cpp): ListBox, ComboBox, Button, Edit, Static.
 void RegisterStandardControls();
 
+// --- Created application windows and scroll-bar windows (sim_scroll_window.cpp) ----------------
+// A window of a simulated application made the way CreateWindow makes one: WM_CREATE is sent to
+// it (through SendMessage, so the call-window-procedure hook sees it) before the call returns.
+// The style decides its kind: overlapped (with or without WS_BORDER / WS_DLGFRAME), WS_POPUP, or
+// WS_CHILD of parent; WS_MAXIMIZE makes it maximised and WS_MINIMIZE iconic, rect (in screen
+// coordinates, children too) then being its normal rectangle. task 0 starts a new simulated
+// application; pass a window's task to give it another window. Every such window records what it
+// receives (ReceivedByCreated), counts its WM_VSCROLL and WM_HSCROLL by code, and logs them as
+// "vscroll CODE" / "hscroll CODE".
+HWND CreateAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
+                     RECT rect, HWND parent = nullptr, int task = 0);
+// A main window with both scroll bars, made with CreateAppWindow.
+HWND StartScrollWindow(const std::string& title, RECT rect);
+int TaskOf(HWND window);
+// WM_VSCROLL or WM_HSCROLL messages with the code in the low word of wParam that window received.
+int ScrollCount(HWND window, UINT message, int code);
+// The messages a created window received: "WM_VSCROLL 0x00", "WM_KEYDOWN 0x26", "WM_SETFOCUS",
+// "WM_CREATE".
+const std::vector<std::string>& ReceivedByCreated(HWND window);
+
 } // namespace tv::sim
