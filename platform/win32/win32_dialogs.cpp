@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace tv {
@@ -42,6 +43,9 @@ int LoadString(HINSTANCE, UINT id, char* out, int size) {
 
 namespace {
 
+// Pictures made here (not shared resources of the module), which DestroyCursor may free.
+std::set<::HICON> ownPictures;
+
 // A picture of the resource tables as an icon or a cursor, for when the module's own resource
 // cannot be loaded.
 ::HICON PictureHandle(const PictureResource* picture) {
@@ -70,6 +74,7 @@ namespace {
     info.hbmColor = nullptr;
     ::HICON handle = ::CreateIconIndirect(&info);
     ::DeleteObject(info.hbmMask);
+    if (handle) ownPictures.insert(handle);
     return handle;
 }
 
@@ -105,6 +110,14 @@ HCURSOR LoadCursorById(HINSTANCE instance, int id) {
 
 HCURSOR SetCursor(HCURSOR cursor) {
     return reinterpret_cast<HCURSOR>(::SetCursor(reinterpret_cast<::HCURSOR>(cursor)));
+}
+
+BOOL DestroyCursor(HCURSOR cursor) {
+    auto handle = reinterpret_cast<::HICON>(cursor);
+    // A cursor loaded from the module's resources is shared and stays; one made from the
+    // resource tables is ours to free.
+    if (ownPictures.erase(handle)) return ::DestroyCursor(reinterpret_cast<::HCURSOR>(handle));
+    return TRUE;
 }
 
 int ShowCursor(BOOL show) { return ::ShowCursor(show); }

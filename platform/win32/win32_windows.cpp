@@ -372,6 +372,22 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     return Ours(::ChildWindowFromPoint(Native(parent), {point.x, point.y}));
 }
 
+BOOL ClientToScreen(HWND window, POINT* point) {
+    if (!point) return FALSE;
+    ::POINT p{point->x, point->y};
+    if (!::ClientToScreen(Native(window), &p)) return FALSE;
+    *point = {p.x, p.y};
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+    if (!point) return FALSE;
+    ::POINT p{point->x, point->y};
+    if (!::ScreenToClient(Native(window), &p)) return FALSE;
+    *point = {p.x, p.y};
+    return TRUE;
+}
+
 namespace {
 struct EnumContext {
     WNDENUMPROC_T proc;
