@@ -51,7 +51,9 @@ bool RegisterFrameClass() {
 } // namespace
 
 // The version of the companion protocol; TAVRIN.EXE refuses a TAVRIN.DLL without this export.
-extern "C" __declspec(dllexport) DWORD WINAPI TavrinCompanionVersion() { return 1; }
+extern "C" __declspec(dllexport) DWORD WINAPI TavrinCompanionVersion() {
+    return 1;
+}
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     switch (reason) {

@@ -102,7 +102,9 @@ HWND FindTitled(const std::wstring& pattern, const wchar_t* className = nullptr)
     return nullptr;
 }
 
-void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 std::string Hex(HWND window) {
     char buffer[32];
@@ -276,8 +278,8 @@ int Run(const std::vector<std::string>& args) {
         HWND window = FindTitled(Wide(arg(1)));
         RECT r;
         if (!window || !GetWindowRect(window, &r)) return 1;
-        Print(std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-              std::to_string(r.right) + " " + std::to_string(r.bottom) + "\n");
+        Print(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+              " " + std::to_string(r.bottom) + "\n");
         return 0;
     }
     if (command == "tavrin") return AskTavrin(arg(1)) ? 0 : 1;

@@ -20,9 +20,12 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
         // Inside a low-level hook nothing may wait for the user: Windows would drop the hook.
         DeferMessageBox(Native(owner), std::move(wideText), std::move(wideCaption), type);
         switch (type & 0xF) {
-        case MB_OK: return IDOK;
-        case MB_YESNO: return IDNO;
-        default: return IDCANCEL;
+        case MB_OK:
+            return IDOK;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDCANCEL;
         }
     }
     // Windows 3.1 shows a message box in front of everything; Win32 only if we ask.
@@ -30,7 +33,9 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
                          type | MB_SETFOREGROUND);
 }
 
-BOOL MessageBeep(UINT type) { return ::MessageBeep(type); }
+BOOL MessageBeep(UINT type) {
+    return ::MessageBeep(type);
+}
 
 int LoadString(HINSTANCE, UINT id, char* out, int size) {
     if (!out || size <= 0) return 0;
@@ -120,7 +125,9 @@ BOOL DestroyCursor(HCURSOR cursor) {
     return TRUE;
 }
 
-int ShowCursor(BOOL show) { return ::ShowCursor(show); }
+int ShowCursor(BOOL show) {
+    return ::ShowCursor(show);
+}
 
 // --- Dialogs -------------------------------------------------------------------------------------
 namespace {
@@ -133,7 +140,8 @@ class TemplateWriter {
         Word(static_cast<WORD>(value >> 16));
     }
     void Text(const std::wstring& text) {
-        for (wchar_t c : text) Word(static_cast<WORD>(c));
+        for (wchar_t c : text)
+            Word(static_cast<WORD>(c));
         Word(0);
     }
     void AlignDword() {
@@ -151,8 +159,8 @@ WORD PredefinedClass(const char* name) {
         const char* name;
         WORD code;
     };
-    static const Entry table[] = {{"BUTTON", 0x80},   {"EDIT", 0x81},      {"STATIC", 0x82},
-                                  {"LISTBOX", 0x83},  {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
+    static const Entry table[] = {{"BUTTON", 0x80},  {"EDIT", 0x81},      {"STATIC", 0x82},
+                                  {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
     for (const Entry& e : table)
         if (lstrcmpi(name, e.name) == 0) return e.code;
     return 0;
@@ -160,8 +168,8 @@ WORD PredefinedClass(const char* name) {
 
 std::vector<WORD> BuildTemplate(const DialogResource& dialog) {
     TemplateWriter w;
-    DWORD style = dialog.style ? dialog.style
-                               : (WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+    DWORD style =
+        dialog.style ? dialog.style : (WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
     if (dialog.x == 0 && dialog.y == 0) style |= DS_CENTER;
     // Japanese dialogs use Windows 3.1's system font, which has no Japanese glyphs on a Win32
     // system that is not Japanese; MS UI Gothic is the Japanese dialog font of Win32.
@@ -228,9 +236,15 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
         DialogThunk, reinterpret_cast<LPARAM>(proc)));
 }
 
-BOOL EndDialog(HWND dialog, int result) { return ::EndDialog(Native(dialog), result); }
-HWND GetDlgItem(HWND dialog, int id) { return Ours(::GetDlgItem(Native(dialog), id)); }
-int GetDlgCtrlID(HWND control) { return ::GetDlgCtrlID(Native(control)); }
+BOOL EndDialog(HWND dialog, int result) {
+    return ::EndDialog(Native(dialog), result);
+}
+HWND GetDlgItem(HWND dialog, int id) {
+    return Ours(::GetDlgItem(Native(dialog), id));
+}
+int GetDlgCtrlID(HWND control) {
+    return ::GetDlgCtrlID(Native(control));
+}
 
 BOOL SetDlgItemText(HWND dialog, int id, const char* text) {
     std::wstring wide = text ? Widen(text) : std::wstring();
@@ -256,6 +270,8 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     return ::CheckDlgButton(Native(dialog), id, check);
 }
 
-UINT IsDlgButtonChecked(HWND dialog, int id) { return ::IsDlgButtonChecked(Native(dialog), id); }
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    return ::IsDlgButtonChecked(Native(dialog), id);
+}
 
 } // namespace tv

@@ -151,8 +151,8 @@ LRESULT CALLBACK HelperProc(::HWND window, UINT message, WPARAM wParam, LPARAM l
         reply.lpData = answer.data();
         DWORD_PTR ignored;
         ::SendMessageTimeoutW(reinterpret_cast<::HWND>(wParam), WM_COPYDATA,
-                              reinterpret_cast<WPARAM>(window),
-                              reinterpret_cast<LPARAM>(&reply), SMTO_ABORTIFHUNG, 2000, &ignored);
+                              reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(&reply),
+                              SMTO_ABORTIFHUNG, 2000, &ignored);
         return TRUE;
     }
     default:
@@ -162,7 +162,9 @@ LRESULT CALLBACK HelperProc(::HWND window, UINT message, WPARAM wParam, LPARAM l
 
 } // namespace
 
-::HWND HelperWindow() { return helper; }
+::HWND HelperWindow() {
+    return helper;
+}
 
 void CreateHelperWindow() {
     ::WNDCLASSW wc{};
@@ -170,8 +172,8 @@ void CreateHelperWindow() {
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = kHelperClass;
     ::RegisterClassW(&wc);
-    helper = ::CreateWindowExW(0, kHelperClass, L"TAVRIN backend", 0, 0, 0, 0, 0, ::MessageOnlyParent(),
-                               nullptr, wc.hInstance, nullptr);
+    helper = ::CreateWindowExW(0, kHelperClass, L"TAVRIN backend", 0, 0, 0, 0, 0,
+                               ::MessageOnlyParent(), nullptr, wc.hInstance, nullptr);
     if (helper) ::SetTimer(helper, kWatchdogTimer, kWatchdogPeriodMs, nullptr);
 }
 

@@ -154,11 +154,19 @@ bool HasDoubleClicks(::HWND window) {
 
 UINT ButtonOfMessage(UINT message) {
     switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_NCLBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
         return 1;
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP: case WM_NCRBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCRBUTTONDBLCLK:
         return 2;
     default:
         return 0;
@@ -169,16 +177,24 @@ UINT ButtonOfMessage(UINT message) {
 void InjectReplacement(UINT message) {
     DWORD flags = 0;
     switch (message) {
-    case WM_LBUTTONDOWN: case WM_NCLBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDBLCLK:
         flags = MOUSEEVENTF_LEFTDOWN;
         break;
-    case WM_LBUTTONUP: case WM_NCLBUTTONUP:
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
         flags = MOUSEEVENTF_LEFTUP;
         break;
-    case WM_RBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDBLCLK:
         flags = MOUSEEVENTF_RIGHTDOWN;
         break;
-    case WM_RBUTTONUP: case WM_NCRBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_NCRBUTTONUP:
         flags = MOUSEEVENTF_RIGHTUP;
         break;
     default:
@@ -196,7 +212,10 @@ void InjectReplacement(UINT message) {
 bool BuildMouseMessage(UINT event, const MSLLHOOKSTRUCT& data, MSG* msg) {
     UINT message = event;
     switch (event) {
-    case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
         break;
     default:
@@ -282,9 +301,10 @@ LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// --- Creation of top-level windows ----------------------------------------------------------------
-void CALLBACK WindowCreated(::HWINEVENTHOOK, ::DWORD event, ::HWND window, LONG object,
-                            LONG child, ::DWORD, ::DWORD) {
+// --- Creation of top-level windows
+// ----------------------------------------------------------------
+void CALLBACK WindowCreated(::HWINEVENTHOOK, ::DWORD event, ::HWND window, LONG object, LONG child,
+                            ::DWORD, ::DWORD) {
     if (event != EVENT_OBJECT_CREATE || object != OBJID_WINDOW || child != CHILDID_SELF ||
         !window || !callWndProc)
         return;
@@ -339,9 +359,9 @@ HHOOK SetWindowsHook(int type, HOOKPROC_T proc) {
     case WH_CALLWNDPROC:
         callWndProc = proc;
         if (!createHook)
-            createHook = ::SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr,
-                                           WindowCreated, 0, 0,
-                                           WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNTHREAD);
+            createHook =
+                ::SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, WindowCreated,
+                                  0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNTHREAD);
         break;
     default:
         return nullptr;
@@ -374,7 +394,9 @@ BOOL UnhookWindowsHook(int type, HOOKPROC_T proc) {
 }
 
 // The adapters hand every event on themselves; there is nothing further to chain.
-LRESULT DefHookProc(int, WPARAM, LPARAM, HHOOK*) { return 0; }
+LRESULT DefHookProc(int, WPARAM, LPARAM, HHOOK*) {
+    return 0;
+}
 
 namespace win32 {
 
@@ -409,16 +431,15 @@ void HookWatchdogTick() {
     }
     if (!missed) return;
     Reinstall(stuck[0] || stuck[1] || stuck[2] ? "a modifier release was missed"
-                                              : "input went unseen");
+                                               : "input went unseen");
     // Give the program the releases it missed, so its modifier state is the keyboard's again.
     if (keyboardProc) {
         for (int i = 0; i < 3; ++i) {
             if (!stuck[i]) continue;
             modifierStuckSince[i] = 0;
             const UINT scan = ::MapVirtualKeyW(modifiers[i], 0);
-            CallKeyboardProc(modifiers[i],
-                             static_cast<LPARAM>(static_cast<std::int32_t>(
-                                 1u | (scan << 16) | (1u << 30) | (1u << 31))));
+            CallKeyboardProc(modifiers[i], static_cast<LPARAM>(static_cast<std::int32_t>(
+                                               1u | (scan << 16) | (1u << 30) | (1u << 31))));
         }
     }
 }

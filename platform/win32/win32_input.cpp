@@ -10,12 +10,20 @@ namespace {
 
 bool IsExtendedKey(BYTE vk) {
     switch (vk) {
-    case 0x21: case 0x22: case 0x23: case 0x24: // PageUp, PageDown, End, Home
-    case 0x25: case 0x26: case 0x27: case 0x28: // arrows
-    case 0x2D: case 0x2E:                       // Insert, Delete
-    case 0x6F:                                  // numeric keypad divide
-    case 0x90:                                  // NumLock
-    case 0xA3: case 0xA5:                       // right Ctrl, right Alt
+    case 0x21:
+    case 0x22:
+    case 0x23:
+    case 0x24: // PageUp, PageDown, End, Home
+    case 0x25:
+    case 0x26:
+    case 0x27:
+    case 0x28: // arrows
+    case 0x2D:
+    case 0x2E: // Insert, Delete
+    case 0x6F: // numeric keypad divide
+    case 0x90: // NumLock
+    case 0xA3:
+    case 0xA5: // right Ctrl, right Alt
         return true;
     default:
         return false;
@@ -39,9 +47,9 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra) {
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = vk;
     input.ki.wScan = scan;
-    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) |
-                       ((flags & KEYEVENTF_EXTENDEDKEY) || IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY
-                                                                            : 0);
+    input.ki.dwFlags =
+        (up ? KEYEVENTF_KEYUP : 0) |
+        ((flags & KEYEVENTF_EXTENDEDKEY) || IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
     input.ki.dwExtraInfo = kMarkProgramKey;
     ::SendInput(1, &input, sizeof input);
 }
@@ -64,7 +72,9 @@ WORD VkKeyScan(char ch) {
     return static_cast<WORD>(::VkKeyScanW(wide[0]));
 }
 
-UINT MapVirtualKey(UINT code, UINT mapType) { return ::MapVirtualKeyW(code, mapType); }
+UINT MapVirtualKey(UINT code, UINT mapType) {
+    return ::MapVirtualKeyW(code, mapType);
+}
 
 BOOL GetCursorPos(POINT* point) {
     ::POINT p;
@@ -73,10 +83,18 @@ BOOL GetCursorPos(POINT* point) {
     return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y) { return ::SetCursorPos(x, y); }
-HWND SetCapture(HWND window) { return Ours(::SetCapture(Native(window))); }
-void ReleaseCapture() { ::ReleaseCapture(); }
-HWND GetCapture() { return Ours(::GetCapture()); }
+BOOL SetCursorPos(int x, int y) {
+    return ::SetCursorPos(x, y);
+}
+HWND SetCapture(HWND window) {
+    return Ours(::SetCapture(Native(window)));
+}
+void ReleaseCapture() {
+    ::ReleaseCapture();
+}
+HWND GetCapture() {
+    return Ours(::GetCapture());
+}
 
 namespace win32 {
 

@@ -10,19 +10,37 @@
 #include <string>
 
 // HWND_MESSAGE names its type unqualified, which means our own HWND inside namespace tv.
-inline ::HWND MessageOnlyParent() { return HWND_MESSAGE; }
+inline ::HWND MessageOnlyParent() {
+    return HWND_MESSAGE;
+}
 
 namespace tv::win32 {
 
 // --- Handles: our opaque types are the Win32 handles themselves -------------------------------
-inline ::HWND Native(tv::HWND h) { return reinterpret_cast<::HWND>(h); }
-inline ::HMENU Native(tv::HMENU h) { return reinterpret_cast<::HMENU>(h); }
-inline ::HDC Native(tv::HDC h) { return reinterpret_cast<::HDC>(h); }
-inline ::HINSTANCE Native(tv::HINSTANCE h) { return reinterpret_cast<::HINSTANCE>(h); }
-inline ::HGDIOBJ Native(tv::HGDIOBJ h) { return reinterpret_cast<::HGDIOBJ>(h); }
-inline tv::HWND Ours(::HWND h) { return reinterpret_cast<tv::HWND>(h); }
-inline tv::HMENU Ours(::HMENU h) { return reinterpret_cast<tv::HMENU>(h); }
-inline tv::HDC Ours(::HDC h) { return reinterpret_cast<tv::HDC>(h); }
+inline ::HWND Native(tv::HWND h) {
+    return reinterpret_cast<::HWND>(h);
+}
+inline ::HMENU Native(tv::HMENU h) {
+    return reinterpret_cast<::HMENU>(h);
+}
+inline ::HDC Native(tv::HDC h) {
+    return reinterpret_cast<::HDC>(h);
+}
+inline ::HINSTANCE Native(tv::HINSTANCE h) {
+    return reinterpret_cast<::HINSTANCE>(h);
+}
+inline ::HGDIOBJ Native(tv::HGDIOBJ h) {
+    return reinterpret_cast<::HGDIOBJ>(h);
+}
+inline tv::HWND Ours(::HWND h) {
+    return reinterpret_cast<tv::HWND>(h);
+}
+inline tv::HMENU Ours(::HMENU h) {
+    return reinterpret_cast<tv::HMENU>(h);
+}
+inline tv::HDC Ours(::HDC h) {
+    return reinterpret_cast<tv::HDC>(h);
+}
 
 // --- Text: the program speaks its code page (ActiveCodePage), Win32 speaks UTF-16 ---------------
 std::wstring Widen(const char* text);
@@ -53,7 +71,9 @@ struct HookContext {
     HookContext(const HookContext&) = delete;
     HookContext& operator=(const HookContext&) = delete;
 };
-inline bool InHookContext() { return hookContextDepth > 0; }
+inline bool InHookContext() {
+    return hookContextDepth > 0;
+}
 
 // --- The helper window (message-only) ----------------------------------------------------------
 // Shows deferred message boxes, runs the hook watchdog and answers the diagnostics channel.

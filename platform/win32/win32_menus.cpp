@@ -25,8 +25,12 @@ HMENU GetSystemMenu(HWND window, BOOL revert) {
     return Ours(menu);
 }
 
-HMENU CreatePopupMenu() { return Ours(::CreatePopupMenu()); }
-BOOL DestroyMenu(HMENU menu) { return ::DestroyMenu(Native(menu)); }
+HMENU CreatePopupMenu() {
+    return Ours(::CreatePopupMenu());
+}
+BOOL DestroyMenu(HMENU menu) {
+    return ::DestroyMenu(Native(menu));
+}
 
 BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t idOrSubmenu, const char* text) {
     if (flags & MF_SEPARATOR) return ::AppendMenuW(Native(menu), flags, idOrSubmenu, nullptr);
@@ -38,7 +42,9 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
     return ::DeleteMenu(Native(menu), position, flags);
 }
 
-int GetMenuItemCount(HMENU menu) { return ::GetMenuItemCount(Native(menu)); }
+int GetMenuItemCount(HMENU menu) {
+    return ::GetMenuItemCount(Native(menu));
+}
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                     const RECT* rect) {

@@ -48,7 +48,8 @@ LRESULT SendChar(::HWND window, WPARAM wParam, LPARAM lParam) {
     if (wide.empty()) return 0;
     if (InputBlockedByIntegrity(window)) return 0;
     LRESULT result = 0;
-    for (wchar_t unit : wide) result = RawSend(window, WM_CHAR, unit, lParam);
+    for (wchar_t unit : wide)
+        result = RawSend(window, WM_CHAR, unit, lParam);
     return result;
 }
 
@@ -59,8 +60,7 @@ LRESULT SendWithText(::HWND window, UINT message, WPARAM wParam, const char* tex
 
 // A list or combo box item's text, converted into out (the caller's buffer of 256 bytes, the
 // size Windows 3.1 programs give, or more).
-LRESULT GetItemText(::HWND window, UINT lengthMessage, UINT textMessage, WPARAM index,
-                    char* out) {
+LRESULT GetItemText(::HWND window, UINT lengthMessage, UINT textMessage, WPARAM index, char* out) {
     LRESULT length = RawSend(window, lengthMessage, index, 0);
     if (length < 0) return length;
     std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 1, L'\0');
@@ -97,8 +97,8 @@ LRESULT SendConverted(::HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXTLENGTH: {
         LRESULT length = RawSend(window, message, 0, 0);
         std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 1, L'\0');
-        LRESULT n = RawSend(window, WM_GETTEXT, buffer.size(),
-                            reinterpret_cast<LPARAM>(buffer.data()));
+        LRESULT n =
+            RawSend(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
         return static_cast<LRESULT>(NarrowString(buffer.data(), static_cast<int>(n)).size());
     }
     case LB_GETTEXT:

@@ -9,13 +9,21 @@ using namespace tv::win32;
 
 // The program checks for Windows 3.1 or later and knows no other numbering; every Win32 system
 // is at least that, so it answers as Windows 3.1 does (major 3, minor 10).
-DWORD GetVersion() { return 0x0A03; }
+DWORD GetVersion() {
+    return 0x0A03;
+}
 
-DWORD GetCurrentTime() { return ::GetTickCount(); }
+DWORD GetCurrentTime() {
+    return ::GetTickCount();
+}
 
-UINT GetDoubleClickTime() { return ::GetDoubleClickTime(); }
+UINT GetDoubleClickTime() {
+    return ::GetDoubleClickTime();
+}
 
-int GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }
+int GetSystemMetrics(int index) {
+    return ::GetSystemMetrics(index);
+}
 
 // Windows 3.1 switches to other tasks here. Win32 applications run on their own, so all that is
 // left is to let our own thread answer what was sent to it meanwhile: the low-level hook calls
@@ -67,7 +75,9 @@ std::uintptr_t LoadErrorCode(DWORD error) {
 
 // USER of Windows 3.1: the program looks its key and mouse synthesis up there by name.
 char userModuleMark;
-tv::HMODULE UserModule() { return reinterpret_cast<tv::HMODULE>(&userModuleMark); }
+tv::HMODULE UserModule() {
+    return reinterpret_cast<tv::HMODULE>(&userModuleMark);
+}
 
 std::wstring ExeDirectory() {
     wchar_t path[MAX_PATH];
@@ -87,9 +97,9 @@ HMODULE LoadLibrary(const char* name) {
     if (bare) {
         // A bare name comes from the program's own directory or the system, never from the
         // current directory, where anybody may have left a file of that name.
-        module = ::LoadLibraryExW(wide.c_str(), nullptr,
-                                  LOAD_LIBRARY_SEARCH_APPLICATION_DIR |
-                                      LOAD_LIBRARY_SEARCH_SYSTEM32);
+        module =
+            ::LoadLibraryExW(wide.c_str(), nullptr,
+                             LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER)
             module = ::LoadLibraryW(wide.c_str());
     } else {
@@ -145,7 +155,9 @@ UINT GetWindowsDirectory(char* out, UINT size) {
 }
 
 // Procedure instances exist for Windows 3.1's data segments; a Win32 procedure is its own.
-FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) {
+    return proc;
+}
 void FreeProcInstance(FARPROC) {}
 
 HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, const char* params,
@@ -157,9 +169,9 @@ HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, cons
     // Windows 3.1 activates a newly started program; Win32 lets it take the foreground only if
     // we allow it.
     ::AllowSetForegroundWindow(ASFW_ANY);
-    ::HINSTANCE result = ::ShellExecuteW(Native(owner), op.empty() ? nullptr : op.c_str(),
-                                         f.c_str(), p.empty() ? nullptr : p.c_str(),
-                                         d.empty() ? nullptr : d.c_str(), show);
+    ::HINSTANCE result =
+        ::ShellExecuteW(Native(owner), op.empty() ? nullptr : op.c_str(), f.c_str(),
+                        p.empty() ? nullptr : p.c_str(), d.empty() ? nullptr : d.c_str(), show);
     return reinterpret_cast<HINSTANCE>(result);
 }
 
@@ -210,18 +222,19 @@ BOOL ExitWindows(DWORD code, UINT) {
             TOKEN_PRIVILEGES privileges{};
             privileges.PrivilegeCount = 1;
             privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-            if (::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME,
-                                        &privileges.Privileges[0].Luid))
+            if (::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid))
                 ::AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
             ::CloseHandle(token);
         }
     }
     return ::ExitWindowsEx(how, SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_FLAG_PLANNED) ? TRUE
-                                                                                        : FALSE;
+                                                                                      : FALSE;
 }
 
 namespace win32 {
-std::wstring HelpDirectory() { return ExeDirectory() + L"help\\"; }
+std::wstring HelpDirectory() {
+    return ExeDirectory() + L"help\\";
+}
 } // namespace win32
 
 // There is no WinHelp on current Windows: the help is a folder of HTML pages beside the program
@@ -232,12 +245,23 @@ BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data) {
     const wchar_t* page = L"index.html";
     if (command == HELP_CONTEXT) {
         switch (data) {
-        case 2: page = L"applications.html"; break;
-        case 3: page = L"menus.html"; break;
-        case 4: page = L"items.html"; break;
-        case 5: page = L"items.html"; break;
-        case 6: page = L"preferences.html"; break;
-        default: break;
+        case 2:
+            page = L"applications.html";
+            break;
+        case 3:
+            page = L"menus.html";
+            break;
+        case 4:
+            page = L"items.html";
+            break;
+        case 5:
+            page = L"items.html";
+            break;
+        case 6:
+            page = L"preferences.html";
+            break;
+        default:
+            break;
         }
     }
     std::wstring path = HelpDirectory() + page;

@@ -46,7 +46,8 @@ int Narrow(const wchar_t* text, int length, char* out, int size) {
             n = 1;
         }
         if (written + n > size - 1) break;
-        for (int k = 0; k < n; ++k) out[written++] = piece[k];
+        for (int k = 0; k < n; ++k)
+            out[written++] = piece[k];
         i += units - 1;
     }
     out[written] = '\0';
@@ -78,7 +79,8 @@ std::string Utf8(const wchar_t* text, int length) {
 std::wstring BackendText(const char* english, const wchar_t* japanese) {
     if (tv::ActiveCodePage() == 932) return japanese;
     std::wstring out;
-    for (const char* p = english; *p; ++p) out.push_back(static_cast<unsigned char>(*p));
+    for (const char* p = english; *p; ++p)
+        out.push_back(static_cast<unsigned char>(*p));
     return out;
 }
 

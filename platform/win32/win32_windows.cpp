@@ -70,8 +70,7 @@ struct RawScope {
 bool FindRaw(::HWND h, UINT m, WPARAM w, LPARAM l, WPARAM* rw, LPARAM* rl) {
     if (rawStack.empty()) return false;
     const RawMessage& top = rawStack.back();
-    if (top.window != h || top.message != m || top.programW != w || top.programL != l)
-        return false;
+    if (top.window != h || top.message != m || top.programW != w || top.programL != l) return false;
     *rw = top.rawW;
     *rl = top.rawL;
     return true;
@@ -95,10 +94,10 @@ LRESULT CallProgramProc(ProgramProc proc, ::HWND window, UINT message, WPARAM wP
     case WM_CREATE: {
         const auto* cs = reinterpret_cast<const ::CREATESTRUCTW*>(lParam);
         if (!cs) return call(wParam, lParam);
-        std::string name = IS_INTRESOURCE(cs->lpszName) ? std::string()
-                                                        : NarrowString(cs->lpszName);
-        std::string cls = IS_INTRESOURCE(cs->lpszClass) ? std::string()
-                                                        : NarrowString(cs->lpszClass);
+        std::string name =
+            IS_INTRESOURCE(cs->lpszName) ? std::string() : NarrowString(cs->lpszName);
+        std::string cls =
+            IS_INTRESOURCE(cs->lpszClass) ? std::string() : NarrowString(cs->lpszClass);
         tv::CREATESTRUCT ours{};
         ours.lpCreateParams = cs->lpCreateParams;
         ours.hInstance = reinterpret_cast<tv::HINSTANCE>(cs->hInstance);
@@ -145,8 +144,7 @@ std::map<ATOM, WNDPROC_T> classProcedures;
 LRESULT CALLBACK ProgramWindowProc(::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ATOM atom = static_cast<ATOM>(::GetClassLongPtrW(window, GCW_ATOM));
     auto found = classProcedures.find(atom);
-    if (found == classProcedures.end())
-        return ::DefWindowProcW(window, message, wParam, lParam);
+    if (found == classProcedures.end()) return ::DefWindowProcW(window, message, wParam, lParam);
     ProgramProc proc{};
     proc.window = found->second;
     return CallProgramProc(proc, window, message, wParam, lParam);
@@ -176,17 +174,15 @@ BOOL RegisterClass(const WNDCLASS* wc) {
 }
 
 HWND CreateWindow(const char* className, const char* title, std::uint32_t style, int x, int y,
-                  int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                  void* param) {
+                  int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
     std::wstring cls = Widen(className);
     std::wstring text = title ? Widen(title) : std::wstring();
-    ::HWND window = ::CreateWindowExW(0, cls.c_str(), title ? text.c_str() : nullptr, style, x, y,
-                                      width, height, Native(parent), Native(menu),
-                                      Native(instance), param);
+    ::HWND window =
+        ::CreateWindowExW(0, cls.c_str(), title ? text.c_str() : nullptr, style, x, y, width,
+                          height, Native(parent), Native(menu), Native(instance), param);
     ::WNDCLASSEXW known{};
     known.cbSize = sizeof known;
-    if (!window && secondInstance &&
-        !::GetClassInfoExW(Native(instance), cls.c_str(), &known)) {
+    if (!window && secondInstance && !::GetClassInfoExW(Native(instance), cls.c_str(), &known)) {
         // Windows 3.1 shares the first instance's classes with the second; Win32 keeps classes
         // per process. A second instance only needs its window as the owner of its message, so
         // it gets a plain window of that class name.
@@ -197,14 +193,16 @@ HWND CreateWindow(const char* className, const char* title, std::uint32_t style,
         plain.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         plain.lpszClassName = cls.c_str();
         ::RegisterClassW(&plain);
-        window = ::CreateWindowExW(0, cls.c_str(), title ? text.c_str() : nullptr, style, x, y,
-                                   width, height, Native(parent), Native(menu), Native(instance),
-                                   param);
+        window =
+            ::CreateWindowExW(0, cls.c_str(), title ? text.c_str() : nullptr, style, x, y, width,
+                              height, Native(parent), Native(menu), Native(instance), param);
     }
     return Ours(window);
 }
 
-BOOL DestroyWindow(HWND window) { return ::DestroyWindow(Native(window)); }
+BOOL DestroyWindow(HWND window) {
+    return ::DestroyWindow(Native(window));
+}
 
 BOOL ShowWindow(HWND window, int command) {
     ::HWND w = Native(window);
@@ -218,11 +216,21 @@ BOOL ShowWindow(HWND window, int command) {
     return ::ShowWindow(w, command);
 }
 
-void UpdateWindow(HWND window) { ::UpdateWindow(Native(window)); }
-BOOL IsWindow(HWND window) { return window && ::IsWindow(Native(window)); }
-BOOL IsIconic(HWND window) { return ::IsIconic(Native(window)); }
-BOOL IsZoomed(HWND window) { return ::IsZoomed(Native(window)); }
-BOOL IsWindowVisible(HWND window) { return ::IsWindowVisible(Native(window)); }
+void UpdateWindow(HWND window) {
+    ::UpdateWindow(Native(window));
+}
+BOOL IsWindow(HWND window) {
+    return window && ::IsWindow(Native(window));
+}
+BOOL IsIconic(HWND window) {
+    return ::IsIconic(Native(window));
+}
+BOOL IsZoomed(HWND window) {
+    return ::IsZoomed(Native(window));
+}
+BOOL IsWindowVisible(HWND window) {
+    return ::IsWindowVisible(Native(window));
+}
 
 HWND GetParent(HWND window) {
     // Windows 3.1's GetParent: the parent of a child, the owner of a pop-up, nothing for a
@@ -364,9 +372,13 @@ HWND SetFocus(HWND window) {
     return previous;
 }
 
-HWND GetDesktopWindow() { return Ours(::GetDesktopWindow()); }
+HWND GetDesktopWindow() {
+    return Ours(::GetDesktopWindow());
+}
 
-HWND WindowFromPoint(POINT point) { return Ours(::WindowFromPoint({point.x, point.y})); }
+HWND WindowFromPoint(POINT point) {
+    return Ours(::WindowFromPoint({point.x, point.y}));
+}
 
 HWND ChildWindowFromPoint(HWND parent, POINT point) {
     return Ours(::ChildWindowFromPoint(Native(parent), {point.x, point.y}));
@@ -406,14 +418,15 @@ BOOL EnumWindows(WNDENUMPROC_T proc, LPARAM param) {
     return TRUE;
 }
 
-BOOL EnableWindow(HWND window, BOOL enable) { return ::EnableWindow(Native(window), enable); }
+BOOL EnableWindow(HWND window, BOOL enable) {
+    return ::EnableWindow(Native(window), enable);
+}
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ::HWND w = Native(window);
     WPARAM rw;
     LPARAM rl;
-    if (FindRaw(w, message, wParam, lParam, &rw, &rl))
-        return ::DefWindowProcW(w, message, rw, rl);
+    if (FindRaw(w, message, wParam, lParam, &rw, &rl)) return ::DefWindowProcW(w, message, rw, rl);
     if (message == WM_SETTEXT && lParam) {
         std::wstring wide = Widen(reinterpret_cast<const char*>(lParam));
         return ::DefWindowProcW(w, message, wParam, reinterpret_cast<LPARAM>(wide.c_str()));
@@ -427,7 +440,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcW(w, message, wParam, lParam);
 }
 
-// --- Messages --------------------------------------------------------------------------------------
+// --- Messages
+// --------------------------------------------------------------------------------------
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return SendConverted(Native(window), message, wParam, lParam);
 }
@@ -479,7 +493,9 @@ LRESULT DispatchMessage(const MSG* msg) {
     return ::DispatchMessageW(&native);
 }
 
-void PostQuitMessage(int exitCode) { ::PostQuitMessage(exitCode); }
+void PostQuitMessage(int exitCode) {
+    ::PostQuitMessage(exitCode);
+}
 
 namespace {
 std::map<std::pair<::HWND, UINT_PTR>, TIMERPROC_T> timerProcedures;
@@ -502,7 +518,8 @@ BOOL KillTimer(HWND window, UINT id) {
     return ::KillTimer(Native(window), id);
 }
 
-// --- Painting ---------------------------------------------------------------------------------------
+// --- Painting
+// ---------------------------------------------------------------------------------------
 namespace {
 std::vector<::PAINTSTRUCT> paintStack;
 }
@@ -538,7 +555,11 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     return reinterpret_cast<HGDIOBJ>(::SelectObject(Native(dc), Native(object)));
 }
 
-DWORD SetBkColor(HDC dc, DWORD color) { return ::SetBkColor(Native(dc), color); }
-DWORD SetTextColor(HDC dc, DWORD color) { return ::SetTextColor(Native(dc), color); }
+DWORD SetBkColor(HDC dc, DWORD color) {
+    return ::SetBkColor(Native(dc), color);
+}
+DWORD SetTextColor(HDC dc, DWORD color) {
+    return ::SetTextColor(Native(dc), color);
+}
 
 } // namespace tv
