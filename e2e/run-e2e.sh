@@ -186,6 +186,18 @@ test_close_ends_process() {
     expect "no TAVRIN window is left" bash -c "! wine '$E2E_PROBE' find TAVRIN >/dev/null 2>&1"
 }
 
+# A new main window of an application with placement on goes to its saved rectangle: the
+# creation of top-level windows reaches the program's call-window-procedure hook.
+test_window_placement() {
+    use_config "$E2E_ROOT/e2e/configs/placement.ini"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    wait_until 10 bash -c "[ \"\$(wine '$E2E_PROBE' rect '*Notepad' 2>/dev/null | tr -d '\r')\" = '100 50 740 530' ]" ||
+        { echo "Notepad is at $(probe rect '*Notepad'), not 100 50 740 530"; return 1; }
+    screenshot window-placement
+    close_tavrin
+}
+
 ALL_TESTS=(
     startup_english
     startup_japanese
@@ -193,6 +205,7 @@ ALL_TESTS=(
     missing_dll_refused
     foreign_dll_refused
     close_ends_process
+    window_placement
 )
 
 # --- Driver ----------------------------------------------------------------------------------------
