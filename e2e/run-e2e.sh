@@ -198,6 +198,23 @@ test_window_placement() {
     close_tavrin
 }
 
+# Windows silently drops a low-level hook that was too slow; the watchdog notices input that the
+# hooks did not see and puts them back.
+test_dropped_hook_reinstalled() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    [ "$(probe tavrin hooks)" = "keyboard=1 mouse=1 create=1 reinstalls=0" ] ||
+        { echo "hooks at start: $(probe tavrin hooks)"; return 1; }
+    probe tavrin drop-hooks >/dev/null
+    e2e_focus_desktop
+    xdotool mousemove 400 300 mousemove 420 310 key shift
+    wait_until 15 bash -c "wine '$E2E_PROBE' tavrin hooks 2>/dev/null | grep -q 'reinstalls=1'" ||
+        { echo "not reinstalled: $(probe tavrin hooks)"; return 1; }
+    [ "$(probe tavrin hooks)" = "keyboard=1 mouse=1 create=1 reinstalls=1" ] ||
+        { echo "hooks after: $(probe tavrin hooks)"; return 1; }
+    close_tavrin
+}
+
 ALL_TESTS=(
     startup_english
     startup_japanese
@@ -206,6 +223,7 @@ ALL_TESTS=(
     foreign_dll_refused
     close_ends_process
     window_placement
+    dropped_hook_reinstalled
 )
 
 # --- Driver ----------------------------------------------------------------------------------------
