@@ -22,6 +22,11 @@ int WriteProfileString(const char* section, const char* key, const char* value);
 // a change on disk is noticed by its size and modification time).
 void ProfileFlushCache();
 
+// Between ProfileHoldCache(true) and ProfileHoldCache(false) each file is checked on disk only at
+// its first use: a loader reading thousands of keys in a row sees one consistent file and pays
+// for one check. Holds nest.
+void ProfileHoldCache(bool hold);
+
 // Backend service: the host path of a profile file name. A name without a directory is in the
 // Windows directory.
 void ProfileHostPath(const char* fileName, char* out, int size);

@@ -100,6 +100,8 @@ void LoadSection(const char* section, bool nested) {
 
 } // namespace
 
+void LoadAllMenus();
+
 void ReadSettings() {
     SetPatternMode(&AppTable, 1);
     PopupDelayTicks = static_cast<WORD>(GetDoubleClickTime() / 50u + 2u);
@@ -110,6 +112,13 @@ void ReadSettings() {
 }
 
 void LoadConfig() {
+    // One consistent file for the whole load, checked on disk once.
+    ProfileHoldCache(true);
+    LoadAllMenus();
+    ProfileHoldCache(false);
+}
+
+void LoadAllMenus() {
     Clear(&AppTable);
     char* names = ReadKeyList(APPS_SECTION);
     if (!names) {
@@ -130,7 +139,9 @@ void LoadConfig() {
 void LoadMenuSection(const char* section) {
     if (!section) return;
     ++LoadPass;
+    ProfileHoldCache(true);
     LoadSection(section, false);
+    ProfileHoldCache(false);
 }
 
 char* ReadKeyList(const char* section) {

@@ -1,0 +1,838 @@
+// The profile functions over our own ini engine, shared by both backends.
+//
+// File format, as Windows reads it:
+// - A file is a sequence of lines ended by LF or CRLF (the last one may lack its end). Lines are
+//   kept as they were read; a rewrite emits every line it did not change byte for byte, each
+//   ended by "\r\n".
+// - A NUL byte ends the text of its line for parsing: whatever follows it on that line is ignored
+//   (but kept when the file is rewritten). Any other byte value is plain text.
+// - Blanks and tabs around a line are ignored. A line starting with ';' is a comment.
+// - "[name]" starts a section. The name is the text between the '[' and the LAST ']' of the line
+//   that is not the trail byte of a double-byte character, trimmed of blanks and tabs; anything
+//   after that ']' is ignored. A '[' line without any ']' is no header.
+// - "key=value" inside a section is a key: the key is the text before the first '=', the value the
+//   text after it, both trimmed; a value that both starts and ends with '"' loses that one pair.
+//   Lines without '=' are kept but are not keys; key lines before the first header belong to no
+//   section and cannot be read. A key with an empty name cannot be read or listed.
+// - Section and key names are compared without regard to ASCII case (a-z = A-Z); the trail byte
+//   of a double-byte character (code page 932) is never folded. Requested names are trimmed too.
+// - Sections that appear more than once are one section for reading: the keys of the first
+//   occurrence come first, then those of the next; when a key appears more than once, the first
+//   one wins (and is listed once).
+//
+// Reading: with a key, its value (or the default, trailing blanks removed; null = "") cut to
+// size - 1 bytes; with a null key, the section's key names; with a null section, the section
+// names (an empty name is never listed, as it would end the list). A list that does not fit with
+// its final zero in size - 1 bytes is cut as Windows cuts it: its first size - 2 bytes, two zeros,
+// and the result size - 2 (an exactly fitting list included), so "n >= size - 4" means "retry
+// with a bigger buffer". size <= 0 writes nothing; size 1 writes one zero.
+//
+// Writing: a changed key keeps its place and its spelling; a new key goes after the last key line
+// of the section's last occurrence (before trailing blank and comment lines); a new section goes at
+// the end of the file after a blank line. Deleting a key removes all its lines in every occurrence
+// of the section; deleting a section removes every occurrence, each up to the next header.
+// Deleting what is not there succeeds without touching the file. A file that exists but cannot be
+// read (a directory, no permission) reads as empty and is never written.
+//
+// File names: a name starting with '/' is a host path and is used as it is; any other name goes
+// through the backend's ProfileHostPath (an empty or cut result makes an unusable file: reads are
+// empty, writes fail); a null name is "win.ini".
+//
+// Files are parsed once and cached by host path. Each call compares the file's current identity
+// (device, inode, size, modification and change times in nanoseconds) with the cached one and
+// re-reads on any difference. Because file times come from a coarse clock, a file modified less
+// than one clock tick ago could be changed again without its times changing; while the cached
+// copy is that young ("racy", as git calls it) each call re-reads the file and compares the bytes.
+//
+// Every write builds the new text in memory and replaces the file atomically: a temporary file in
+// the same directory, written, flushed and synced, then renamed over the old one. A failure at any
+// step removes the temporary file and leaves the old file as it was. The program is
+// single-threaded (the hooks run between the program's own calls, never beside them), so the cache
+// takes no lock.
+#include "platform/profile.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#ifdef _WIN32
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#endif
+
+namespace tv {
+
+namespace {
+
+// --- Host files ----------------------------------------------------------------------------------
+
+// What identifies one version of a file on disk.
+struct Stamp {
+    bool exists = false;  // something is there (or stat failed for another reason than absence)
+    bool regular = false; // a regular file
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+constexpr std::int64_t NS_PER_SECOND = 1000000000;
+
+#ifdef _WIN32
+
+std::int64_t ToNs(std::filesystem::file_time_type time) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
+Stamp StatPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    Stamp stamp;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) return stamp;
+    stamp.exists = true;
+    if (error) return stamp; // there, but not usable
+    stamp.regular = status.type() == fs::file_type::regular;
+    if (!stamp.regular) return stamp;
+    stamp.size = fs::file_size(path, error);
+    if (error) stamp.regular = false;
+    const fs::file_time_type time = fs::last_write_time(path, error);
+    if (error) stamp.regular = false;
+    stamp.mtimeNs = ToNs(time);
+    return stamp;
+}
+
+std::int64_t NowNs() {
+    return ToNs(std::filesystem::file_time_type::clock::now());
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, Stamp& stamp) {
+    stamp = StatPath(path);
+    if (!stamp.regular) return false;
+    const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY);
+    if (fd < 0) return false;
+    bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        const int n = _read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            _close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    _close(fd);
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp) {
+    static unsigned counter = 0;
+    const std::size_t slash = path.find_last_of("/\\:");
+    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = directory + base + ".~" + std::to_string(_getpid()) + "-" +
+                    std::to_string(++counter) + ".tmp";
+        fd = _open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                   _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1 << 20);
+        const int n = _write(fd, bytes.data() + done, static_cast<unsigned>(chunk));
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    if (ok && _commit(fd) != 0) ok = false;
+    if (_close(fd) != 0) ok = false;
+    std::error_code error;
+    if (ok) {
+        std::filesystem::rename(temporary, path, error); // replaces an existing file
+        if (error) ok = false;
+    }
+    if (!ok) {
+        _unlink(temporary.c_str());
+        return false;
+    }
+    stamp = StatPath(path);
+    return true;
+}
+
+#else // POSIX
+
+Stamp FromStat(const struct stat& st) {
+    Stamp stamp;
+    stamp.exists = true;
+    stamp.regular = S_ISREG(st.st_mode);
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+#ifdef __APPLE__
+    stamp.mtimeNs = st.st_mtimespec.tv_sec * NS_PER_SECOND + st.st_mtimespec.tv_nsec;
+    stamp.ctimeNs = st.st_ctimespec.tv_sec * NS_PER_SECOND + st.st_ctimespec.tv_nsec;
+#else
+    stamp.mtimeNs = st.st_mtim.tv_sec * NS_PER_SECOND + st.st_mtim.tv_nsec;
+    stamp.ctimeNs = st.st_ctim.tv_sec * NS_PER_SECOND + st.st_ctim.tv_nsec;
+#endif
+    return stamp;
+}
+
+Stamp StatPath(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return FromStat(st);
+    Stamp stamp;
+    // Absent: an empty profile that a write may create. Any other failure: unusable.
+    stamp.exists = !(errno == ENOENT || errno == ENOTDIR);
+    return stamp;
+}
+
+std::int64_t NowNs() {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec * NS_PER_SECOND + now.tv_nsec;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, Stamp& stamp) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        stamp = StatPath(path);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        stamp = StatPath(path);
+        return false;
+    }
+    stamp = FromStat(st);
+    if (!stamp.regular) {
+        ::close(fd);
+        return false;
+    }
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp) {
+    static unsigned counter = 0;
+    // A symbolic link stays a link: its target is replaced.
+    std::string target = path;
+    struct stat linkStat;
+    if (::lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = directory + "." + base + ".~" + std::to_string(::getpid()) + "-" +
+                    std::to_string(++counter);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+
+    bool ok = true;
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // Keep the old file's permissions (and, where allowed, its owner).
+        if (::fchmod(fd, old.st_mode & 07777) != 0) ok = false;
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not permitted for an ordinary user on another's file: keep our own ownership.
+        }
+    }
+    if (ok) ok = WriteAll(fd, bytes);
+    if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false;
+    struct stat written;
+    if (ok && ::fstat(fd, &written) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // Make the rename itself durable (best effort: not every file system allows it).
+    const int dirFd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    stamp = StatPath(path);
+    if (!stamp.regular) stamp = FromStat(written);
+    return true;
+}
+
+#endif
+
+// True while a file with this stamp could still be rewritten without its times changing.
+bool IsRacy(const Stamp& stamp) {
+    if (!stamp.regular) return false;
+    // File systems with whole-second (or two-second) times need a wider window than a clock tick.
+    const std::int64_t window = stamp.mtimeNs % NS_PER_SECOND == 0
+                                    ? 2 * NS_PER_SECOND + NS_PER_SECOND / 2
+                                    : NS_PER_SECOND / 20;
+    return NowNs() - stamp.mtimeNs < window;
+}
+
+// --- Parsing -------------------------------------------------------------------------------------
+
+enum class Kind : unsigned char { Other, Blank, Comment, Header, Key };
+
+struct Line {
+    std::size_t begin = 0, length = 0; // the raw line in Model::bytes, without its end
+    Kind kind = Kind::Other;
+    std::size_t nameBegin = 0, nameLength = 0;   // Header: section name; Key: key name
+    std::size_t valueBegin = 0, valueLength = 0; // Key: the value as read
+};
+
+struct Section {
+    std::size_t nameLine = 0;         // header of the first occurrence
+    std::vector<std::size_t> headers; // header lines of every occurrence, in file order
+    std::vector<std::size_t> keys;    // first line of each distinct key, in file order
+    std::unordered_map<std::string, std::size_t> keyIndex; // folded key name -> line
+};
+
+struct Model {
+    std::string bytes; // the file as it is on disk
+    unsigned codePage = 0;
+    std::vector<Line> lines;
+    std::vector<Section> sections;                             // in order of first appearance
+    std::unordered_map<std::string, std::size_t> sectionIndex; // folded name -> sections index
+
+    std::string_view Raw(std::size_t line) const {
+        return {bytes.data() + lines[line].begin, lines[line].length};
+    }
+    std::string_view Name(std::size_t line) const {
+        return {bytes.data() + lines[line].nameBegin, lines[line].nameLength};
+    }
+    std::string_view Value(std::size_t line) const {
+        return {bytes.data() + lines[line].valueBegin, lines[line].valueLength};
+    }
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end; // blanks are never trail bytes
+    return text.substr(begin, end - begin);
+}
+
+// The name with ASCII letters upper-cased; double-byte characters are copied as they are.
+std::string Fold(std::string_view name) {
+    std::string folded(name);
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(folded[i]);
+        if (IsDBCSLeadByte(c)) {
+            ++i; // skip the trail byte
+        } else if (c >= 'a' && c <= 'z') {
+            folded[i] = static_cast<char>(c - 0x20);
+        }
+    }
+    return folded;
+}
+
+void Classify(const std::string& bytes, Line& line) {
+    const std::string_view raw(bytes.data() + line.begin, line.length);
+    std::string_view text = raw.substr(0, raw.find('\0')); // a NUL ends the line's text
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    if (i == text.size()) {
+        line.kind = Kind::Blank;
+        return;
+    }
+    if (text[i] == ';') {
+        line.kind = Kind::Comment;
+        return;
+    }
+    if (text[i] == '[') {
+        std::size_t close = std::string_view::npos;
+        for (std::size_t j = i + 1; j < text.size();) {
+            if (IsDBCSLeadByte(static_cast<unsigned char>(text[j])) && j + 1 < text.size()) {
+                j += 2;
+            } else {
+                if (text[j] == ']') close = j;
+                ++j;
+            }
+        }
+        if (close == std::string_view::npos) return; // Other
+        const std::string_view name = Trim(text.substr(i + 1, close - i - 1));
+        line.kind = Kind::Header;
+        line.nameBegin = static_cast<std::size_t>(name.data() - bytes.data());
+        line.nameLength = name.size();
+        return;
+    }
+    // '=' can never be a trail byte, so a byte search finds the real one (even after a stray
+    // lead byte at the end of a cut key).
+    const std::size_t equals = text.find('=', i);
+    if (equals == std::string_view::npos) return; // Other
+    const std::string_view name = Trim(text.substr(i, equals - i));
+    std::string_view value = Trim(text.substr(equals + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    line.kind = Kind::Key;
+    line.nameBegin = static_cast<std::size_t>(name.data() - bytes.data());
+    line.nameLength = name.size();
+    line.valueBegin = static_cast<std::size_t>(value.data() - bytes.data());
+    line.valueLength = value.size();
+}
+
+void Parse(Model& model, std::string bytes) {
+    model.bytes = std::move(bytes);
+    model.codePage = ActiveCodePage();
+    model.lines.clear();
+    model.sections.clear();
+    model.sectionIndex.clear();
+    const std::string& b = model.bytes;
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    std::size_t current = NONE;
+    for (std::size_t pos = 0; pos < b.size();) {
+        const void* found = std::memchr(b.data() + pos, '\n', b.size() - pos);
+        const std::size_t end =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - b.data()) : b.size();
+        std::size_t lineEnd = end;
+        if (lineEnd > pos && b[lineEnd - 1] == '\r') --lineEnd;
+        Line line;
+        line.begin = pos;
+        line.length = lineEnd - pos;
+        Classify(b, line);
+        const std::size_t index = model.lines.size();
+        model.lines.push_back(line);
+        pos = found ? end + 1 : b.size();
+
+        if (line.kind == Kind::Header) {
+            auto [it, inserted] =
+                model.sectionIndex.try_emplace(Fold(model.Name(index)), model.sections.size());
+            if (inserted) {
+                model.sections.emplace_back();
+                model.sections.back().nameLine = index;
+            }
+            current = it->second;
+            model.sections[current].headers.push_back(index);
+        } else if (line.kind == Kind::Key && current != NONE && line.nameLength > 0) {
+            Section& section = model.sections[current];
+            if (section.keyIndex.try_emplace(Fold(model.Name(index)), index).second)
+                section.keys.push_back(index);
+        }
+    }
+}
+
+// --- The cache -----------------------------------------------------------------------------------
+
+struct Entry {
+    Stamp stamp;
+    bool readable = true; // false: there is something we cannot read; writes must not replace it
+    Model model;
+};
+
+std::unordered_map<std::string, std::unique_ptr<Entry>>& Cache() {
+    static std::unordered_map<std::string, std::unique_ptr<Entry>> cache;
+    return cache;
+}
+
+void Load(Entry& entry, const std::string& path, const Stamp& current) {
+    std::string bytes;
+    Stamp stamp = current;
+    entry.readable = true;
+    if (current.exists) {
+        if (ReadWholeFile(path, bytes, stamp)) {
+            entry.readable = true;
+        } else {
+            bytes.clear();
+            // Vanished between the stat and the open: simply absent.
+            entry.readable = !stamp.exists;
+        }
+    }
+    entry.stamp = stamp;
+    Parse(entry.model, std::move(bytes));
+}
+
+// While the cache is held (a loader reading many keys in a row), a file is checked on disk once.
+int holdDepth = 0;
+unsigned holdGeneration = 0;
+std::unordered_map<const Entry*, unsigned> checkedDuringHold;
+
+// The cached, up-to-date profile of a host path (an empty path is an unusable file).
+Entry& CheckedEntry(const std::string& path);
+
+Entry& Acquire(const std::string& path) {
+    if (holdDepth == 0 || path.empty()) return CheckedEntry(path);
+    auto found = Cache().find(path);
+    if (found != Cache().end()) {
+        auto checked = checkedDuringHold.find(found->second.get());
+        if (checked != checkedDuringHold.end() && checked->second == holdGeneration)
+            return *found->second;
+    }
+    Entry& entry = CheckedEntry(path);
+    checkedDuringHold[&entry] = holdGeneration;
+    return entry;
+}
+
+Entry& CheckedEntry(const std::string& path) {
+    static Entry unusable;
+    if (path.empty()) {
+        unusable.readable = false;
+        unusable.stamp = Stamp{};
+        if (!unusable.model.lines.empty() || unusable.model.codePage != ActiveCodePage())
+            Parse(unusable.model, std::string());
+        return unusable;
+    }
+    auto& cache = Cache();
+    auto found = cache.find(path);
+    if (found == cache.end()) {
+        if (cache.size() >= 64) { // a bound for programs that touch many files
+            cache.clear();
+            checkedDuringHold.clear();
+        }
+        found = cache.emplace(path, std::make_unique<Entry>()).first;
+        Entry& entry = *found->second;
+        Load(entry, path, StatPath(path));
+        return entry;
+    }
+    Entry& entry = *found->second;
+    const Stamp current = StatPath(path);
+    if (!(current == entry.stamp)) {
+        Load(entry, path, current);
+    } else if (entry.model.codePage != ActiveCodePage()) {
+        Parse(entry.model, std::string(entry.model.bytes));
+    } else if (IsRacy(current)) {
+        std::string bytes;
+        Stamp stamp;
+        if (!ReadWholeFile(path, bytes, stamp)) {
+            Load(entry, path, StatPath(path));
+        } else if (bytes != entry.model.bytes) {
+            entry.readable = true;
+            entry.stamp = stamp;
+            Parse(entry.model, std::move(bytes));
+        } else {
+            entry.stamp = stamp;
+        }
+    }
+    return entry;
+}
+
+std::string HostPath(const char* fileName) {
+    if (!fileName) fileName = "win.ini";
+    if (fileName[0] == '/') return fileName; // an absolute host path is used as it is
+    if (fileName[0] == 0) return std::string();
+    static char buffer[4096];
+    buffer[0] = 0;
+    ProfileHostPath(fileName, buffer, static_cast<int>(sizeof buffer));
+    buffer[sizeof buffer - 1] = 0;
+    const std::size_t length = std::strlen(buffer);
+    if (length + 1 >= sizeof buffer) return std::string(); // cut: not a usable path
+    return std::string(buffer, length);
+}
+
+const Section* FindSection(const Model& model, const char* name) {
+    auto found = model.sectionIndex.find(Fold(Trim(name)));
+    return found == model.sectionIndex.end() ? nullptr : &model.sections[found->second];
+}
+
+// The line of the key's first occurrence, or -1.
+std::size_t FindKey(const Section& section, const char* key) {
+    auto found = section.keyIndex.find(Fold(Trim(key)));
+    return found == section.keyIndex.end() ? static_cast<std::size_t>(-1) : found->second;
+}
+
+// A list of zero-ended names (without the final zero), copied the way Windows does: when the
+// whole list and its final zero do not fit in size - 1 bytes, the first size - 2 bytes are copied
+// and followed by two zeros, and the result is size - 2. size >= 1.
+int CopyList(const std::string& list, char* out, int size) {
+    if (size == 1) {
+        out[0] = 0;
+        return 0;
+    }
+    if (list.size() + 2 <= static_cast<std::size_t>(size)) {
+        std::memcpy(out, list.data(), list.size());
+        out[list.size()] = 0;
+        if (list.empty()) out[1] = 0;
+        return static_cast<int>(list.size());
+    }
+    const std::size_t kept = static_cast<std::size_t>(size) - 2;
+    std::memcpy(out, list.data(), kept);
+    out[kept] = 0;
+    out[kept + 1] = 0;
+    return static_cast<int>(kept);
+}
+
+int CopyValue(std::string_view value, char* out, int size) {
+    const std::size_t length = std::min(value.size(), static_cast<std::size_t>(size) - 1);
+    std::memcpy(out, value.data(), length);
+    out[length] = 0;
+    return static_cast<int>(length);
+}
+
+// The line range [header, end) of the section occurrence that starts at header.
+std::size_t OccurrenceEnd(const Model& model, std::size_t header) {
+    std::size_t end = header + 1;
+    while (end < model.lines.size() && model.lines[end].kind != Kind::Header)
+        ++end;
+    return end;
+}
+
+void AppendLine(std::string& out, std::string_view line) {
+    out.append(line);
+    out.append("\r\n");
+}
+
+// Replaces the file by bytes and brings the cache in step. Returns 1 on success.
+int Commit(Entry& entry, const std::string& path, std::string bytes) {
+    Stamp stamp;
+    if (!ReplaceFile(path, bytes, stamp)) return 0;
+    entry.stamp = stamp;
+    entry.readable = true;
+    Parse(entry.model, std::move(bytes));
+    return 1;
+}
+
+} // namespace
+
+// --- The profile functions -----------------------------------------------------------------------
+
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                            char* out, int size, const char* fileName) {
+    if (!out || size <= 0) return 0;
+    const Entry& entry = Acquire(HostPath(fileName));
+    const Model& model = entry.model;
+    if (!section) {
+        std::string list;
+        for (const Section& s : model.sections) {
+            const std::string_view name = model.Name(s.nameLine);
+            if (name.empty()) continue; // it would end the list
+            list.append(name);
+            list.push_back(0);
+        }
+        return CopyList(list, out, size);
+    }
+    const Section* found = FindSection(model, section);
+    if (!key) {
+        // A missing section gives an empty list (the default is not used for lists).
+        std::string list;
+        if (found) {
+            for (std::size_t line : found->keys) {
+                list.append(model.Name(line));
+                list.push_back(0);
+            }
+        }
+        return CopyList(list, out, size);
+    }
+    if (found && !Trim(key).empty()) {
+        const std::size_t line = FindKey(*found, key);
+        if (line != static_cast<std::size_t>(-1)) return CopyValue(model.Value(line), out, size);
+    }
+    // As Windows does, trailing blanks of the default are not copied.
+    std::string_view fallback = defaultValue ? defaultValue : "";
+    while (!fallback.empty() && fallback.back() == ' ')
+        fallback.remove_suffix(1);
+    return CopyValue(fallback, out, size);
+}
+
+unsigned GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                              const char* fileName) {
+    const unsigned fallback = static_cast<unsigned>(defaultValue);
+    if (!section || !key || Trim(key).empty()) return fallback;
+    const Entry& entry = Acquire(HostPath(fileName));
+    const Section* found = FindSection(entry.model, section);
+    if (!found) return fallback;
+    const std::size_t line = FindKey(*found, key);
+    if (line == static_cast<std::size_t>(-1)) return fallback;
+    // Windows 3.1: the leading digits of the value as an unsigned number; "-" negates; a value
+    // without digits (also an empty one) gives 0.
+    const std::string_view value = entry.model.Value(line);
+    std::size_t i = 0;
+    while (i < value.size() && IsBlank(value[i]))
+        ++i;
+    bool negative = false;
+    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+    unsigned number = 0;
+    while (i < value.size() && value[i] >= '0' && value[i] <= '9')
+        number = number * 10u + static_cast<unsigned>(value[i++] - '0');
+    return negative ? 0u - number : number;
+}
+
+int WritePrivateProfileString(const char* section, const char* key, const char* value,
+                              const char* fileName) {
+    // Windows: all three null only flushes the cache, which ours never needs.
+    if (!section) return key == nullptr && value == nullptr ? 1 : 0;
+    const std::string path = HostPath(fileName);
+    if (path.empty()) return 0;
+    Entry& entry = Acquire(path);
+    if (!entry.readable) return 0; // never replace what we could not read
+    const Model& model = entry.model;
+    const std::string_view sectionName = Trim(section);
+    const Section* found = FindSection(model, section);
+    const std::size_t count = model.lines.size();
+
+    if (!key) {
+        // Delete every occurrence of the section: its header and the lines up to the next one.
+        if (!found) return 1;
+        std::vector<bool> dropped(count, false);
+        for (std::size_t header : found->headers) {
+            const std::size_t end = OccurrenceEnd(model, header);
+            for (std::size_t i = header; i < end; ++i)
+                dropped[i] = true;
+        }
+        std::string bytes;
+        bytes.reserve(model.bytes.size() + 2 * count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!dropped[i]) AppendLine(bytes, model.Raw(i));
+        return Commit(entry, path, std::move(bytes));
+    }
+
+    const std::string_view keyName = Trim(key);
+    if (keyName.empty()) return 0; // such a key could never be read back
+    const std::string foldedKey = Fold(keyName);
+
+    if (!value) {
+        // Delete every line of the key in every occurrence of the section.
+        if (!found || FindKey(*found, key) == static_cast<std::size_t>(-1)) return 1;
+        std::vector<bool> dropped(count, false);
+        for (std::size_t header : found->headers) {
+            const std::size_t end = OccurrenceEnd(model, header);
+            for (std::size_t i = header + 1; i < end; ++i)
+                if (model.lines[i].kind == Kind::Key && Fold(model.Name(i)) == foldedKey)
+                    dropped[i] = true;
+        }
+        std::string bytes;
+        bytes.reserve(model.bytes.size() + 2 * count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!dropped[i]) AppendLine(bytes, model.Raw(i));
+        return Commit(entry, path, std::move(bytes));
+    }
+
+    std::string bytes;
+    bytes.reserve(model.bytes.size() + 2 * count + keyName.size() + std::strlen(value) + 64);
+    if (found) {
+        const std::size_t existing = FindKey(*found, key);
+        if (existing != static_cast<std::size_t>(-1)) {
+            // Replace the value in place; the key keeps its spelling in the file.
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i != existing) {
+                    AppendLine(bytes, model.Raw(i));
+                } else {
+                    bytes.append(model.Name(i));
+                    bytes.push_back('=');
+                    AppendLine(bytes, value);
+                }
+            }
+            return Commit(entry, path, std::move(bytes));
+        }
+        // A new key: after the last key line of the section's last occurrence (or, when it has
+        // none, after its last non-blank line), so it comes last and before trailing blank lines.
+        const std::size_t header = found->headers.back();
+        const std::size_t end = OccurrenceEnd(model, header);
+        std::size_t after = header, lastKey = static_cast<std::size_t>(-1);
+        for (std::size_t i = header + 1; i < end; ++i) {
+            if (model.lines[i].kind == Kind::Key) lastKey = i;
+            if (model.lines[i].kind != Kind::Blank) after = i;
+        }
+        if (lastKey != static_cast<std::size_t>(-1)) after = lastKey;
+        for (std::size_t i = 0; i < count; ++i) {
+            AppendLine(bytes, model.Raw(i));
+            if (i == after) {
+                bytes.append(keyName);
+                bytes.push_back('=');
+                AppendLine(bytes, value);
+            }
+        }
+        return Commit(entry, path, std::move(bytes));
+    }
+    // A new section at the end of the file, after a blank line.
+    for (std::size_t i = 0; i < count; ++i)
+        AppendLine(bytes, model.Raw(i));
+    if (count > 0 && model.lines[count - 1].kind != Kind::Blank) bytes.append("\r\n");
+    bytes.push_back('[');
+    bytes.append(sectionName);
+    AppendLine(bytes, "]");
+    bytes.append(keyName);
+    bytes.push_back('=');
+    AppendLine(bytes, value);
+    return Commit(entry, path, std::move(bytes));
+}
+
+int GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                     int size) {
+    return GetPrivateProfileString(section, key, defaultValue, out, size, "win.ini");
+}
+
+unsigned GetProfileInt(const char* section, const char* key, int defaultValue) {
+    return GetPrivateProfileInt(section, key, defaultValue, "win.ini");
+}
+
+int WriteProfileString(const char* section, const char* key, const char* value) {
+    return WritePrivateProfileString(section, key, value, "win.ini");
+}
+
+void ProfileHoldCache(bool hold) {
+    if (hold) {
+        if (holdDepth++ == 0) ++holdGeneration;
+    } else if (holdDepth > 0) {
+        --holdDepth;
+    }
+}
+
+void ProfileFlushCache() {
+    Cache().clear();
+}
+
+} // namespace tv

@@ -1,0 +1,777 @@
+// The ini engine of platform/profile.cpp: reading, writing, caching and failure rules.
+#include "platform/profile.h"
+#include "platform/sim/sim_paths.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProfileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        savedCodePage_ = ActiveCodePage();
+        SetActiveCodePage(1252);
+        std::string pattern = (fs::temp_directory_path() / "tavrin-profile-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/test.ini";
+        ProfileFlushCache();
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(dir_, error);
+        SetActiveCodePage(savedCodePage_);
+        ProfileFlushCache();
+    }
+
+    static void WriteFile(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void Write(const std::string& bytes) const { WriteFile(path_, bytes); }
+    std::string Contents() const { return ReadFile(path_); }
+
+    std::string Get(const char* section, const char* key, const char* fallback = "?",
+                    int size = 256) const {
+        std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '#');
+        const int n =
+            GetPrivateProfileString(section, key, fallback, buffer.data(), size, path_.c_str());
+        EXPECT_EQ(static_cast<std::size_t>(n), std::strlen(buffer.data()));
+        EXPECT_EQ(buffer[static_cast<std::size_t>(size)], '#') << "wrote past the size";
+        return std::string(buffer.data(), static_cast<std::size_t>(n));
+    }
+    // The names of a list read with a large buffer.
+    std::vector<std::string> List(const char* section) const {
+        std::vector<char> buffer(1 << 20, '#');
+        const int n = GetPrivateProfileString(section, nullptr, nullptr, buffer.data(),
+                                              static_cast<int>(buffer.size()), path_.c_str());
+        std::vector<std::string> names;
+        const char* p = buffer.data();
+        while (*p) {
+            names.emplace_back(p);
+            p += names.back().size() + 1;
+        }
+        EXPECT_EQ(p - buffer.data(), n);
+        EXPECT_EQ(p[0], 0);
+        return names;
+    }
+    int Set(const char* section, const char* key, const char* value) const {
+        return WritePrivateProfileString(section, key, value, path_.c_str());
+    }
+    std::vector<std::string> DirectoryEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    unsigned savedCodePage_ = 1252;
+    std::string dir_, path_;
+};
+
+using Names = std::vector<std::string>;
+
+// --- Reading -------------------------------------------------------------------------------------
+
+TEST_F(ProfileTest, NamesAreMatchedWithoutRegardToCase) {
+    Write("[AppsList$$]\r\nNotepad*=1K2a\r\nFile~Manager=0\r\n");
+    const char* sections[] = {"AppsList$$", "appslist$$", "APPSLIST$$", "aPpSlIsT$$"};
+    const char* keys[] = {"Notepad*", "notepad*", "NOTEPAD*"};
+    for (const char* section : sections)
+        for (const char* key : keys)
+            EXPECT_EQ(Get(section, key), "1K2a") << section << key;
+    EXPECT_EQ(Get("AppsList$", "Notepad*"), "?");
+    EXPECT_EQ(Get("AppsList$$", "Notepad"), "?");
+}
+
+TEST_F(ProfileTest, OnlyAsciiLettersAreFolded) {
+    Write("[\xE0]\r\n\xE9=1\r\n");
+    EXPECT_EQ(Get("\xE0", "\xE9"), "1");
+    EXPECT_EQ(Get("\xC0", "\xE9"), "?");
+    EXPECT_EQ(Get("\xE0", "\xC9"), "?");
+}
+
+TEST_F(ProfileTest, ShiftJisTrailBytesAreNotFolded) {
+    // 0x83 0x61 is one character in 932; its trail byte 'a' must not match 'A'.
+    Write("[S]\r\n\x83\x61=small\r\n\x83\x41=capital\r\n");
+    SetActiveCodePage(932);
+    EXPECT_EQ(Get("S", "\x83\x61"), "small");
+    EXPECT_EQ(Get("S", "\x83\x41"), "capital");
+    EXPECT_EQ(List("S"), (Names{"\x83\x61", "\x83\x41"}));
+    // In 1252 they are two characters and the same name: the first wins.
+    SetActiveCodePage(1252);
+    EXPECT_EQ(Get("S", "\x83\x41"), "small");
+    EXPECT_EQ(List("S"), (Names{"\x83\x61"}));
+}
+
+TEST_F(ProfileTest, SectionHeaderEndsAtARealBracket) {
+    // ゾ is 0x83 0x5D: its trail byte is ']'.
+    Write("[\x83\x5D]\r\nk=1\r\n[\x83\x5D\r\nj=2\r\n");
+    SetActiveCodePage(932);
+    EXPECT_EQ(List(nullptr), (Names{"\x83\x5D"}));
+    EXPECT_EQ(Get("\x83\x5D", "k"), "1");
+    EXPECT_EQ(Get("\x83\x5D", "j"), "2"); // "[ゾ" has no closing bracket: not a header
+    // In 1252 the ']' byte ends each header: two sections "\x83]" and "\x83".
+    SetActiveCodePage(1252);
+    EXPECT_EQ(List(nullptr), (Names{"\x83]", "\x83"}));
+    EXPECT_EQ(Get("\x83]", "k"), "1");
+    EXPECT_EQ(Get("\x83", "j"), "2");
+}
+
+TEST_F(ProfileTest, HeaderForms) {
+    Write("[One] trailing text\r\na=1\r\n  [ Two ]\t; comment\r\nb=2\r\n[Thr]ee]\r\nc=3\r\n"
+          "[Four\r\nd=4\r\n[]\r\ne=5\r\n");
+    EXPECT_EQ(List(nullptr), (Names{"One", "Two", "Thr]ee"})); // "[]" is never listed
+    EXPECT_EQ(Get("One", "a"), "1");
+    EXPECT_EQ(Get("Two", "b"), "2");
+    EXPECT_EQ(Get(" two ", "b"), "2"); // requested names are trimmed too
+    EXPECT_EQ(Get("Thr]ee", "c"), "3");
+    EXPECT_EQ(Get("Thr]ee", "d"), "4"); // "[Four" is no header: its line is no key either
+    EXPECT_EQ(Get("Four", "d"), "?");
+    EXPECT_EQ(Get("", "e"), "5"); // an empty name is a section, but is never listed
+}
+
+TEST_F(ProfileTest, ValuesAreTrimmedAndLoseOnePairOfQuotes) {
+    struct Case {
+        const char* line;
+        const char* value;
+    } cases[] = {
+        {"k=v", "v"},
+        {"k=  v  ", "v"},
+        {"k=\tv w\t ", "v w"},
+        {"  k  =  v", "v"},
+        {"\tk\t=v", "v"},
+        {"k=", ""},
+        {"k=   ", ""},
+        {"k=\"abc\"", "abc"},
+        {"k=  \"abc\"  ", "abc"},
+        {"k=\" a b \"", " a b "},
+        {"k=\"\"", ""},
+        {"k=\"", "\""},
+        {"k=\"abc", "\"abc"},
+        {"k=abc\"", "abc\""},
+        {"k=\"\"x\"\"", "\"x\""},
+        {"k=a=b", "a=b"},
+        {"k=@Dear Sir,@<ENTER>", "@Dear Sir,@<ENTER>"},
+    };
+    for (const Case& c : cases) {
+        Write(std::string("[S]\r\n") + c.line + "\r\n");
+        EXPECT_EQ(Get("S", "k"), c.value) << c.line;
+        EXPECT_EQ(Get("S", " K "), c.value) << c.line;
+    }
+}
+
+TEST_F(ProfileTest, CommentsAndOtherLinesAreNoKeys) {
+    Write("top=0\r\n[S]\r\n;a=1\r\n  ; b=2\r\njunk line\r\n\r\nc=3\r\n#d=4\r\n");
+    EXPECT_EQ(List("S"), (Names{"c", "#d"}));
+    EXPECT_EQ(Get("S", ";a"), "?");
+    EXPECT_EQ(Get("S", "junk line"), "?");
+    EXPECT_EQ(Get("S", "#d"), "4"); // only ';' starts a comment
+    EXPECT_EQ(Get("", "top"), "?"); // keys before the first header belong to no section
+}
+
+TEST_F(ProfileTest, LineEndsAndLastLineWithoutEnd) {
+    Write("[S]\na=1\r\nb=2\n\nc=3\r\r\nd=4");
+    EXPECT_EQ(List("S"), (Names{"a", "b", "c", "d"}));
+    EXPECT_EQ(Get("S", "a"), "1");
+    EXPECT_EQ(Get("S", "b"), "2");
+    EXPECT_EQ(Get("S", "c"), "3\r"); // only one CR belongs to the line end
+    EXPECT_EQ(Get("S", "d"), "4");
+}
+
+TEST_F(ProfileTest, EnumerationFollowsFileOrderAndMergesDuplicates) {
+    Write("[B]\r\nz=1\r\ny=2\r\nx=3\r\n[A]\r\nq=1\r\n[b]\r\nw=4\r\nY=5\r\nz=6\r\n");
+    EXPECT_EQ(List(nullptr), (Names{"B", "A"}));
+    EXPECT_EQ(List("b"), (Names{"z", "y", "x", "w"}));
+    EXPECT_EQ(Get("B", "y"), "2"); // the first occurrence wins
+    EXPECT_EQ(Get("B", "z"), "1");
+    EXPECT_EQ(Get("B", "w"), "4");
+    EXPECT_EQ(List("missing"), Names{});
+}
+
+TEST_F(ProfileTest, ValueCutAndDefaults) {
+    Write("[S]\r\nk=abcdef\r\n");
+    EXPECT_EQ(Get("S", "k", "?", 7), "abcdef");
+    EXPECT_EQ(Get("S", "k", "?", 6), "abcde");
+    EXPECT_EQ(Get("S", "k", "?", 2), "a");
+    EXPECT_EQ(Get("S", "k", "?", 1), "");
+    EXPECT_EQ(Get("S", "none", nullptr), "");
+    EXPECT_EQ(Get("S", "none", "default"), "default");
+    EXPECT_EQ(Get("S", "none", "default", 4), "def");
+    EXPECT_EQ(Get("S", "none", "spaces  "), "spaces"); // Windows drops the default's blanks
+    EXPECT_EQ(Get("none", "k", "0"), "0");
+    EXPECT_EQ(Get("S", "", "empty"), "empty");
+
+    char byte = '#';
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", &byte, 0, path_.c_str()), 0);
+    EXPECT_EQ(byte, '#');
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", nullptr, 10, path_.c_str()), 0);
+}
+
+// The raw bytes and result of a list read into a buffer of the given size.
+struct ListRead {
+    std::string bytes; // size bytes, '#' where nothing was written
+    int result;
+};
+ListRead ReadList(const std::string& path, const char* section, int size) {
+    std::vector<char> buffer(static_cast<std::size_t>(std::max(size, 0)) + 4, '#');
+    const int n =
+        GetPrivateProfileString(section, nullptr, nullptr, buffer.data(), size, path.c_str());
+    return {std::string(buffer.data(), static_cast<std::size_t>(std::max(size, 0)) + 4), n};
+}
+
+TEST_F(ProfileTest, KeyListCutRules) {
+    // The list "abcd\0efg\0" and its final zero take 10 bytes.
+    Write("[S]\r\nabcd=1\r\nefg=2\r\n[E]\r\n");
+    using namespace std::string_literals;
+    struct Case {
+        int size;
+        std::string bytes;
+        int result;
+    } cases[] = {
+        {64, "abcd\0efg\0\0"s, 9},
+        {11, "abcd\0efg\0\0####"s, 9}, // fits with a byte to spare
+        {10, "abcd\0efg\0\0####"s, 8}, // exactly fitting: Windows reports size - 2
+        {9, "abcd\0ef\0\0####"s, 7},   // one byte short: the last name is cut
+        {8, "abcd\0e\0\0####"s, 6},
+        {7, "abcd\0\0\0####"s, 5},
+        {6, "abcd\0\0####"s, 4},
+        {5, "abc\0\0####"s, 3},
+        {3, "a\0\0####"s, 1},
+        {2, "\0\0####"s, 0},
+        {1, "\0####"s, 0},
+        {0, "####"s, 0},
+        {-5, "####"s, 0},
+    };
+    for (const Case& c : cases) {
+        const ListRead read = ReadList(path_, "S", c.size);
+        EXPECT_EQ(read.result, c.result) << "size " << c.size;
+        EXPECT_EQ(read.bytes.substr(0, c.bytes.size()), c.bytes) << "size " << c.size;
+        // ReadKeyList's rule: a complete list has n < size - 4.
+        if (c.size >= 10 + 4) {
+            EXPECT_LT(read.result, c.size - 4);
+        }
+        if (c.size > 0 && c.size <= 10) {
+            EXPECT_GE(read.result, c.size - 4);
+        }
+    }
+    // Empty and missing sections: an empty list.
+    for (const char* section : {"E", "missing"}) {
+        const ListRead read = ReadList(path_, section, 10);
+        EXPECT_EQ(read.result, 0);
+        EXPECT_EQ(read.bytes.substr(0, 3), "\0\0#"s);
+    }
+}
+
+TEST_F(ProfileTest, SectionListCutRules) {
+    Write("[abcd]\r\n[efg]\r\nk=v\r\n[ABCD]\r\n");
+    using namespace std::string_literals;
+    EXPECT_EQ(ReadList(path_, nullptr, 64).result, 9);
+    EXPECT_EQ(ReadList(path_, nullptr, 64).bytes.substr(0, 10), "abcd\0efg\0\0"s);
+    EXPECT_EQ(ReadList(path_, nullptr, 10).result, 8);
+    EXPECT_EQ(ReadList(path_, nullptr, 9).bytes.substr(0, 10), "abcd\0ef\0\0#"s);
+    EXPECT_EQ(ReadList(path_, nullptr, 9).result, 7);
+    EXPECT_EQ(ReadList(path_, nullptr, 1).bytes.substr(0, 2), "\0#"s);
+}
+
+TEST_F(ProfileTest, ReadKeyListGrowthFindsLongLists) {
+    // The store's ReadKeyList: sizes 10, 2010, 4010 ... until n < size - 4.
+    std::string text = "[Big]\r\n";
+    for (int i = 0; i < 200; ++i)
+        text += "Item~number~" + std::to_string(i) + "=x\r\n";
+    Write(text);
+    int size = 10, attempts = 0, n = 0;
+    std::vector<char> buffer;
+    for (;; size += 2000) {
+        ++attempts;
+        buffer.assign(static_cast<std::size_t>(size), 0);
+        n = GetPrivateProfileString("Big", nullptr, nullptr, buffer.data(), size, path_.c_str());
+        if (n < size - 4) break;
+        ASSERT_LE(size, 60000);
+    }
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(List("Big").size(), 200u);
+    EXPECT_EQ(List("Big")[199], "Item~number~199");
+}
+
+TEST_F(ProfileTest, IntParsing) {
+    struct Case {
+        const char* value;
+        unsigned expected;
+    } cases[] = {
+        {"42", 42},      {"  7", 7},
+        {"0", 0},        {"007", 7},
+        {"-5", 0u - 5u}, {"+3", 3},
+        {"12abc", 12},   {"abc", 0},
+        {"", 0},         {"-", 0},
+        {"\"9\"", 9},    {"0x10", 0},
+        {"3 4", 3},      {"4294967295", 4294967295u},
+        {"1e5", 1},
+    };
+    for (const Case& c : cases) {
+        Write(std::string("[S]\r\nk=") + c.value + "\r\n");
+        EXPECT_EQ(GetPrivateProfileInt("S", "k", 99, path_.c_str()), c.expected) << c.value;
+    }
+    EXPECT_EQ(GetPrivateProfileInt("S", "absent", 17, path_.c_str()), 17u);
+    EXPECT_EQ(GetPrivateProfileInt("S", "absent", -1, path_.c_str()), 0xFFFFFFFFu);
+    EXPECT_EQ(GetPrivateProfileInt("None", "k", 1, path_.c_str()), 1u);
+    EXPECT_EQ(GetPrivateProfileInt("S", nullptr, 5, path_.c_str()), 5u);
+}
+
+TEST_F(ProfileTest, MissingFileIsEmpty) {
+    EXPECT_EQ(Get("S", "k", "dflt"), "dflt");
+    EXPECT_EQ(List("S"), Names{});
+    EXPECT_EQ(List(nullptr), Names{});
+    EXPECT_EQ(GetPrivateProfileInt("System$$", "Press", 1, path_.c_str()), 1u);
+    // Deleting from a missing file succeeds and creates nothing.
+    EXPECT_EQ(Set("S", "k", nullptr), 1);
+    EXPECT_EQ(Set("S", nullptr, nullptr), 1);
+    EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(ProfileTest, BinaryGarbageDoesNotCrash) {
+    std::mt19937 random(12345);
+    for (int round = 0; round < 20; ++round) {
+        std::string garbage(static_cast<std::size_t>(random() % 20000), 0);
+        for (char& c : garbage) {
+            const unsigned r = random() % 16;
+            c = r == 0   ? '\n'
+                : r == 1 ? '\r'
+                : r == 2 ? '['
+                : r == 3 ? ']'
+                : r == 4 ? '='
+                : r == 5 ? 0
+                         : static_cast<char>(random());
+        }
+        Write(garbage);
+        SetActiveCodePage(round % 2 ? 932 : 1252);
+        const Names sections = List(nullptr);
+        for (const std::string& section : sections) {
+            for (const std::string& key : List(section.c_str())) {
+                Get(section.c_str(), key.c_str());
+                GetPrivateProfileInt(section.c_str(), key.c_str(), 0, path_.c_str());
+            }
+        }
+        for (int size : {0, 1, 2, 3, 10, 100})
+            ReadList(path_, nullptr, size);
+        ASSERT_EQ(Set("New", "key", "value"), 1);
+        EXPECT_EQ(Get("New", "key"), "value");
+        ASSERT_EQ(Set(sections.empty() ? "X" : sections[0].c_str(), "k2", "v2"), 1);
+        EXPECT_EQ(Get(sections.empty() ? "X" : sections[0].c_str(), "k2"), "v2");
+    }
+}
+
+TEST_F(ProfileTest, NulEndsTheTextOfItsLine) {
+    using namespace std::string_literals;
+    Write("[S]\r\nk=ab\0cd\r\n\0j=1\r\n[T\0]\r\nm=2\r\nz\0=3\r\n"s);
+    EXPECT_EQ(Get("S", "k"), "ab");
+    EXPECT_EQ(Get("S", "j"), "?");
+    EXPECT_EQ(Get("S", "m"), "2"); // "[T" is no header
+    EXPECT_EQ(List("S"), (Names{"k", "m"}));
+    // Rewriting keeps those lines byte for byte.
+    ASSERT_EQ(Set("S", "new", "1"), 1);
+    EXPECT_EQ(Contents(), "[S]\r\nk=ab\0cd\r\n\0j=1\r\n[T\0]\r\nm=2\r\nnew=1\r\nz\0=3\r\n"s);
+}
+
+TEST_F(ProfileTest, OverLongLines) {
+    const std::string value(100 * 1024, 'v');
+    const std::string key(100 * 1024, 'k');
+    Write("[S]\r\nlong=" + value + "\r\n" + key + "=x\r\nafter=1\r\n");
+    EXPECT_EQ(Get("S", "long", "?", 200000), value);
+    EXPECT_EQ(Get("S", "long", "?", 255), value.substr(0, 254));
+    EXPECT_EQ(Get("S", key.c_str()), "x");
+    EXPECT_EQ(Get("S", "after"), "1");
+    EXPECT_EQ(List("S"), (Names{"long", key, "after"}));
+    const std::string other(100 * 1024, 'w');
+    ASSERT_EQ(Set("S", "after", other.c_str()), 1);
+    ProfileFlushCache();
+    EXPECT_EQ(Get("S", "after", "?", 200000), other);
+    EXPECT_EQ(Get("S", "long", "?", 200000), value);
+}
+
+// --- Writing -------------------------------------------------------------------------------------
+
+TEST_F(ProfileTest, SetReplacesInPlaceAndAppends) {
+    Write("; head\r\n[A]\r\nx=1\r\n; c\r\nY = 2\r\n\r\n[B]\r\nz=3\r\n");
+    ASSERT_EQ(Set("a", "y", "9"), 1);
+    EXPECT_EQ(Contents(), "; head\r\n[A]\r\nx=1\r\n; c\r\nY=9\r\n\r\n[B]\r\nz=3\r\n");
+    ASSERT_EQ(Set("A", "w", "new"), 1);
+    EXPECT_EQ(Contents(), "; head\r\n[A]\r\nx=1\r\n; c\r\nY=9\r\nw=new\r\n\r\n[B]\r\nz=3\r\n");
+    ASSERT_EQ(Set("C", "k", "v"), 1);
+    EXPECT_EQ(
+        Contents(),
+        "; head\r\n[A]\r\nx=1\r\n; c\r\nY=9\r\nw=new\r\n\r\n[B]\r\nz=3\r\n\r\n[C]\r\nk=v\r\n");
+    EXPECT_EQ(List("A"), (Names{"x", "Y", "w"}));
+    EXPECT_EQ(List(nullptr), (Names{"A", "B", "C"}));
+    EXPECT_EQ(Get("C", "k"), "v");
+}
+
+TEST_F(ProfileTest, NewFileAndNewSections) {
+    ASSERT_EQ(Set("AppsList$$", "Notepad*", "1K2a"), 1);
+    EXPECT_EQ(Contents(), "[AppsList$$]\r\nNotepad*=1K2a\r\n");
+    ASSERT_EQ(Set("System$$", "Press", "1"), 1);
+    ASSERT_EQ(Set("AppsList$$", "File~Manager", "0M100,50,739,529"), 1);
+    EXPECT_EQ(Contents(), "[AppsList$$]\r\nNotepad*=1K2a\r\nFile~Manager=0M100,50,739,529\r\n"
+                          "\r\n[System$$]\r\nPress=1\r\n");
+}
+
+TEST_F(ProfileTest, AppendGoesAfterTheLastKeyBeforeBlankLines) {
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"[S]\n", "[S]\r\nn=1\r\n"},
+        {"[S]\n\n\n[T]\n", "[S]\r\nn=1\r\n\r\n\r\n[T]\r\n"},
+        {"[S]\na=1\n\n; about T\n[T]\n", "[S]\r\na=1\r\nn=1\r\n\r\n; about T\r\n[T]\r\n"},
+        {"[S]\n; only a comment\n\n[T]\n", "[S]\r\n; only a comment\r\nn=1\r\n\r\n[T]\r\n"},
+        {"[S]\na=1\njunk\n", "[S]\r\na=1\r\nn=1\r\njunk\r\n"},
+        // duplicate sections: the new key goes to the last occurrence, so it is listed last
+        {"[S]\na=1\n[T]\n[s]\nb=2\n\n", "[S]\r\na=1\r\n[T]\r\n[s]\r\nb=2\r\nn=1\r\n\r\n"},
+        {"x", "x\r\n\r\n[S]\r\nn=1\r\n"},
+        {"[Q]\n\n", "[Q]\r\n\r\n[S]\r\nn=1\r\n"},
+        {"", "[S]\r\nn=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        Write(c.before);
+        ASSERT_EQ(Set("S", "n", "1"), 1);
+        EXPECT_EQ(Contents(), c.after) << c.before;
+    }
+}
+
+TEST_F(ProfileTest, UnrelatedLinesAreKeptByteForByte) {
+    using namespace std::string_literals;
+    const std::string odd = "  odd \t line with \xFF\xFE bytes  \r\n"s;
+    Write("[S]\r\n"s + odd + "k=1\r\n;  comment  \t\r\n[T]   ignored]\r\n  t = \"q\"  \r\n"s);
+    ASSERT_EQ(Set("S", "k", "2"), 1);
+    EXPECT_EQ(Contents(),
+              "[S]\r\n"s + odd + "k=2\r\n;  comment  \t\r\n[T]   ignored]\r\n  t = \"q\"  \r\n"s);
+}
+
+TEST_F(ProfileTest, DeleteKeyAndSection) {
+    Write("[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n\r\n[a]\r\nX=4\r\nw=5\r\n");
+    ASSERT_EQ(Set("A", "x", nullptr), 1);
+    EXPECT_EQ(Contents(), "[A]\r\ny=2\r\n\r\n[B]\r\nz=3\r\n\r\n[a]\r\nw=5\r\n");
+    EXPECT_EQ(Get("A", "x"), "?");
+    EXPECT_EQ(List("A"), (Names{"y", "w"}));
+    ASSERT_EQ(Set("a", nullptr, nullptr), 1);
+    EXPECT_EQ(Contents(), "[B]\r\nz=3\r\n\r\n");
+    EXPECT_EQ(List(nullptr), (Names{"B"}));
+    EXPECT_EQ(Get("A", "y"), "?");
+    // Deleting what is not there leaves the file untouched (not even rewritten).
+    Write("[B]\nz=3\n");
+    EXPECT_EQ(Set("B", "nothing", nullptr), 1);
+    EXPECT_EQ(Set("Nothing", nullptr, nullptr), 1);
+    EXPECT_EQ(Contents(), "[B]\nz=3\n");
+    // The value argument does not matter when the key is null: the section goes.
+    EXPECT_EQ(Set("B", nullptr, "ignored"), 1);
+    EXPECT_EQ(Contents(), "");
+    EXPECT_EQ(Set(nullptr, "k", "v"), 0);
+}
+
+TEST_F(ProfileTest, WrittenValuesReadBack) {
+    struct Case {
+        const char* value;
+        const char* readBack;
+    } cases[] = {
+        {"plain", "plain"},
+        {"<2G>@Dear Sir,@<ENTER>", "<2G>@Dear Sir,@<ENTER>"},
+        {"  padded  ", "padded"},
+        {"\"quoted\"", "quoted"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Set("S", "k", c.value), 1);
+        EXPECT_EQ(Get("S", "k"), c.readBack) << c.value;
+        ProfileFlushCache();
+        EXPECT_EQ(Get("S", "k"), c.readBack) << c.value;
+    }
+    EXPECT_EQ(Set("S", "", "v"), 0); // an empty key could never be read back
+    EXPECT_EQ(Set("S", "  ", "v"), 0);
+}
+
+TEST_F(ProfileTest, WriteKeepsPermissions) {
+    Write("[S]\r\nk=1\r\n");
+    ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+    ASSERT_EQ(Set("S", "k", "2"), 1);
+    struct stat st;
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(DirectoryEntries(), (Names{"test.ini"})); // no temporary file left
+}
+
+TEST_F(ProfileTest, WriteThroughASymbolicLinkKeepsTheLink) {
+    const std::string real = dir_ + "/real.ini";
+    WriteFile(real, "[S]\r\nk=1\r\n");
+    ASSERT_EQ(symlink(real.c_str(), path_.c_str()), 0);
+    ASSERT_EQ(Set("S", "k", "2"), 1);
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(ReadFile(real), "[S]\r\nk=2\r\n");
+}
+
+// --- Cache ---------------------------------------------------------------------------------------
+
+TEST_F(ProfileTest, CacheNoticesExternalChangesAtOnce) {
+    // Same size, same inode (rewritten in place), many times within one second.
+    for (int i = 0; i < 50; ++i) {
+        const std::string digit = std::to_string(i % 10);
+        Write("[S]\r\nk=" + digit + "\r\n");
+        EXPECT_EQ(Get("S", "k"), digit) << "round " << i;
+    }
+    // An external change right after our own write.
+    ASSERT_EQ(Set("S", "k", "A"), 1);
+    EXPECT_EQ(Get("S", "k"), "A");
+    Write("[S]\r\nk=B\r\n");
+    EXPECT_EQ(Get("S", "k"), "B");
+    // A change of size, and a file replaced by another one.
+    Write("[S]\r\nk=longer\r\n");
+    EXPECT_EQ(Get("S", "k"), "longer");
+    WriteFile(dir_ + "/other.ini", "[S]\r\nk=other\r\n");
+    fs::rename(dir_ + "/other.ini", path_);
+    EXPECT_EQ(Get("S", "k"), "other");
+    fs::remove(path_);
+    EXPECT_EQ(Get("S", "k"), "?");
+}
+
+TEST_F(ProfileTest, CacheNoticesChangesWithTheSameTimes) {
+    // Even when the modification time is set back, the size or change time gives it away.
+    Write("[S]\r\nk=1\r\n");
+    EXPECT_EQ(Get("S", "k"), "1");
+    struct stat before;
+    ASSERT_EQ(stat(path_.c_str(), &before), 0);
+    Write("[S]\r\nk=2\r\n");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
+    EXPECT_EQ(Get("S", "k"), "2");
+}
+
+TEST_F(ProfileTest, CodePageChangeReparses) {
+    Write("[S]\r\n\x83\x61=1\r\n\x83\x41=2\r\n");
+    EXPECT_EQ(List("S").size(), 1u);
+    SetActiveCodePage(932);
+    EXPECT_EQ(List("S").size(), 2u);
+}
+
+// --- Failures ------------------------------------------------------------------------------------
+
+TEST_F(ProfileTest, FailedWriteLeavesTheOldFileIntact) {
+    ASSERT_EQ(Set("S", "k", "old"), 1);
+    const std::string before = Contents();
+    // Make the write of the temporary file fail half-way: a file size limit (works as root too).
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string huge(64 * 1024, 'h');
+    const int result = Set("S", "k", huge.c_str());
+    const int result2 = Set("S", "other", huge.c_str());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result2, 0);
+    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(DirectoryEntries(), (Names{"test.ini"})); // the temporary file is gone
+    EXPECT_EQ(Get("S", "k"), "old");                    // the cache was not changed
+    EXPECT_EQ(Get("S", "other"), "?");
+    ProfileFlushCache();
+    EXPECT_EQ(Get("S", "k"), "old");
+    // And the next write works again.
+    ASSERT_EQ(Set("S", "k", huge.c_str()), 1);
+    EXPECT_EQ(Get("S", "k", "?", 100000), huge);
+}
+
+TEST_F(ProfileTest, ReadOnlyDirectory) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write into read-only directories";
+    ASSERT_EQ(Set("S", "k", "old"), 1);
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    EXPECT_EQ(Set("S", "k", "new"), 0);
+    EXPECT_EQ(Get("S", "k"), "old");
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    EXPECT_EQ(DirectoryEntries(), (Names{"test.ini"}));
+}
+
+TEST_F(ProfileTest, UnreadableFileIsEmptyAndNeverReplaced) {
+    // The target replaced by a directory after a first write.
+    ASSERT_EQ(Set("S", "k", "old"), 1);
+    EXPECT_EQ(Get("S", "k"), "old");
+    fs::remove(path_);
+    fs::create_directory(path_);
+    WriteFile(path_ + "/inside", "keep me");
+    EXPECT_EQ(Get("S", "k"), "?");
+    EXPECT_EQ(List(nullptr), Names{});
+    EXPECT_EQ(Set("S", "k", "new"), 0);
+    EXPECT_EQ(Set("S", "k", nullptr), 0);
+    EXPECT_EQ(Set("S", nullptr, nullptr), 0);
+    EXPECT_TRUE(fs::is_directory(path_));
+    EXPECT_EQ(ReadFile(path_ + "/inside"), "keep me");
+    EXPECT_EQ(DirectoryEntries(), (Names{"test.ini"}));
+
+    // A file we may not read (only meaningful when not root).
+    if (geteuid() != 0) {
+        const std::string secret = dir_ + "/secret.ini";
+        WriteFile(secret, "[S]\r\nk=1\r\n");
+        ASSERT_EQ(chmod(secret.c_str(), 0200), 0);
+        EXPECT_EQ(GetPrivateProfileInt("S", "k", 7, secret.c_str()), 7u);
+        EXPECT_EQ(WritePrivateProfileString("S", "k", "2", secret.c_str()), 0);
+        chmod(secret.c_str(), 0600);
+        EXPECT_EQ(ReadFile(secret), "[S]\r\nk=1\r\n");
+    }
+}
+
+TEST_F(ProfileTest, MissingDirectoryFailsToWrite) {
+    const std::string nowhere = dir_ + "/no/such/dir/x.ini";
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "v", nowhere.c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir_ + "/no"));
+}
+
+// --- Names without a directory, WIN.INI ----------------------------------------------------------
+
+class SimDirectory {
+  public:
+    explicit SimDirectory(const std::string& dir) : saved_(SimWindowsDirectory()) {
+        SimSetWindowsDirectory(dir);
+    }
+    ~SimDirectory() { SimSetWindowsDirectory(saved_); }
+
+  private:
+    std::string saved_;
+};
+
+TEST_F(ProfileTest, NamesWithoutDirectoryAreInTheWindowsDirectory) {
+    SimDirectory windows(dir_);
+    ASSERT_EQ(WritePrivateProfileString("System$$", "Press", "0", "tavrin.ini"), 1);
+    EXPECT_EQ(ReadFile(dir_ + "/tavrin.ini"), "[System$$]\r\nPress=0\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("System$$", "Press", 1, "tavrin.ini"), 0u);
+
+    EXPECT_EQ(GetProfileInt("intl", "iCountry", 81), 81u);
+    ASSERT_EQ(WriteProfileString("intl", "iCountry", "1"), 1);
+    EXPECT_EQ(ReadFile(dir_ + "/win.ini"), "[intl]\r\niCountry=1\r\n");
+    EXPECT_EQ(GetProfileInt("intl", "iCountry", 81), 1u);
+    char buffer[16];
+    EXPECT_EQ(GetProfileString("intl", "iCountry", "", buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "1");
+    EXPECT_EQ(GetPrivateProfileInt("intl", "iCountry", 81, nullptr), 1u); // null name: WIN.INI
+}
+
+TEST_F(ProfileTest, SimHostPaths) {
+    SimDirectory windows("/sim/windows");
+    struct Case {
+        unsigned page;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {1252, "tavrin.ini", "/sim/windows/tavrin.ini"},
+        {1252, "C:\\TAVRIN\\MY.INI", "/sim/windows/../drive_c/TAVRIN/MY.INI"},
+        {1252, "d:\\A\\B.INI", "/sim/windows/../drive_d/A/B.INI"},
+        {1252, "X:B.INI", "/sim/windows/../drive_x/B.INI"},
+        {1252, "\\ROOT.INI", "/sim/windows/../drive_c/ROOT.INI"},
+        {1252, "sub\\dir\\a.ini", "sub/dir/a.ini"},
+        {1252, "/host/abs.ini", "/host/abs.ini"},
+        {932, "\x95\x5C.ini", "/sim/windows/\x95\x5C.ini"}, // 表.ini: no directory
+        {932, "C:\\\x95\x5C\\a.ini", "/sim/windows/../drive_c/\x95\x5C/a.ini"},
+        {1252, "\x95\x5C.ini", "\x95/.ini"},
+    };
+    for (const Case& c : cases) {
+        SetActiveCodePage(c.page);
+        char buffer[256];
+        ProfileHostPath(c.name, buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, c.path) << c.name;
+    }
+    char small[8];
+    ProfileHostPath("tavrin.ini", small, sizeof small);
+    EXPECT_STREQ(small, ""); // a cut path is no path
+}
+
+TEST_F(ProfileTest, UnusableHostPathFailsQuietly) {
+    // A name whose host path does not fit: reads are empty, writes fail.
+    SimDirectory windows(std::string(5000, 'd'));
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 3, "x.ini"), 3u);
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "v", "x.ini"), 0);
+}
+
+// --- Performance ---------------------------------------------------------------------------------
+
+TEST_F(ProfileTest, ThousandApplicationConfigLoadsFast) {
+    std::string text = "[AppsList$$]\r\n";
+    for (int a = 0; a < 1000; ++a)
+        text += "Application~" + std::to_string(a) + "*=1K2a\r\n";
+    text += "\r\n[System$$]\r\nPress=1\r\nSCursor=1\r\nDesktop=1\r\n";
+    for (int a = 0; a < 1000; ++a) {
+        text += "\r\n[Application~" + std::to_string(a) + "*]\r\n";
+        for (int i = 0; i < 58; ++i)
+            text += "Item~" + std::to_string(i) + "=<2G>@Some quoted text for item " +
+                    std::to_string(i) + " of the menu@<ENTER><EXEC NOTEPAD.EXE>\r\n";
+    }
+    Write(text);
+    ASSERT_GT(text.size(), 4u << 20);
+
+    const auto start = std::chrono::steady_clock::now();
+    // The loader: the key list of each section, then each key's value.
+    auto keyList = [&](const char* section) {
+        std::vector<char> buffer;
+        for (int size = 10;; size += 2000) {
+            buffer.assign(static_cast<std::size_t>(size), 0);
+            const int n = GetPrivateProfileString(section, nullptr, nullptr, buffer.data(), size,
+                                                  path_.c_str());
+            if (n < size - 4) break;
+        }
+        std::vector<std::string> names;
+        for (const char* p = buffer.data(); *p; p += names.back().size() + 1)
+            names.emplace_back(p);
+        return names;
+    };
+    std::size_t values = 0;
+    char value[255];
+    for (const std::string& app : keyList("AppsList$$")) {
+        GetPrivateProfileString("AppsList$$", app.c_str(), "0", value, 30, path_.c_str());
+        for (const std::string& item : keyList(app.c_str())) {
+            GetPrivateProfileString(app.c_str(), item.c_str(), nullptr, value, 255, path_.c_str());
+            ++values;
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(values, 58000u);
+    EXPECT_STREQ(value, "<2G>@Some quoted text for item 57 of the menu@<ENTER><EXEC NOTEPAD.EXE>");
+    EXPECT_LT(seconds, 5.0) << "loading took " << seconds << " s";
+    RecordProperty("load_seconds", std::to_string(seconds));
+
+    // One write of the big file, then the same value through the cache.
+    const auto writeStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(Set("Application~500*", "Item~3", "changed"), 1);
+    EXPECT_EQ(Get("Application~500*", "Item~3"), "changed");
+    const double writeSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - writeStart).count();
+    EXPECT_LT(writeSeconds, 2.0);
+}
+
+} // namespace
+} // namespace tv
