@@ -215,6 +215,140 @@ test_dropped_hook_reinstalled() {
     close_tavrin
 }
 
+# --- The pop-up menu and the commands --------------------------------------------------------------
+# Notepad's text with its line ends as they are (the probe ends it with one more line feed).
+edit_text_is() { [ "$(wine "$E2E_PROBE" edit-text "$1" 2>/dev/null | od -An -c | tr -s ' ')" = "$(printf '%s\n' "$2" | od -An -c | tr -s ' ')" ]; }
+
+menu_closed() { ! probe menu-shown >/dev/null; }
+
+no_reinstall() {
+    [ "$(probe tavrin hooks)" = "keyboard=1 mouse=1 create=1 reinstalls=0" ] ||
+        { echo "hooks: $(probe tavrin hooks)"; return 1; }
+}
+
+# Opens the menu with a key combination and chooses the entry after DOWNS presses of Down.
+choose_from_menu() { # choose_from_menu KEYS DOWNS SCREENSHOT
+    xdotool key "$1"
+    probe --wait 10 menu-shown >/dev/null || { echo "no menu after $1"; return 1; }
+    [ -n "$3" ] && screenshot "$3"
+    local i
+    for ((i = 0; i < $2; i++)); do xdotool key --delay 50 Down; done
+    xdotool key Return
+    wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }
+}
+
+test_hotkey_menu_greeting() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    xdotool key ctrl+F1
+    probe --wait 10 menu-shown >/dev/null || { echo "Ctrl+F1 showed no menu"; return 1; }
+    local popup
+    popup=$(probe tavrin popup)
+    printf '%s\n' "$popup" | grep -qx '2	Greeting\\tCtrl+G' || { echo "pop-up:"; echo "$popup"; return 1; }
+    printf '%s\n' "$popup" | grep -qx 'popup	Tools' || { echo "pop-up:"; echo "$popup"; return 1; }
+    screenshot popup-menu-hotkey
+    xdotool key --delay 80 Down Down Return
+    wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\n' ||
+        { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
+    no_reinstall || return 1
+    close_tavrin
+}
+
+test_right_click_menu() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    xdotool click 3
+    probe --wait 10 menu-shown >/dev/null || { echo "a right click showed no menu"; return 1; }
+    probe tavrin popup | grep -q 'Greeting' || { echo "not TAVRIN's menu: $(probe tavrin popup)"; return 1; }
+    screenshot popup-menu-right-click
+    xdotool key Escape
+    wait_until 10 menu_closed || { echo "a menu is still open (Notepad's own?)"; return 1; }
+    no_reinstall || return 1
+    close_tavrin
+}
+
+test_item_hotkey() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    xdotool key ctrl+g
+    wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\n' ||
+        { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
+    close_tavrin
+}
+
+test_exec_starts_notepad() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    choose_from_menu ctrl+shift+F5 1 popup-menu-double-click || return 1
+    wait_until 20 bash -c "[ \"\$(wine '$E2E_PROBE' count '*Notepad' 2>/dev/null | tr -d '\r')\" = 2 ]" ||
+        { echo "Notepads: $(probe count '*Notepad')"; return 1; }
+    close_tavrin
+}
+
+test_active_brings_forward() {
+    use_config "$E2E_ROOT/e2e/configs/commands.ini"
+    printf 'other\r\n' >"$WINEPREFIX/drive_c/other.txt"
+    start_tavrin /E || return 1
+    start_notepad 'C:\other.txt' || return 1
+    start_notepad || return 1
+    focus_notepad || return 1 # the untitled one, started last, is on top
+    probe foreground | grep -q 'Untitled - Notepad' || { echo "$(probe foreground)"; return 1; }
+    choose_from_menu ctrl+shift+F5 1 "" || return 1
+    wait_until 10 bash -c "wine '$E2E_PROBE' foreground 2>/dev/null | grep -q 'other.txt - Notepad'" ||
+        { echo "foreground: $(probe foreground)"; return 1; }
+    close_tavrin
+}
+
+# The application closes while the command waits: its text goes nowhere, TAVRIN goes on.
+test_target_closed_before_command() {
+    use_config "$E2E_ROOT/e2e/configs/commands.ini"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    choose_from_menu ctrl+shift+F5 2 "" || return 1
+    probe post '*Notepad' 0x0010 0 >/dev/null # WM_CLOSE while the command waits 2 s
+    wait_until 10 bash -c "! wine '$E2E_PROBE' find '*Notepad' >/dev/null 2>&1" ||
+        { echo "Notepad did not close"; return 1; }
+    # The command's text is due 2 s after it started; give it time to go wherever it goes.
+    wait_until 10 bash -c "! wine '$E2E_PROBE' key-down 0x11 >/dev/null 2>&1"
+    sleep 3
+    expect "TAVRIN still runs" running "$TAVRIN_PID"
+    expect "TAVRIN still answers" probe tavrin hooks
+    start_notepad || return 1
+    focus_notepad || return 1
+    xdotool key ctrl+g
+    wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\n' ||
+        { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
+    close_tavrin
+}
+
+# TAVRIN ends while its command holds Ctrl down: the key stays down until the user presses it.
+test_killed_while_holding_ctrl() {
+    use_config "$E2E_ROOT/e2e/configs/commands.ini"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    choose_from_menu ctrl+shift+F5 3 "" || return 1
+    probe --wait 10 key-down 0x11 >/dev/null || { echo "the command did not latch Ctrl"; return 1; }
+    kill -9 "$TAVRIN_PID"
+    wait_exit 20 "$TAVRIN_PID" || { echo "TAVRIN did not die"; return 1; }
+    echo "after the kill Ctrl is $(probe key-down 0x11 >/dev/null && echo down || echo up)"
+    e2e_focus_desktop
+    xdotool key ctrl
+    wait_until 10 bash -c "! wine '$E2E_PROBE' key-down 0x11 >/dev/null 2>&1" ||
+        { echo "Ctrl is still down after the user pressed it"; return 1; }
+    xdotool type --delay 50 abc
+    wait_until 10 edit_text_is '*Notepad' 'abc' || { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
+}
+
 ALL_TESTS=(
     startup_english
     startup_japanese

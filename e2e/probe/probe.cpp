@@ -14,6 +14,7 @@
 //   post <title> <message> <wparam>  posts a message to the window (numbers)
 //   menu-shown                       whether a pop-up menu is on screen
 //   rect <title>                     the window's rectangle: left top right bottom
+//   key-down <vk>                    succeeds while the key (a number) is down system-wide
 //   tavrin <request>                 asks TAVRIN: sysmenu, popup, hooks, drop-hooks
 // With --wait the command is repeated until it succeeds or the seconds have passed.
 // Exit code 0: success (found, shown ...), 1: not so, 2: usage.
@@ -281,6 +282,10 @@ int Run(const std::vector<std::string>& args) {
         Print(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
               " " + std::to_string(r.bottom) + "\n");
         return 0;
+    }
+    if (command == "key-down") {
+        int vk = static_cast<int>(std::strtol(arg(1).c_str(), nullptr, 0));
+        return (GetAsyncKeyState(vk) & 0x8000) ? 0 : 1;
     }
     if (command == "tavrin") return AskTavrin(arg(1)) ? 0 : 1;
     return 2;
