@@ -307,6 +307,29 @@ test_active_brings_forward() {
     close_tavrin
 }
 
+# Press mode: right button down in Notepad, drag onto Greeting, release: the get-message hook's
+# rewritten messages (a move as a left press, the release as a left release) choose the item.
+test_press_and_drag_chooses() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    xdotool mousedown 3
+    probe --wait 10 menu-shown >/dev/null || { xdotool mouseup 3; echo "no menu"; return 1; }
+    local rect
+    rect=$(probe tavrin popup-rects | awk '$1 == 1 { print $2, $3, $4, $5 }')
+    [ -n "$rect" ] || { xdotool mouseup 3; echo "no entry rectangles"; return 1; }
+    set -- $rect
+    local x=$((($1 + $3) / 2)) y=$((($2 + $4) / 2))
+    xdotool mousemove $((x - 10)) $((y - 4)) mousemove $x $y
+    screenshot popup-menu-press-and-drag
+    xdotool mouseup 3
+    wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\n' ||
+        { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
+    no_reinstall || return 1
+    close_tavrin
+}
+
 # The application closes while the command waits: its text goes nowhere, TAVRIN goes on.
 test_target_closed_before_command() {
     use_config "$E2E_ROOT/e2e/configs/commands.ini"

@@ -114,6 +114,19 @@ std::string Answer(const std::string& command) {
         AppendMenuLines(trackedMenu, 0, &out);
         return out;
     }
+    if (command == "popup-rects") {
+        // Where each entry of the menu being tracked is on the screen: "position l t r b".
+        if (!trackingPopup || !trackedMenu) return "none\n";
+        std::string out;
+        const int count = ::GetMenuItemCount(trackedMenu);
+        for (int i = 0; i < count; ++i) {
+            ::RECT r{};
+            if (!::GetMenuItemRect(nullptr, trackedMenu, static_cast<UINT>(i), &r)) continue;
+            out += std::to_string(i) + " " + std::to_string(r.left) + " " + std::to_string(r.top) +
+                   " " + std::to_string(r.right) + " " + std::to_string(r.bottom) + "\n";
+        }
+        return out.empty() ? "none\n" : out;
+    }
     if (command == "hooks") return HookDiagnostics() + "\n";
     if (command == "drop-hooks") {
         DropHooksForTest();
