@@ -330,6 +330,28 @@ test_press_and_drag_chooses() {
     close_tavrin
 }
 
+# A configuration that cannot be written (read-only file in a read-only directory) is read and
+# used as it is, and is still the same afterwards.
+test_read_only_config() {
+    local dir="$WINEPREFIX/drive_c/readonly"
+    mkdir -p "$dir"
+    cp "$CONFIG_EXAMPLE" "$dir/TAVRIN.INI"
+    chmod 444 "$dir/TAVRIN.INI"
+    chmod 555 "$dir"
+    local before
+    before=$(sha256sum <"$dir/TAVRIN.INI")
+    start_tavrin /E '/PC:\READONLY\TAVRIN.INI' || { chmod 755 "$dir"; return 1; }
+    start_notepad || return 1
+    focus_notepad || return 1
+    xdotool key ctrl+g
+    wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\n' ||
+        { echo "Notepad has: $(probe edit-text '*Notepad')"; chmod 755 "$dir"; return 1; }
+    close_tavrin
+    [ "$(sha256sum <"$dir/TAVRIN.INI")" = "$before" ] || { echo "the file changed"; return 1; }
+    [ "$(ls -A "$dir")" = "TAVRIN.INI" ] || { echo "left behind: $(ls -A "$dir")"; return 1; }
+    chmod 755 "$dir"
+}
+
 # The application closes while the command waits: its text goes nowhere, TAVRIN goes on.
 test_target_closed_before_command() {
     use_config "$E2E_ROOT/e2e/configs/commands.ini"
