@@ -1,16 +1,179 @@
-// Placeholder keyboard hook until the hot keys land: passes every key on.
+// The system-wide keyboard filter: held modifiers, pop-up and item hot keys, keys for the menu.
 #include "hooks/hooks.h"
+
+#include "commands/runner.h"
+#include "commands/scroll.h"
+#include "shell/popup.h"
+#include "shell/shell.h"
+#include "store/config.h"
+#include "store/key_table.h"
+#include "store/pair_list.h"
+#include "store/text_routines.h"
+
+#include <cstring>
 
 namespace tv {
 
 WORD HeldModifiers = 0;
 
-LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+constexpr WORD HELD_ALT = 1;
+constexpr WORD HELD_CTRL = 2;
+constexpr WORD HELD_SHIFT = 4;
+
+// The search's own in-use marks and lists. They are numbered by the pop-up's level rule but kept
+// apart from the pop-up's tables: a key pressed while a menu is on screen searches too.
+bool SearchUsed[MENU_LEVELS];
+PairList* SearchLists[MENU_LEVELS];
+
+// Keys whose key-down reached the application. While a menu takes the keys, their key-ups still
+// reach it as well, so that no key (Ctrl of Ctrl+F1, most of all) stays down for it.
+bool DownPassed[256];
+
+bool KeyGoesUp(LPARAM lParam) {
+    return (static_cast<DWORD>(lParam) & 0x80000000u) != 0;
+}
+
+WORD ModifierBit(WPARAM vk) {
+    switch (vk) {
+    case VK_SHIFT:
+        return HELD_SHIFT;
+    case VK_CONTROL:
+        return HELD_CTRL;
+    case VK_MENU:
+        return HELD_ALT;
+    default:
+        return 0;
+    }
+}
+
+// True when the key of a code row with the modifier digit is the key pressed with modifiers.
+bool IsKey(char modifierDigit, int row, WPARAM vk, WORD modifiers) {
+    if (row <= 0 || static_cast<WORD>(modifierDigit & 7) != modifiers) return false;
+    const int key = VirtualKeyOfRow(row); // row 0: "(None)", or a code outside the table
+    return key != 0 && static_cast<WPARAM>(key & 0xFF) == (vk & 0xFFFF);
+}
+
+// The pop-up hot key of a table entry: the two characters after the first "K" of its value.
+bool IsMenuHotKey(const char* value, WPARAM vk) {
+    const char* k = FindChar(value, 'K');
+    if (!k || !k[1]) return false;
+    return IsKey(k[1], KeyRowOfCode(k[2]), vk, HeldModifiers);
+}
+
+void RequestHotKeyPopup() {
+    PopupCountdown = static_cast<WORD>(PopupDelayTicks - 1);
+    HotKeyPopup = 1;
+}
+
+int FreeSearchLevel(int level) {
+    for (int candidate = level; candidate < LEVEL_LIMIT; ++candidate)
+        if (!SearchUsed[candidate]) return candidate;
+    return LEVEL_LIMIT;
+}
+
+int StartSearch(const char* menuName, PairList* list, WPARAM vk) {
+    std::memset(SearchUsed, 0, sizeof SearchUsed);
+    return FindItemHotKey(0, menuName, list, HeldModifiers, vk);
+}
+
+// The idle path: true when the key-down was a hot key (it is then discarded).
+bool MatchHotKeys(WPARAM vk) {
+    char title[256];
+    GetWindowText(GetActiveWindow(), title, sizeof title);
+    if (const char* value = FindValue(&AppTable, title)) {
+        if (IsMenuHotKey(value, vk)) {
+            RequestHotKeyPopup();
+            return true;
+        }
+        const char* name = FindKeyOfValue(&AppTable, value);
+        if (name && StartSearch(name, ResolveItemList(value), vk)) return true;
+    }
+    const char* doubleClickName = DoubleClickMenuName();
+    if (const char* value = FindValue(&AppTable, doubleClickName)) {
+        if (IsMenuHotKey(value, vk)) {
+            UseDoubleClickMenu = 1;
+            RequestHotKeyPopup();
+            return true;
+        }
+        if (StartSearch(doubleClickName, ResolveItemList(value), vk)) return true;
+    }
+    return false;
+}
+
+LRESULT PassOn(int code, WPARAM wParam, LPARAM lParam, bool up) {
+    DownPassed[wParam & 0xFF] = !up;
     return DefHookProc(code, wParam, lParam, &KeyboardHookChain);
+}
+
+} // namespace
+
+int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
+                   WPARAM virtualKey) {
+    if (level < 0 || level >= LEVEL_LIMIT) return 0;
+    SearchLists[level] = list;
+    SearchUsed[level] = true;
+    if (!list || !list->end || list->head == list->end) return 0;
+    int position = 0;
+    for (const Pair* entry = list->head; entry != list->end; entry = entry->next) {
+        ++position;
+        if (entry->key[0] == '-') continue;
+        const char* value = entry->value;
+        if (IsSubmenuEntry(value)) {
+            char submenuName[MENU_NAME_SIZE];
+            const int fits = SubmenuSectionName(submenuName, menuName, value);
+            const int newLevel = FreeSearchLevel(level);
+            if (newLevel >= LEVEL_LIMIT) {
+                SubmenuLimitMessagePending = 1;
+                return 0;
+            }
+            // Unknown to the submenu table, or a name too long to form: an empty menu.
+            PairList* submenu = fits ? SubmenuList(submenuName) : nullptr;
+            if (FindItemHotKey(newLevel, submenuName, submenu, modifiers, virtualKey)) return 1;
+            continue;
+        }
+        if (value[0] != '<') continue; // no hot-key prefix: the common case, decided at once
+        const unsigned id = ItemIdOf(level, position);
+        if (!id) continue; // past the 99th entry: no ItemId, so no hot key either
+        char digit = '0';
+        int row = 0;
+        if (!ParseHotKeyPrefix(value, &digit, &row)) continue;
+        if (!IsKey(digit, row, virtualKey, modifiers)) continue;
+        PendingHotKeyItem = static_cast<WORD>(id);
+        SetHotKeyLists(SearchLists, SearchUsed);
+        return 1;
+    }
+    return 0;
+}
+
+LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
+    if (code < 0) return DefHookProc(code, wParam, lParam, &KeyboardHookChain);
+    const bool up = KeyGoesUp(lParam);
+    if (const WORD bit = ModifierBit(wParam)) {
+        if (up)
+            HeldModifiers = static_cast<WORD>(HeldModifiers & ~bit);
+        else
+            HeldModifiers = static_cast<WORD>(HeldModifiers | bit);
+    }
+    if (!up && !HotKeyPopup && ScrollState == 0 && !CommandRunning()) {
+        if (MatchHotKeys(wParam)) return 1;
+    } else if (HeldModifiers == 0 && PendingHotKeyItem && ScrollState == 0 && !CommandRunning()) {
+        PostMessage(ResidentWindow, WM_RUNITEM, PendingHotKeyItem, 0);
+    }
+    if (MenuTracking) {
+        PostMessage(ResidentWindow, up ? WM_KEYUP : WM_KEYDOWN, wParam, lParam);
+        if (up && DownPassed[wParam & 0xFF]) return PassOn(code, wParam, lParam, up);
+        return 1;
+    }
+    return PassOn(code, wParam, lParam, up);
 }
 
 void ResetKeyboardHookState() {
     HeldModifiers = 0;
+    std::memset(SearchUsed, 0, sizeof SearchUsed);
+    std::memset(SearchLists, 0, sizeof SearchLists);
+    std::memset(DownPassed, 0, sizeof DownPassed);
 }
 
 } // namespace tv

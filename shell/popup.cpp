@@ -1,5 +1,14 @@
-// Placeholder pop-up menu until it lands: requests are counted down and show nothing.
+// The pop-up menu: the request countdown, building the menu levels, tracking, and running items.
 #include "shell/popup.h"
+
+#include "commands/runner.h"
+#include "shell/shell.h"
+#include "store/config.h"
+#include "store/key_table.h"
+#include "store/pair_list.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace tv {
 
@@ -13,22 +22,295 @@ DWORD PopupStartTime = 0;
 WORD PendingHotKeyItem = 0;
 HMENU MenuHandleTable[MENU_LEVELS];
 PairList* MenuListTable[MENU_LEVELS];
+PairList* HotKeyListTable[MENU_LEVELS];
+WORD SubmenuLimitMessagePending = 0;
+
+namespace {
+
+constexpr const char SUBMENU_MARK[] = "<Menu ";
+constexpr std::size_t SUBMENU_MARK_LENGTH = sizeof SUBMENU_MARK - 1;
+constexpr UINT TOO_MANY_SUBMENUS = 14;
+
+// The item-list numbers of the lists in the two tables: a list destroyed since (its application
+// deleted in a dialog) no longer resolves, so a late WM_COMMAND or WM_RUNITEM finds nothing
+// instead of freed memory.
+std::uint32_t MenuListNumbers[MENU_LEVELS];
+std::uint32_t HotKeyListNumbers[MENU_LEVELS];
+// Menus attached to their parent with MF_POPUP: destroyed together with it.
+bool AttachedLevel[MENU_LEVELS];
+// Set from the start of WM_SHOWPOPUP until its menus are destroyed: a request made meanwhile
+// (a double-click switch, a hot key, a click during the submenu-limit box) waits for the next
+// tick after it, so one pop-up never replaces the tables of another that is still open.
+bool PopupInProgress = false;
+
+// Label texts of hot keys, the same in both languages.
+constexpr const char* MODIFIER_LABELS[] = {"Alt+", "Ctrl+", "Shift+"};
+// A caption of up to 255 bytes, a TAB, all three modifiers and the longest key name.
+constexpr std::size_t LABEL_SIZE = 256 + 1 + 15 + 8;
+
+bool IsEmptyList(const PairList* list) {
+    return !list || !list->end || list->head == list->end;
+}
+
+PairList* LiveList(PairList* list, std::uint32_t number) {
+    if (!list || number == 0) return nullptr;
+    char reference[16];
+    std::snprintf(reference, sizeof reference, "|%u", static_cast<unsigned>(number));
+    return ResolveItemList(reference) == list ? list : nullptr;
+}
+
+// The lowest level at or above level that no menu of this pop-up uses; LEVEL_LIMIT when none.
+int FreeMenuLevel(int level) {
+    for (int candidate = level; candidate < LEVEL_LIMIT; ++candidate)
+        if (!MenuHandleTable[candidate]) return candidate;
+    return LEVEL_LIMIT;
+}
+
+// The caption of a submenu entry: the text after "<Menu " without its last character (the ">").
+void SubmenuCaption(char* out, std::size_t size, const char* value) {
+    const char* text = value + SUBMENU_MARK_LENGTH;
+    const char* end = text + std::strlen(text);
+    const char* last = end > text ? AnsiPrev(text, end) : end;
+    std::size_t length = static_cast<std::size_t>(last - text);
+    if (length >= size) length = size - 1;
+    std::memcpy(out, text, length);
+    out[length] = 0;
+}
+
+// A command item's label: its caption and, after a TAB, the item's hot key.
+void ItemLabel(char* out, const char* key, const char* value) {
+    CopyText(out, key, LABEL_SIZE);
+    WORD mods = 0;
+    const int row = ItemHotKeyRow(value, &mods);
+    if (!row) return;
+    std::size_t length = std::strlen(out);
+    out[length++] = '\t';
+    out[length] = 0;
+    for (int bit = 0; bit < 3; ++bit)
+        if (mods & (1 << bit)) std::strcat(out, MODIFIER_LABELS[bit]);
+    std::strcat(out, KeyCodeTable[row].name);
+}
+
+// Copies the definition of the entry at position into the CommandBuffer and starts its command.
+void StartItem(PairList* const* lists, const std::uint32_t* numbers, unsigned itemId) {
+    itemId &= 0xFFFF; // menu command ids are 16-bit; Win32 puts a notification code above
+    const unsigned level = itemId / ITEM_ID_LEVEL_FACTOR;
+    const unsigned position = itemId % ITEM_ID_LEVEL_FACTOR;
+    if (level >= static_cast<unsigned>(LEVEL_LIMIT) || position == 0) return;
+    PairList* list = LiveList(lists[level], numbers[level]);
+    if (IsEmptyList(list)) return;
+    Pair* entry = list->head;
+    for (unsigned i = 1; i < position && entry != list->end; ++i)
+        entry = entry->next;
+    if (entry == list->end) return;
+    // Only a command item has a command: a separator or submenu entry at that place means the
+    // menu was reloaded since; nothing runs.
+    if (entry->key[0] == '-' || IsSubmenuEntry(entry->value)) return;
+    CopyText(CommandBuffer, entry->value, COMMAND_BUFFER_SIZE);
+    // After a hot-key prefix, never past the end of a definition shorter than the prefix.
+    StartCommand(CommandBuffer + (CommandTextOf(CommandBuffer) - CommandBuffer));
+}
+
+} // namespace
+
+// --- Shared with the item hot-key search -------------------------------------------------------
+
+int IsSubmenuEntry(const char* value) {
+    return value && std::strncmp(value, SUBMENU_MARK, SUBMENU_MARK_LENGTH) == 0;
+}
+
+int SubmenuSectionName(char* out, const char* menuName, const char* value) {
+    const std::size_t nameLength = std::strlen(menuName);
+    const char* rest = value + SUBMENU_MARK_LENGTH;
+    const std::size_t restLength = std::strlen(rest);
+    if (nameLength + 1 + restLength >= MENU_NAME_SIZE) {
+        out[0] = 0;
+        return 0;
+    }
+    std::memcpy(out, menuName, nameLength);
+    out[nameLength] = '<';
+    std::memcpy(out + nameLength + 1, rest, restLength + 1);
+    return 1;
+}
+
+PairList* SubmenuList(const char* sectionName) {
+    const char* value = FindValue(&SubmenuTable, sectionName);
+    return value ? ResolveItemList(value) : nullptr;
+}
+
+int ItemHotKeyRow(const char* definition, WORD* mods) {
+    char digit = '0';
+    int row = 0;
+    if (!ParseHotKeyPrefix(definition, &digit, &row) || row <= 0 || row >= KEY_CODE_ROWS)
+        return 0;
+    if (mods) *mods = static_cast<WORD>(digit & 7);
+    return row;
+}
+
+void SetHotKeyLists(PairList* const* lists, const bool* used) {
+    for (int level = 0; level < MENU_LEVELS; ++level) {
+        PairList* list = used[level] ? lists[level] : nullptr;
+        HotKeyListTable[level] = list;
+        HotKeyListNumbers[level] = list ? list->itemNumber : 0;
+    }
+}
+
+// --- The request protocol and WM_SHOWPOPUP -----------------------------------------------------
 
 bool PopupTick() {
-    return false;
+    if (SubmenuLimitMessagePending) {
+        SubmenuLimitMessagePending = 0;
+        ShowMessage(ResidentWindow, TOO_MANY_SUBMENUS, MB_OK, nullptr);
+    }
+    if (PopupInProgress || PopupCountdown == 0) return false;
+    ++PopupCountdown;
+    if (PopupCountdown != PopupDelayTicks) return false;
+    PopupCountdown = 0;
+    SendMessage(ResidentWindow, WM_SHOWPOPUP, 0, 0);
+    return true;
 }
+
+PairList* RequestedMenu(char* nameOut) {
+    if (UseDoubleClickMenu) {
+        CopyText(nameOut, DoubleClickMenuName(), MENU_NAME_SIZE);
+        return ItemListOf(nameOut);
+    }
+    return ActiveAppMenu(nameOut);
+}
+
 LRESULT OnShowPopup() {
+    if (PopupInProgress) return 0;
+    POINT position{0, 0};
+    GetCursorPos(&position);
+    PopupStartTime = GetCurrentTime();
+    char name[MENU_NAME_SIZE];
+    PairList* list = RequestedMenu(name);
+    if (IsEmptyList(list)) {
+        UseDoubleClickMenu = 0;
+        HotKeyPopup = 0;
+        return 0;
+    }
+    PopupInProgress = true;
+    BuildPopup(name, list); // after the submenu-limit message, the part built is shown
+    MenuTracking = 1;
+    PressDownPending = 1;
+    UseDoubleClickMenu = 0;
+    const WORD keptPress = Press;
+    // A hot-key pop-up has no button held to drag with: it works by clicks.
+    if (HotKeyPopup == 1) Press = 0;
+    TrackPopupMenu(MenuHandleTable[0], Press ? TPM_LEFTBUTTON : TPM_RIGHTBUTTON, position.x,
+                   position.y, 0, ResidentWindow, nullptr);
+    MenuTracking = 0;
+    HotKeyPopup = 0;
+    Press = keptPress;
+    DestroyPopupMenus();
+    PopupInProgress = false;
     return 0;
 }
-void RunItem(unsigned) {}
+
+PairList* ActiveAppMenu(char* nameOut) {
+    char title[256];
+    GetWindowText(GetActiveWindow(), title, sizeof title);
+    const char* value = FindValue(&AppTable, title);
+    if (!value) return nullptr;
+    const char* key = FindKeyOfValue(&AppTable, value);
+    CopyText(nameOut, key ? key : "", MENU_NAME_SIZE);
+    return ResolveItemList(value);
+}
+
+// --- Building ----------------------------------------------------------------------------------
+
+int BuildPopup(const char* name, PairList* list) {
+    for (int level = 0; level < MENU_LEVELS; ++level) {
+        MenuHandleTable[level] = nullptr;
+        AttachedLevel[level] = false;
+    }
+    return BuildMenuLevel(0, name, list);
+}
+
+int BuildMenuLevel(int level, const char* name, PairList* list) {
+    if (level < 0 || level >= LEVEL_LIMIT) return 0;
+    HMENU menu = CreatePopupMenu();
+    MenuListTable[level] = list;
+    MenuListNumbers[level] = list ? list->itemNumber : 0;
+    MenuHandleTable[level] = menu;
+    AttachedLevel[level] = false;
+    if (!menu) return 0; // nothing to build into; the level stays free
+    if (IsEmptyList(list)) return 1;
+    int position = 0;
+    for (Pair* entry = list->head; entry != list->end; entry = entry->next) {
+        ++position;
+        if (entry->key[0] == '-') {
+            AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        const char* value = entry->value;
+        if (IsSubmenuEntry(value)) {
+            char submenuName[MENU_NAME_SIZE];
+            const int fits = SubmenuSectionName(submenuName, name, value);
+            const int newLevel = FreeMenuLevel(level);
+            if (newLevel >= LEVEL_LIMIT) {
+                ShowMessage(ResidentWindow, TOO_MANY_SUBMENUS, MB_OK, nullptr);
+                return 0;
+            }
+            // A submenu whose section is unknown (or whose name cannot be formed) is empty.
+            if (!BuildMenuLevel(newLevel, submenuName, fits ? SubmenuList(submenuName) : nullptr))
+                return 0;
+            char caption[MENU_NAME_SIZE];
+            SubmenuCaption(caption, sizeof caption, value);
+            if (AppendMenu(menu, MF_POPUP,
+                           reinterpret_cast<std::uintptr_t>(MenuHandleTable[newLevel]), caption))
+                AttachedLevel[newLevel] = true;
+            continue;
+        }
+        char label[LABEL_SIZE];
+        ItemLabel(label, entry->key, value);
+        // Past the 99th entry a menu has no ItemIds: such items are shown grayed, never run.
+        const unsigned id = ItemIdOf(level, position);
+        AppendMenu(menu, id ? MF_STRING : MF_STRING | MF_GRAYED, id, label);
+    }
+    return 1;
+}
+
+void DestroyPopupMenus() {
+    // A menu attached to its parent goes with the parent; the others are destroyed themselves
+    // (a submenu left unattached when the submenu limit cut the build short).
+    for (int level = MENU_LEVELS - 1; level >= 0; --level) {
+        if (MenuHandleTable[level] && !AttachedLevel[level]) DestroyMenu(MenuHandleTable[level]);
+    }
+    for (int level = 0; level < MENU_LEVELS; ++level) {
+        MenuHandleTable[level] = nullptr;
+        AttachedLevel[level] = false;
+    }
+}
+
+// --- Running items -----------------------------------------------------------------------------
+
+void RunItem(unsigned itemId) {
+    PendingHotKeyItem = 0;
+    StartItem(MenuListTable, MenuListNumbers, itemId);
+}
+
+void RunHotKeyItem(unsigned itemId) {
+    if ((itemId & 0xFFFF) == 0 || (itemId & 0xFFFF) != PendingHotKeyItem) return;
+    PendingHotKeyItem = 0;
+    StartItem(HotKeyListTable, HotKeyListNumbers, itemId);
+}
 
 void ResetPopupState() {
     PopupCountdown = UseDoubleClickMenu = HotKeyPopup = MenuTracking = PressDownPending = 0;
     PopupDelayTicks = 2;
     PopupStartTime = 0;
     PendingHotKeyItem = 0;
-    for (int i = 0; i < MENU_LEVELS; ++i)
-        MenuHandleTable[i] = nullptr, MenuListTable[i] = nullptr;
+    SubmenuLimitMessagePending = 0;
+    PopupInProgress = false;
+    for (int i = 0; i < MENU_LEVELS; ++i) {
+        MenuHandleTable[i] = nullptr;
+        MenuListTable[i] = nullptr;
+        HotKeyListTable[i] = nullptr;
+        MenuListNumbers[i] = HotKeyListNumbers[i] = 0;
+        AttachedLevel[i] = false;
+    }
 }
 
 } // namespace tv

@@ -238,7 +238,7 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         RunItem(static_cast<unsigned>(wParam));
         return 0;
     case WM_RUNITEM:
-        RunItem(static_cast<unsigned>(wParam));
+        RunHotKeyItem(static_cast<unsigned>(wParam));
         return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

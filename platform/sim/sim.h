@@ -250,4 +250,78 @@ int ScrollCount(HWND window, UINT message, int code);
 // "WM_CREATE".
 const std::vector<std::string>& ReceivedByCreated(HWND window);
 
+// === Pop-up menus and the mouse (sim_menu.cpp, sim_mouse.cpp) ==================================
+// TrackPopupMenu runs a modal loop (ModalKind::Menu) that a Windows 3.1 menu's user drives: the
+// script's menu steps below, and the mouse and key messages TAVRIN's task retrieves meanwhile,
+// after its get-message hook has had them (so a message the hook rewrites is what the menu
+// acts on). The menu holds the mouse capture with a window of class "#32768" over the top menu,
+// so all mouse input goes to TAVRIN's task; key messages of TAVRIN's windows (the ones the
+// keyboard hook forwards to the resident window) are the menu's keys. A menu that is not the
+// topmost modal loop (a message box opened over it) takes nothing.
+//
+// Geometry: a menu is MENU_WIDTH wide with a MENU_BORDER frame, each entry MENU_ITEM_HEIGHT high;
+// the top menu's top-left corner is at the given point (the corner is frame, not an entry),
+// moved left or up to fit the screen; a submenu opens at its entry's right (left if it would
+// leave the screen), its first entry level with the entry.
+// Buttons: the left button, and the right too with TPM_RIGHTBUTTON. A press inside a menu arms
+// it (the menu then follows the mouse: the entry under it is selected and a submenu entry opens
+// its submenu at once); a press outside every menu closes it without a choice. A release over a
+// command entry chooses it; over a submenu entry, a separator, a grayed entry or the frame it
+// leaves the menu open (disarmed); outside every menu it closes the menu without a choice.
+// Keys: Up and Down move through the deepest menu (skipping separators), Right or Enter on a
+// submenu entry opens it, Left closes a submenu, Enter chooses, Escape closes one level (the
+// top one: no choice), Alt or F10 closes everything, a letter or digit picks the entry whose
+// "&" mnemonic it is.
+// The choice reaches the owner as a posted WM_COMMAND (wParam the item's id) after the loop.
+// Logged: "trackpopupmenu 0xFF X,Y" (flags, point); "menu gets MESSAGE X,Y" for each mouse
+// message and "menu gets MESSAGE 0xVK" for each key message the menu takes; "menu open
+// CAPTION" / "menu close CAPTION" as submenus open and close; then "menu choose ID" or "menu
+// cancel". A second TrackPopupMenu while one is open fails (FALSE), as it does on Windows.
+constexpr int MENU_WIDTH = 200;
+constexpr int MENU_BORDER = 2;
+constexpr int MENU_ITEM_HEIGHT = 20;
+
+// Menu steps (they need an open menu). Labels are matched whole, or by their part before a TAB,
+// with or without "&".
+// Opens the submenus named along the path from the top menu and chooses its last entry.
+void MenuChoose(const std::vector<std::string>& path);
+// Selects the submenu entry labelled so in the deepest open menu and opens it (as Right does).
+void MenuEnter(const std::string& label);
+// Escape: closes the deepest open menu (the top one: the menu ends without a choice).
+void MenuEscape();
+
+// Input steps (they need nothing: input comes whatever is on screen). A button step at a point
+// moves the mouse there first (one WM_MOUSEMOVE) when the cursor is elsewhere, as a real mouse
+// would; without a point it happens at the cursor.
+void MouseMove(POINT at);
+void RightDown(POINT at);
+void RightUp(POINT at);
+void RightUp();
+void LeftDown(POINT at);
+void LeftUp(POINT at);
+void LeftUp();
+// Moves the mouse to the middle of the entry labelled so in an open menu (deepest first), found
+// when the step runs.
+void MouseMoveToItem(const std::string& label);
+void KeyDown(BYTE vk);
+void KeyUp(BYTE vk);
+void KeyPress(BYTE vk); // down, then up
+
+// Queries. The screen point in the middle of an open menu's entry (deepest menu first); throws
+// Failure when no open menu has it.
+POINT MenuItemPoint(const std::string& label);
+// The labels of each open menu, top first (MenuLabels form); empty when no menu is open.
+std::vector<std::vector<std::string>> OpenMenus();
+// A menu and its submenus depth first, as tavrinctl popup prints them: a command entry as its id,
+// a TAB and its text; a separator as "-"; a submenu as ">" and its caption, its entries indented
+// by two more blanks.
+std::vector<std::string> MenuTree(HMENU menu);
+// Every menu made with CreatePopupMenu that is not destroyed yet (leak checks).
+int LiveMenuCount();
+void ResetMenus();
+// Mouse: the position and time of the last press of each button, for double clicks (a second
+// press of the same button on the same window within GetDoubleClickTime() ms and 4 pixels is
+// a double click; any window receives them).
+// === end of pop-up menus and the mouse ===========================================================
+
 } // namespace tv::sim

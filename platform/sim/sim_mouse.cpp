@@ -1,26 +1,75 @@
 // The mouse of the simulated desktop: hit tests, button messages, double clicks, capture, cursor.
 #include "platform/sim/sim.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tv::sim {
 
 namespace {
-DWORD lastRightClickTime = 0;
-POINT lastRightClickPoint{-100, -100};
-HWND lastRightClickWindow = nullptr;
-bool lastRightClickValid = false;
+
+constexpr int SCROLL_BAR_SIZE = 16;
+constexpr int DOUBLE_CLICK_DISTANCE = 4;
+
+// The last press, for double clicks: a second press of the same button on the same window
+// within the double-click time and distance.
+struct LastPress {
+    bool valid = false;
+    UINT button = 0; // WM_LBUTTONDOWN or WM_RBUTTONDOWN
+    DWORD time = 0;
+    POINT point{0, 0};
+    HWND window = nullptr;
+};
+LastPress lastPress;
 
 int BorderOf(const Window& w) {
     if (w.style & WS_THICKFRAME) return 4;
     if (w.style & (WS_BORDER | WS_DLGFRAME)) return 1;
     return 0;
 }
+
+bool IsPress(UINT message) {
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
+}
+
+// A press becomes a double click when it is the second of a pair.
+UINT DoubleClickOf(UINT message, HWND target, POINT at) {
+    if (!IsPress(message)) return message;
+    const bool isDouble = lastPress.valid && lastPress.button == message &&
+                          lastPress.window == target &&
+                          D().now - lastPress.time <= D().doubleClickTime &&
+                          std::abs(at.x - lastPress.point.x) <= DOUBLE_CLICK_DISTANCE &&
+                          std::abs(at.y - lastPress.point.y) <= DOUBLE_CLICK_DISTANCE;
+    if (isDouble) {
+        lastPress.valid = false; // a third press starts a new pair
+        return message + 2;      // WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK
+    }
+    lastPress = {true, message, D().now, at, target};
+    return message;
+}
+
+bool SamePoint(POINT a, POINT b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// A button step at a point: the mouse goes there first, as a real one would.
+void ButtonStep(const char* name, UINT message, POINT at) {
+    Do(std::string(name) + " at " + std::to_string(at.x) + "," + std::to_string(at.y),
+       [message, at] {
+           if (!SamePoint(D().cursor, at)) InjectMouse(WM_MOUSEMOVE, at);
+           InjectMouse(message, at);
+       });
+}
+
+void ButtonStepHere(const char* name, UINT message) {
+    Do(std::string(name) + " at the cursor", [message] { InjectMouse(message, D().cursor); });
+}
+
 } // namespace
 
 void ResetMouse() {
-    lastRightClickValid = false;
-    lastRightClickWindow = nullptr;
+    lastPress = LastPress{};
+    ResetMenus();
 }
 
 int HitTest(HWND window, POINT p) {
@@ -29,22 +78,32 @@ int HitTest(HWND window, POINT p) {
     const RECT& r = w->rect;
     if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) return HTNOWHERE;
     if (w->iconic) return HTCAPTION;
-    int border = BorderOf(*w);
+    const int border = BorderOf(*w);
     if (p.x < r.left + border || p.x >= r.right - border || p.y < r.top + border ||
         p.y >= r.bottom - border)
         return HTBORDER;
     int y = r.top + border;
+    const int caption = D().captionHeight;
     if ((w->style & WS_CAPTION) == WS_CAPTION) {
-        if (p.y < y + D().captionHeight) {
-            if ((w->style & WS_SYSMENU) && p.x < r.left + border + D().captionHeight)
-                return HTSYSMENU;
+        if (p.y < y + caption) {
+            if ((w->style & WS_SYSMENU) && p.x < r.left + border + caption) return HTSYSMENU;
+            int right = r.right - border;
+            if (w->style & WS_MAXIMIZEBOX) {
+                if (p.x >= right - caption) return HTMAXBUTTON;
+                right -= caption;
+            }
+            if ((w->style & WS_MINIMIZEBOX) && p.x >= right - caption) return HTMINBUTTON;
             return HTCAPTION;
         }
-        y += D().captionHeight;
+        y += caption;
     }
     if (w->hasMenuBar) {
-        if (p.y < y + D().captionHeight) return HTMENU;
+        if (p.y < y + caption) return HTMENU;
     }
+    const bool vertical = (w->style & WS_VSCROLL) != 0;
+    const bool horizontal = (w->style & WS_HSCROLL) != 0;
+    if (vertical && p.x >= r.right - border - SCROLL_BAR_SIZE) return HTVSCROLL;
+    if (horizontal && p.y >= r.bottom - border - SCROLL_BAR_SIZE) return HTHSCROLL;
     return HTCLIENT;
 }
 
@@ -53,30 +112,11 @@ void InjectMouse(UINT message, POINT at) {
     HWND target = D().capture ? D().capture : WindowFromPoint(at);
     Window* w = Find(target);
     if (!w) return;
-    // The top-level window decides whether the point is in a non-client area.
-    HWND top = target;
-    while (Window* tw = Find(top)) {
-        if (!tw->parent) break;
-        top = tw->parent;
-    }
-    int hit = D().capture ? HTCLIENT : HitTest(target, at);
-    if (target == D().desktopWindow) hit = HTCLIENT;
-    bool right = message == WM_RBUTTONDOWN;
-    if (right) {
-        bool isDouble = lastRightClickValid && lastRightClickWindow == target &&
-                        D().now - lastRightClickTime <= D().doubleClickTime &&
-                        std::abs(at.x - lastRightClickPoint.x) <= 4 &&
-                        std::abs(at.y - lastRightClickPoint.y) <= 4;
-        if (isDouble) {
-            message = WM_RBUTTONDBLCLK;
-            lastRightClickValid = false;
-        } else {
-            lastRightClickValid = true;
-            lastRightClickTime = D().now;
-            lastRightClickPoint = at;
-            lastRightClickWindow = target;
-        }
-    }
+    // With the capture every message is a client message of the capturing window; the desktop
+    // window is all client area.
+    int hit = D().capture || target == D().desktopWindow ? HTCLIENT : HitTest(target, at);
+    if (hit == HTNOWHERE) hit = HTCLIENT;
+    message = DoubleClickOf(message, target, at);
     WPARAM wParam = 0;
     LPARAM lParam;
     if (hit != HTCLIENT) {
@@ -90,6 +130,42 @@ void InjectMouse(UINT message, POINT at) {
         if (KeyIsDown(VK_CONTROL)) wParam |= 0x0008;
     }
     PostToTask(w->task, MSG{target, message, wParam, lParam, D().now, at}, true);
+}
+
+// --- Scripted input ----------------------------------------------------------------------------
+
+void MouseMove(POINT at) {
+    Do("move the mouse to " + std::to_string(at.x) + "," + std::to_string(at.y),
+       [at] { InjectMouse(WM_MOUSEMOVE, at); });
+}
+void RightDown(POINT at) {
+    ButtonStep("right button down", WM_RBUTTONDOWN, at);
+}
+void RightUp(POINT at) {
+    ButtonStep("right button up", WM_RBUTTONUP, at);
+}
+void RightUp() {
+    ButtonStepHere("right button up", WM_RBUTTONUP);
+}
+void LeftDown(POINT at) {
+    ButtonStep("left button down", WM_LBUTTONDOWN, at);
+}
+void LeftUp(POINT at) {
+    ButtonStep("left button up", WM_LBUTTONUP, at);
+}
+void LeftUp() {
+    ButtonStepHere("left button up", WM_LBUTTONUP);
+}
+
+void KeyDown(BYTE vk) {
+    Do("key down " + Hex2(vk), [vk] { InjectKey(vk, false); });
+}
+void KeyUp(BYTE vk) {
+    Do("key up " + Hex2(vk), [vk] { InjectKey(vk, true); });
+}
+void KeyPress(BYTE vk) {
+    KeyDown(vk);
+    KeyUp(vk);
 }
 
 } // namespace tv::sim
@@ -107,6 +183,12 @@ void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD buttons, DWORD extra) {
                  {MOUSEEVENTF_LEFTUP, WM_LBUTTONUP, "leftup"},
                  {MOUSEEVENTF_RIGHTDOWN, WM_RBUTTONDOWN, "rightdown"},
                  {MOUSEEVENTF_RIGHTUP, WM_RBUTTONUP, "rightup"}};
+    // A move is relative (mickeys taken as pixels), kept on the screen.
+    if (flags & MOUSEEVENTF_MOVE) {
+        POINT& c = D().cursor;
+        c.x = std::clamp(c.x + static_cast<std::int32_t>(dx), 0, D().screenWidth - 1);
+        c.y = std::clamp(c.y + static_cast<std::int32_t>(dy), 0, D().screenHeight - 1);
+    }
     for (const auto& row : table)
         if (flags & row.flag) {
             Log(std::string("mouse_event ") + row.name + " " + std::to_string(D().cursor.x) + "," +

@@ -1,8 +1,38 @@
-// tavrinctl popup: arrives with the pop-up menu.
+// tavrinctl popup: the pop-up menu a request would show while a window of a given title is active.
 #include "tools/tavrinctl/ctl.h"
 
+#include "platform/sim/sim.h"
+#include "shell/popup.h"
+#include "store/pair_list.h"
+
+#include <cstdio>
+
 namespace tv::ctl {
-int Popup(const Options&, const std::vector<std::string>&) {
-    return UsageError("popup is not available in this build");
+
+int Popup(const Options& options, const std::vector<std::string>& args) {
+    bool doubleClick = false;
+    const std::string* title = nullptr;
+    for (const std::string& arg : args) {
+        if (arg == "--double" && !title) {
+            doubleClick = true;
+        } else if (!title) {
+            title = &arg;
+        } else {
+            return UsageError("popup takes one window title");
+        }
+    }
+    if (!title) return UsageError("popup needs a window title");
+    LoadAsTavrin(options);
+    sim::StartAppWindow("TavrinctlWindow", *title, WS_OVERLAPPEDWINDOW, {100, 100, 600, 500});
+    UseDoubleClickMenu = doubleClick ? 1 : 0;
+    char name[MENU_NAME_SIZE];
+    PairList* list = RequestedMenu(name);
+    if (!list || !First(list)) return 1;
+    BuildPopup(name, list); // the submenu-limit message goes to stderr like every box
+    for (const std::string& line : sim::MenuTree(MenuHandleTable[0]))
+        std::printf("%s\n", line.c_str());
+    DestroyPopupMenus();
+    return 0;
 }
+
 } // namespace tv::ctl

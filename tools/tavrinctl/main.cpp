@@ -45,12 +45,18 @@ commands:
                  The notepad's text afterwards goes to stderr as "text: " and the text.
   popup [--double] TITLE
                  the pop-up menu that a request shows while a window titled TITLE is
-                 active (with --double, the double-click menu), depth first: an item as
-                 its id, a TAB and its label (a hot-key label after a second TAB);
-a separator as "-";
-a submenu as ">" and its caption, its entries indented by two more blanks; exit status 1 when no menu would be shown
+                 active (with --double, the double-click menu), as built, depth first:
+                   ID<TAB>LABEL[<TAB>HOT KEY]  a command item: its id (level * 100 +
+                                              position), its caption and its hot key
+                   -                          a separator
+                   >CAPTION                   a submenu, its entries indented by two
+                                              more blanks
+                 An entry past the 99th of its menu has no id: it is shown grayed and
+                 printed with the id 0. Exit status 1, and nothing printed, when no menu
+                 would be shown.
 
-A message box that loading shows is printed to stderr as "TAVRIN: " and its text.
+A message box that loading (or building a pop-up) shows is printed to stderr as
+"TAVRIN: " and its text.
 Exit status: 0 success, 1 nothing found, 2 usage error.
 )HELP";
 
