@@ -403,6 +403,7 @@ ALL_TESTS=(
     close_ends_process
     window_placement
     dropped_hook_reinstalled
+    right_click_menu
 )
 
 # --- Driver ----------------------------------------------------------------------------------------

@@ -173,36 +173,43 @@ UINT ButtonOfMessage(UINT message) {
     }
 }
 
-// The one injected event that stands for a rewritten message.
-void InjectReplacement(UINT message) {
+// The one injected event that stands for a rewritten message, at the original event's point.
+// The point is given (absolute, with a move): an event injected from inside the hook comes
+// before the event being hooked, whose own movement has not happened yet.
+void InjectReplacement(UINT message, ::POINT at) {
     DWORD flags = 0;
     switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_NCLBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_NCLBUTTONDBLCLK:
+    case WM_LBUTTONDOWN: case WM_NCLBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDBLCLK:
         flags = MOUSEEVENTF_LEFTDOWN;
         break;
-    case WM_LBUTTONUP:
-    case WM_NCLBUTTONUP:
+    case WM_LBUTTONUP: case WM_NCLBUTTONUP:
         flags = MOUSEEVENTF_LEFTUP;
         break;
-    case WM_RBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_NCRBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK:
         flags = MOUSEEVENTF_RIGHTDOWN;
         break;
-    case WM_RBUTTONUP:
-    case WM_NCRBUTTONUP:
+    case WM_RBUTTONUP: case WM_NCRBUTTONUP:
         flags = MOUSEEVENTF_RIGHTUP;
         break;
     default:
-        flags = MOUSEEVENTF_MOVE; // no motion: the message is only there for the order
-        break;
+        break; // a mouse move: the movement alone
     }
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
     ::INPUT input{};
     input.type = INPUT_MOUSE;
+    if (width > 0 && height > 0) {
+        // Windows maps 0..65535 onto the desktop as pixel = value * size / 65536.
+        input.mi.dx = static_cast<LONG>(((static_cast<long long>(at.x) - left) * 65536 + width - 1) /
+                                        width);
+        input.mi.dy = static_cast<LONG>(((static_cast<long long>(at.y) - top) * 65536 + height - 1) /
+                                        height);
+        flags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    } else if (!flags) {
+        flags = MOUSEEVENTF_MOVE;
+    }
     input.mi.dwFlags = flags;
     input.mi.dwExtraInfo = kMarkReplacement;
     ::SendInput(1, &input, sizeof input);
@@ -289,9 +296,9 @@ LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     if (rightPress && !wasTracking && tv::PopupCountdown != 0) swallowRightRelease = true;
     bool swallow = false;
     if (msg.message != built) {
-        InjectReplacement(msg.message);
-        // A move is never held back: the cursor must go where the user moves it.
-        swallow = event != WM_MOUSEMOVE;
+        // The replacement carries the original's movement, so the original goes.
+        InjectReplacement(msg.message, data->pt);
+        swallow = true;
     }
     if (rightRelease && swallowRightRelease) {
         swallowRightRelease = false;
