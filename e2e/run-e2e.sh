@@ -352,6 +352,41 @@ test_read_only_config() {
     chmod 755 "$dir"
 }
 
+# A right double click in Notepad: the first click shows Notepad's menu, the second, while it is
+# on screen, switches to the double-click menu; the cursor ends where it was.
+test_right_double_click_switches() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    local before
+    before=$(xdotool getmouselocation | cut -d' ' -f1-2)
+    xdotool click --repeat 2 --delay 120 3
+    wait_until 10 bash -c "wine '$E2E_PROBE' tavrin popup 2>/dev/null | tr -d '\r' | grep -qx '1	Notepad'" ||
+        { echo "pop-up: $(probe tavrin popup)"; return 1; }
+    screenshot popup-menu-double-click-switch
+    [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "$before" ] ||
+        { echo "cursor at $(xdotool getmouselocation), was $before"; return 1; }
+    xdotool key Escape
+    wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }
+    close_tavrin
+}
+
+# With "Desktop" on, a right double click on the desktop shows the double-click menu.
+test_desktop_double_click() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    xdotool mousemove 900 600 click --repeat 2 --delay 120 3
+    wait_until 10 bash -c "wine '$E2E_PROBE' tavrin popup 2>/dev/null | tr -d '\r' | grep -qx '1	Notepad'" ||
+        { echo "pop-up: $(probe tavrin popup)"; return 1; }
+    screenshot popup-menu-desktop
+    xdotool key Escape
+    wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }
+    close_tavrin
+}
+
 # The application closes while the command waits: its text goes nowhere, TAVRIN goes on.
 test_target_closed_before_command() {
     use_config "$E2E_ROOT/e2e/configs/commands.ini"
@@ -404,6 +439,8 @@ ALL_TESTS=(
     window_placement
     dropped_hook_reinstalled
     right_click_menu
+    right_double_click_switches
+    desktop_double_click
 )
 
 # --- Driver ----------------------------------------------------------------------------------------

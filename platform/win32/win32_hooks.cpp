@@ -173,46 +173,70 @@ UINT ButtonOfMessage(UINT message) {
     }
 }
 
+// Absolute coordinates of a screen point for SendInput: Windows maps 0..65535 onto the desktop
+// as pixel = value * size / 65536.
+bool AbsolutePoint(::POINT at, LONG* dx, LONG* dy) {
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (width <= 0 || height <= 0) return false;
+    *dx = static_cast<LONG>(((static_cast<long long>(at.x) - left) * 65536 + width - 1) / width);
+    *dy = static_cast<LONG>(((static_cast<long long>(at.y) - top) * 65536 + height - 1) / height);
+    return true;
+}
+
 // The one injected event that stands for a rewritten message, at the original event's point.
-// The point is given (absolute, with a move): an event injected from inside the hook comes
-// before the event being hooked, whose own movement has not happened yet.
-void InjectReplacement(UINT message, ::POINT at) {
+// The point must be given: an event injected from inside the hook is queued before the event
+// being hooked, whose own movement has not happened yet. When the cursor is meanwhile somewhere
+// else (the program moved it back after its own synthetic events), it is put back there.
+void InjectReplacement(UINT message, ::POINT at, bool originalMoved) {
     DWORD flags = 0;
     switch (message) {
-    case WM_LBUTTONDOWN: case WM_NCLBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDBLCLK:
         flags = MOUSEEVENTF_LEFTDOWN;
         break;
-    case WM_LBUTTONUP: case WM_NCLBUTTONUP:
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
         flags = MOUSEEVENTF_LEFTUP;
         break;
-    case WM_RBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDBLCLK:
         flags = MOUSEEVENTF_RIGHTDOWN;
         break;
-    case WM_RBUTTONUP: case WM_NCRBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_NCRBUTTONUP:
         flags = MOUSEEVENTF_RIGHTUP;
         break;
     default:
         break; // a mouse move: the movement alone
     }
-    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    ::INPUT input{};
-    input.type = INPUT_MOUSE;
-    if (width > 0 && height > 0) {
-        // Windows maps 0..65535 onto the desktop as pixel = value * size / 65536.
-        input.mi.dx = static_cast<LONG>(((static_cast<long long>(at.x) - left) * 65536 + width - 1) /
-                                        width);
-        input.mi.dy = static_cast<LONG>(((static_cast<long long>(at.y) - top) * 65536 + height - 1) /
-                                        height);
+    ::INPUT inputs[2]{};
+    int count = 0;
+    ::INPUT& event = inputs[count++];
+    event.type = INPUT_MOUSE;
+    event.mi.dwExtraInfo = kMarkReplacement;
+    if (AbsolutePoint(at, &event.mi.dx, &event.mi.dy))
         flags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-    } else if (!flags) {
+    else if (!flags)
         flags = MOUSEEVENTF_MOVE;
+    event.mi.dwFlags = flags;
+    ::POINT now;
+    if (!originalMoved && ::GetCursorPos(&now) && (now.x != at.x || now.y != at.y)) {
+        ::INPUT& back = inputs[count++];
+        back.type = INPUT_MOUSE;
+        back.mi.dwExtraInfo = kMarkReplacement;
+        if (AbsolutePoint(now, &back.mi.dx, &back.mi.dy))
+            back.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+        else
+            count = 1;
     }
-    input.mi.dwFlags = flags;
-    input.mi.dwExtraInfo = kMarkReplacement;
-    ::SendInput(1, &input, sizeof input);
+    ::SendInput(static_cast<UINT>(count), inputs, sizeof(::INPUT));
 }
 
 // Builds the message that Windows 3.1 would have queued for this mouse event.
@@ -236,7 +260,11 @@ bool BuildMouseMessage(UINT event, const MSLLHOOKSTRUCT& data, MSG* msg) {
     // While our menu is tracked, the menu has the mouse: messages come in client form.
     if (!trackingPopup) hit = HitTest(window, data.pt, press);
     bool doubleClick = false;
-    if (press) {
+    if (press && trackingPopup) {
+        // A menu of ours has the mouse, and its owner's class takes no double clicks: the
+        // program sees a second press as a press and measures it against the menu's start.
+        lastPress = {};
+    } else if (press) {
         const DWORD limit = ::GetDoubleClickTime();
         const int cx = ::GetSystemMetrics(SM_CXDOUBLECLK) / 2;
         const int cy = ::GetSystemMetrics(SM_CYDOUBLECLK) / 2;
@@ -297,7 +325,7 @@ LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     bool swallow = false;
     if (msg.message != built) {
         // The replacement carries the original's movement, so the original goes.
-        InjectReplacement(msg.message, data->pt);
+        InjectReplacement(msg.message, data->pt, event == WM_MOUSEMOVE);
         swallow = true;
     }
     if (rightRelease && swallowRightRelease) {
