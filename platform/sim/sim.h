@@ -324,4 +324,45 @@ void ResetMenus();
 // a double click; any window receives them).
 // === end of pop-up menus and the mouse ===========================================================
 
+// === Command engine services (sim_input.cpp, sim_apps.cpp, sim_system.cpp) =====================
+// Keyboard. False makes GetProcAddress(USER, "Keybd_Event") find nothing (reset: true).
+extern bool KeybdEventExported;
+// A key event carrying the scan code that keybd_event was given.
+void InjectKey(BYTE vk, BYTE scan, bool up);
+// The key state as the key messages retrieved so far have it (what GetKeyState tells apps).
+bool KeyStateDown(BYTE vk);
+// Every WM_CHAR sent to another application's window is logged as "char 0xNN" (an observer of
+// sent messages that Reset installs below every program hook).
+
+// Applications. A notepad, activated (focus in its edit box) or not. The edit box keeps a caret
+// and a selection: WM_CHAR inserts at the caret (BS deletes, CR inserts "\r\n"), the arrow keys,
+// Home and End move it (with Shift held they select, Ctrl+Home/End go to the ends), Delete
+// deletes; WM_SETTEXT puts the caret at 0; EM_SETSEL and EM_REPLACESEL work as in Win32.
+Notepad MakeNotepad(const std::string& title, RECT rect, bool activate);
+std::size_t EditCaret(HWND edit);
+void ForgetReceived(); // empties every window's Received list (benchmarks)
+
+// The disk and programs. Files are full DOS paths, matched without regard to case; OpenFile
+// finds a name with a directory there, and a bare name in the current directory (C:\TAVRIN
+// unless set), C:\WINDOWS, C:\WINDOWS\SYSTEM, then the PATH. A found path of 128 bytes or more
+// does not fit OFSTRUCT: not found. Reset leaves the disk empty.
+void AddFile(const std::string& dosPath);
+// The files of a Windows 3.1 installation on C: (NOTEPAD.EXE, WRITE.EXE, CALC.EXE, CLOCK.EXE,
+// PBRUSH.EXE, CARDFILE.EXE, WINFILE.EXE, PROGMAN.EXE, README.WRI, WIN.INI ...) and TAVRIN's own.
+void AddStandardFiles();
+void SetCurrentDirectory(const std::string& dosPath);
+void SetPath(const std::vector<std::string>& directories);
+// ShellExecute logs "shellexecute FILE|PARAMS|DIRECTORY|SHOW" (and "|OPERATION" when one is
+// given), then finds the file (the directory first, then as OpenFile does): 2 when it is not
+// there; a program (.EXE .COM .BAT .PIF) starts a simulated application titled as Windows 3.1's
+// would be ("Notepad - README.TXT", "Calculator", otherwise the file's base name), a notepad for
+// NOTEPAD.EXE, shown and activated as the show command says; a document starts the program of
+// its extension (TXT INI LOG: Notepad, WRI: Write, BMP: Paintbrush, CRD: Cardfile), else 31.
+// A non-zero result set here is returned instead, and nothing starts.
+void SetShellExecuteResult(int result);
+const std::vector<HWND>& StartedApplications(); // the main windows ShellExecute started
+// ExitWindows logs "exitwindows 0xNN" and returns FALSE (Windows goes on).
+void ResetSystem(); // called by ResetApps
+// === end of the command engine services ========================================================
+
 } // namespace tv::sim

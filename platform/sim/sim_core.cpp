@@ -471,7 +471,8 @@ HMODULE GetModuleHandle(const char* name) {
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {
     if (reinterpret_cast<std::uintptr_t>(module) != 0x30 || !name) return nullptr;
-    if (std::strcmp(name, "Keybd_Event") == 0) return reinterpret_cast<FARPROC>(&tv::keybd_event);
+    if (std::strcmp(name, "Keybd_Event") == 0)
+        return KeybdEventExported ? reinterpret_cast<FARPROC>(&tv::keybd_event) : nullptr;
     if (std::strcmp(name, "Mouse_Event") == 0) return reinterpret_cast<FARPROC>(&tv::mouse_event);
     return nullptr;
 }

@@ -28,21 +28,31 @@ commands:
                  is no such menu
   match TITLE    the name of the application whose name or title pattern fits the window
                  title TITLE first; exit status 1 when none fits
-  play [--title TITLE] [--answer yes|no] [--drag "x1,y1 x2,y2 ..."] COMMAND
-                 plays COMMAND into a simulated notepad titled TITLE (default
-                 "Notepad - (Untitled)") and prints what leaves TAVRIN, one event a line,
-                 each starting with its tick (0 = the first step, run at once):
-                   keydown VK | keyup VK      VK as 0x and two lower-case hex digits
-                   char BYTE                  a character sent to the target window
+  play [--title TITLE] [--answer yes|no] [--file DOSPATH]... COMMAND
+                 starts TAVRIN on a simulated desktop, plays COMMAND (an item definition:
+                 a hot-key prefix such as <2G> is skipped) into a notepad titled TITLE
+                 (default "Notepad - (Untitled)") that has the focus, and prints what leaves
+                 TAVRIN, one event a line, each starting with the tick it happened on
+                 (0 = the first step, run at once; a tick is 50 ms):
+                   keydown VK | keyup VK      a key event; VK as 0x and two lower-case hex
+                                              digits
+                   char BYTE                  a WM_CHAR sent to the target window (quoted
+                                              text), BYTE as 0x and two hex digits
                    beep
-                   msgbox TEXT                a MSG or YESNO box, answered as --answer says
-                   exec FILE|PARAMS|DIR|SHOW  a program started (SHOW in decimal)
-                   activate TITLE             a window brought forward
+                   msgbox TEXT                a MSG or YESNO box and its text, answered as
+                                              --answer says (default yes)
+                   exec FILE|PARAMS|DIR|SHOW  a ShellExecute call (SHOW in decimal)
+                   activate TITLE             a window brought forward by ACTIVE
                    exitwindows CODE           CODE as 0x and two hex digits
-                   scroll MODE SPEED          scroll mode starting
-                   vscroll CODE | hscroll CODE  scroll messages during a --drag
-                   end                        the command has ended
+                   scroll MODE SPEED          scroll mode starting (until scroll mode lands
+                                              it ends at once; --drag comes with it)
+                   end                        the command has ended (last line)
                  The notepad's text afterwards goes to stderr as "text: " and the text.
+                 The simulated disk holds a Windows 3.1 installation in C:\WINDOWS
+                 (NOTEPAD.EXE, WRITE.EXE, CALC.EXE, CLOCK.EXE, README.WRI ...); --file adds
+                 a file to it.
+                 A command still running after 36000 ticks (<WAIT -1>) is stopped there,
+                 without "end", with exit status 1.
   popup [--double] TITLE
                  the pop-up menu that a request shows while a window titled TITLE is
                  active (with --double, the double-click menu), as built, depth first:

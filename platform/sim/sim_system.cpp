@@ -1,0 +1,333 @@
+// The simulated system: a disk of DOS file names with a search path (OpenFile), program launch
+// (ShellExecute, which may start a simulated application) and ExitWindows, each recorded.
+#include "platform/sim/sim.h"
+
+#include <set>
+
+namespace tv::sim {
+
+namespace {
+
+constexpr const char* WINDOWS_DIRECTORY = "C:\\WINDOWS"; // as GetWindowsDirectory says
+constexpr const char* SYSTEM_DIRECTORY = "C:\\WINDOWS\\SYSTEM";
+
+struct SystemState {
+    std::set<std::string> files; // full DOS paths, upper case
+    std::string currentDirectory = "C:\\TAVRIN";
+    std::vector<std::string> path; // the PATH's directories, in order
+    int shellExecuteResult = 0;    // non-zero: what every ShellExecute returns
+    std::vector<HWND> started;
+};
+SystemState state;
+
+std::string Upper(const std::string& text) {
+    std::string out = text;
+    if (!out.empty()) AnsiUpperBuff(out.data(), static_cast<unsigned>(out.size()));
+    return out;
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// Splits a path at its separators, character by character (a trail byte is never a separator).
+std::vector<std::string> Components(const std::string& path) {
+    std::vector<std::string> parts(1);
+    const char* p = path.c_str();
+    while (*p) {
+        const char* next = AnsiNext(p);
+        if (next == p) break;
+        if (next - p == 1 && IsSeparator(*p))
+            parts.emplace_back();
+        else
+            parts.back().append(p, next);
+        p = next;
+    }
+    return parts;
+}
+
+// A full path: the prefix ("C:" or "\\SERVER\SHARE") and its directories, "." and ".." applied.
+std::string FullPath(const std::string& name) {
+    std::string prefix;
+    std::string rest;
+    const std::string& cwd = state.currentDirectory;
+    if (name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1])) {
+        // \\SERVER\SHARE\...: the server and share stay, the rest is the path.
+        std::vector<std::string> parts = Components(name.substr(2));
+        prefix = "\\\\" + parts[0];
+        if (parts.size() > 1) prefix += "\\" + parts[1];
+        for (std::size_t i = 2; i < parts.size(); ++i)
+            rest += "\\" + parts[i];
+    } else if (name.size() >= 2 && name[1] == ':' && !IsDBCSLeadByte(name[0])) {
+        prefix = name.substr(0, 2);
+        rest = name.substr(2);
+        if (rest.empty() || !IsSeparator(rest[0])) { // relative to that drive's directory
+            std::string base = Upper(prefix) == Upper(cwd.substr(0, 2)) ? cwd.substr(2) : "";
+            rest = base + "\\" + rest;
+        }
+    } else if (!name.empty() && IsSeparator(name[0])) {
+        prefix = cwd.substr(0, 2);
+        rest = name;
+    } else {
+        prefix = cwd.substr(0, 2);
+        rest = cwd.substr(2) + "\\" + name;
+    }
+    std::vector<std::string> out;
+    for (const std::string& part : Components(rest)) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!out.empty()) out.pop_back();
+            continue;
+        }
+        out.push_back(part);
+    }
+    std::string full = prefix;
+    for (const std::string& part : out)
+        full += "\\" + part;
+    if (out.empty()) full += "\\";
+    return full;
+}
+
+bool HasDirectory(const std::string& name) {
+    const char* p = name.c_str();
+    while (*p) {
+        const char* next = AnsiNext(p);
+        if (next == p) break;
+        if (next - p == 1 && (IsSeparator(*p) || *p == ':')) return true;
+        p = next;
+    }
+    return false;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+    if (!directory.empty() && IsSeparator(directory.back())) return directory + name;
+    return directory + "\\" + name;
+}
+
+// Where the system finds a file: a name with a directory there; a bare name in the first of
+// the first directory given (ShellExecute's), the current directory, the Windows and system
+// directories and the PATH. Empty when it is not on the disk.
+std::string Locate(const std::string& name, const std::string& firstDirectory = "") {
+    if (name.empty()) return "";
+    if (HasDirectory(name)) {
+        std::string full = FullPath(firstDirectory.empty() || IsSeparator(name[0]) ||
+                                            (name.size() > 1 && name[1] == ':')
+                                        ? name
+                                        : Join(firstDirectory, name));
+        return state.files.count(Upper(full)) ? Upper(full) : "";
+    }
+    std::vector<std::string> directories;
+    if (!firstDirectory.empty()) directories.push_back(firstDirectory);
+    directories.push_back(state.currentDirectory);
+    directories.push_back(WINDOWS_DIRECTORY);
+    directories.push_back(SYSTEM_DIRECTORY);
+    directories.insert(directories.end(), state.path.begin(), state.path.end());
+    for (const std::string& directory : directories) {
+        std::string full = Upper(FullPath(Join(directory, name)));
+        if (state.files.count(full)) return full;
+    }
+    return "";
+}
+
+std::string FileNameOf(const std::string& path) {
+    std::size_t cut = 0;
+    const char* start = path.c_str();
+    for (const char* p = start; *p;) {
+        const char* next = AnsiNext(p);
+        if (next == p) break;
+        if (next - p == 1 && (IsSeparator(*p) || *p == ':'))
+            cut = static_cast<std::size_t>(next - start);
+        p = next;
+    }
+    return path.substr(cut);
+}
+
+std::string Extension(const std::string& path) {
+    std::string name = FileNameOf(path);
+    std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? "" : Upper(name.substr(dot + 1));
+}
+
+// The first word of a parameter text, upper case, as a program would take it for its document.
+std::string FirstWord(const char* params) {
+    std::string text = params ? params : "";
+    std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos) return "";
+    std::size_t end = text.find(' ', start);
+    return Upper(FileNameOf(text.substr(start, end == std::string::npos ? end : end - start)));
+}
+
+// The title a simulated program gives its main window.
+std::string TitleFor(const std::string& program, const std::string& document) {
+    std::string name = FileNameOf(program);
+    std::string untitled = document.empty() ? "(Untitled)" : document;
+    if (name == "NOTEPAD.EXE") return "Notepad - " + untitled;
+    if (name == "WRITE.EXE") return "Write - " + untitled;
+    if (name == "PBRUSH.EXE") return "Paintbrush - " + untitled;
+    if (name == "CARDFILE.EXE") return "Cardfile - " + untitled;
+    if (name == "CALC.EXE") return "Calculator";
+    if (name == "CLOCK.EXE") return "Clock";
+    if (name == "WINFILE.EXE") return "File Manager";
+    if (name == "PROGMAN.EXE") return "Program Manager";
+    std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// Starts the simulated application of a program, shown as the show command says.
+HWND StartProgram(const std::string& program, const std::string& document, int show) {
+    const bool activate = show != SW_HIDE && show != SW_SHOWNOACTIVATE &&
+                          show != SW_SHOWMINNOACTIVE && show != SW_SHOWNA && show != SW_MINIMIZE;
+    std::string title = TitleFor(program, document);
+    HWND frame;
+    if (FileNameOf(program) == "NOTEPAD.EXE") {
+        frame = MakeNotepad(title, {120, 120, 620, 520}, activate).frame;
+    } else {
+        std::string className = FileNameOf(program);
+        className = className.substr(0, className.rfind('.'));
+        frame =
+            StartAppWindow(className, title, WS_OVERLAPPEDWINDOW, {140, 140, 540, 440}, activate);
+    }
+    Window* w = Find(frame);
+    switch (show) {
+    case SW_HIDE:
+        w->visible = false;
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        w->iconic = true;
+        break;
+    case SW_SHOWMAXIMIZED:
+        w->zoomed = true;
+        w->rect = {0, 0, D().screenWidth, D().screenHeight};
+        break;
+    default:
+        break;
+    }
+    state.started.push_back(frame);
+    return frame;
+}
+
+} // namespace
+
+void ResetSystem() {
+    state = SystemState{};
+}
+
+void AddFile(const std::string& dosPath) {
+    state.files.insert(Upper(FullPath(dosPath)));
+}
+
+void AddStandardFiles() {
+    for (const char* name : {"C:\\COMMAND.COM",
+                             "C:\\AUTOEXEC.BAT",
+                             "C:\\CONFIG.SYS",
+                             "C:\\WINDOWS\\WIN.COM",
+                             "C:\\WINDOWS\\NOTEPAD.EXE",
+                             "C:\\WINDOWS\\WRITE.EXE",
+                             "C:\\WINDOWS\\CALC.EXE",
+                             "C:\\WINDOWS\\CLOCK.EXE",
+                             "C:\\WINDOWS\\PBRUSH.EXE",
+                             "C:\\WINDOWS\\CARDFILE.EXE",
+                             "C:\\WINDOWS\\WINFILE.EXE",
+                             "C:\\WINDOWS\\PROGMAN.EXE",
+                             "C:\\WINDOWS\\README.WRI",
+                             "C:\\WINDOWS\\WIN.INI",
+                             "C:\\WINDOWS\\SYSTEM.INI",
+                             "C:\\WINDOWS\\SYSTEM\\USER.EXE",
+                             "C:\\WINDOWS\\SYSTEM\\GDI.EXE",
+                             "C:\\WINDOWS\\SYSTEM\\KRNL386.EXE",
+                             "C:\\TAVRIN\\TAVRIN.EXE",
+                             "C:\\TAVRIN\\TAVRIN.DLL",
+                             "C:\\TAVRIN\\TAVRIN.HLP"})
+        AddFile(name);
+}
+
+void SetCurrentDirectory(const std::string& dosPath) {
+    state.currentDirectory = Upper(FullPath(dosPath));
+    if (state.currentDirectory.size() > 3 && state.currentDirectory.back() == '\\')
+        state.currentDirectory.pop_back();
+}
+
+void SetPath(const std::vector<std::string>& directories) {
+    state.path = directories;
+}
+
+void SetShellExecuteResult(int result) {
+    state.shellExecuteResult = result;
+}
+
+const std::vector<HWND>& StartedApplications() {
+    return state.started;
+}
+
+} // namespace tv::sim
+
+// =================================================================================================
+// The platform functions of the system.
+
+namespace tv {
+using namespace sim;
+
+int OpenFile(const char* name, OFSTRUCT* info, UINT style) {
+    (void)style; // only the existence test (OF_EXIST) is used
+    if (info) {
+        *info = OFSTRUCT{};
+        info->cBytes = sizeof(OFSTRUCT);
+        info->nErrCode = 2; // file not found
+    }
+    std::string found = Locate(name ? name : "");
+    if (found.empty()) return HFILE_ERROR;
+    if (found.size() >= sizeof info->szPathName) { // the record cannot hold the name
+        if (info) info->nErrCode = 3;
+        return HFILE_ERROR;
+    }
+    if (info) {
+        CopyText(info->szPathName, found.c_str(), sizeof info->szPathName);
+        info->nErrCode = 0;
+        info->fFixedDisk = found[1] == ':';
+    }
+    return 1;
+}
+
+HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, const char* params,
+                       const char* directory, int show) {
+    (void)owner;
+    std::string line = std::string("shellexecute ") + (file ? file : "") + "|" +
+                       (params ? params : "") + "|" + (directory ? directory : "") + "|" +
+                       std::to_string(show);
+    if (operation && *operation) {
+        line += '|';
+        line += operation;
+    }
+    Log(line);
+    if (state.shellExecuteResult)
+        return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(state.shellExecuteResult));
+    std::string found = Locate(file ? file : "", directory ? directory : "");
+    if (found.empty()) return reinterpret_cast<HINSTANCE>(std::uintptr_t{2}); // file not found
+    std::string extension = Extension(found);
+    std::string program = found;
+    std::string document = FirstWord(params);
+    if (extension != "EXE" && extension != "COM" && extension != "BAT" && extension != "PIF") {
+        // A document opens with the program associated with its extension ([extensions]).
+        static const std::map<std::string, std::string> associations = {
+            {"TXT", "NOTEPAD.EXE"}, {"INI", "NOTEPAD.EXE"}, {"LOG", "NOTEPAD.EXE"},
+            {"WRI", "WRITE.EXE"},   {"BMP", "PBRUSH.EXE"},  {"CRD", "CARDFILE.EXE"}};
+        auto it = associations.find(extension);
+        if (it == associations.end())
+            return reinterpret_cast<HINSTANCE>(std::uintptr_t{31}); // no association
+        program = it->second;
+        document = FileNameOf(found);
+    }
+    HWND frame = StartProgram(program, document, show);
+    return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x1000 + 2 * Find(frame)->task));
+}
+
+BOOL ExitWindows(DWORD code, UINT reserved) {
+    (void)reserved;
+    Log("exitwindows " + Hex2(code));
+    // The simulated Windows never ends: as when an application refuses, the program goes on.
+    return FALSE;
+}
+
+} // namespace tv

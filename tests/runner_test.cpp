@@ -1,0 +1,617 @@
+// The command language and runner (Part 4.1) on the simulated desktop: event sequences of the
+// edge cases, pacing, WAIT, MSG and YESNO, failures, bad input, and the decisions of our own.
+#include "command_harness.h"
+
+#include "commands/exec.h"
+#include "commands/scroll.h"
+#include "platform/sim/sim_paths.h"
+
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace tv {
+namespace {
+
+using test::Events;
+using test::PlayDirect;
+using test::SameEvents;
+using test::Start;
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sim::Reset();
+        pad = sim::StartNotepad("Notepad - (Untitled)");
+    }
+    sim::Notepad pad;
+};
+
+struct Case {
+    const char* command;
+    Events expected;
+    const char* text = nullptr; // the notepad's text afterwards, when it matters
+};
+
+void ExpectCases(const std::vector<Case>& cases, const sim::Notepad& pad) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        SendMessage(pad.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        EXPECT_TRUE(SameEvents(c.expected, PlayDirect(c.command)));
+        if (c.text) {
+            EXPECT_EQ(sim::EditText(pad.edit), c.text);
+        }
+        EXPECT_EQ(LatchedModifiers, 0);
+        EXPECT_FALSE(test::AnyModifierDown());
+    }
+}
+
+TEST(KeywordTable, HasTheFiftyThreeRowsInOrder) {
+    const char* names[KEYWORD_COUNT] = {
+        "ALT",      "CTRL",       "SHIFT",  "ENTER",  "TAB",     "UP",      "DOWN",
+        "LEFT",     "RIGHT",      "BS",     "INSERT", "DELETE",  "HOME",    "END",
+        "PAGEUP",   "PAGEDOWN",   "ESC",    "PRINT",  "F1",      "F2",      "F3",
+        "F4",       "F5",         "F6",     "F7",     "F8",      "F9",      "F10",
+        "F11",      "F12",        "F13",    "F14",    "F15",     "F16",     "F17",
+        "F18",      "F19",        "F20",    "SPACE",  "EXEC",    "ACTIVE",  "WAIT",
+        "WINEXIT",  "WINRESTART", "REBOOT", "SCROLL", "SCROLL2", "HSCROLL", "HSCROLL2",
+        "HVSCROLL", "HVSCROLL2",  "MSG",    "YESNO"};
+    const WORD codes[39] = {0x12, 0x11, 0x10, 0x0D, 0x109, 0x26, 0x28,  0x25, 0x27, 0x108,
+                            0x2D, 0x2E, 0x24, 0x23, 0x21,  0x22, 0x11B, 0x2C, 0x70, 0x71,
+                            0x72, 0x73, 0x74, 0x75, 0x76,  0x77, 0x78,  0x79, 0x7A, 0x7B,
+                            0x7C, 0x7D, 0x7E, 0x7F, 0x80,  0x81, 0x82,  0x83, 0x20};
+    for (int row = 0; row < KEYWORD_COUNT; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_STREQ(KeywordTable[row].keyword, names[row]);
+        if (row < 39) {
+            EXPECT_EQ(KeywordTable[row].keyCode, codes[row]);
+            EXPECT_EQ(KeywordTable[row].handler, nullptr);
+        } else {
+            EXPECT_NE(KeywordTable[row].handler, nullptr);
+        }
+    }
+    EXPECT_EQ(KeywordTable[39].handler, &ExecCommand);
+    EXPECT_EQ(KeywordTable[40].handler, &ActiveCommand);
+    EXPECT_EQ(KeywordTable[41].handler, &WaitCommand);
+    EXPECT_EQ(KeywordTable[51].handler, &MsgCommand);
+    EXPECT_EQ(KeywordTable[52].handler, &YesNoCommand);
+}
+
+TEST_F(RunnerTest, LatchingAndReleaseOfModifiers) {
+    ExpectCases(
+        {
+            {"<CTRL>c",
+             {"0 keydown 0x11", "1 keydown 0x43", "1 keyup 0x43", "1 keyup 0x11", "1 end"},
+             ""},
+            {"<ALT><TAB><TAB>",
+             {"0 keydown 0x12", "1 keydown 0x09", "1 keyup 0x09", "2 keydown 0x09", "2 keyup 0x09",
+              "2 keyup 0x12", "2 end"}},
+            {"<ALT><F4>",
+             {"0 keydown 0x12", "1 keydown 0x73", "1 keyup 0x73", "1 keyup 0x12", "1 end"}},
+            {"<ALT><ALT>", {"0 keydown 0x12", "1 keyup 0x12", "1 end"}},
+            {"<SHIFT><END>x",
+             {"0 keydown 0x10", "1 keydown 0x23", "1 keyup 0x23", "2 keydown 0x58", "2 keyup 0x58",
+              "2 keyup 0x10", "2 end"},
+             "X"},
+            // A command whose last step latched a modifier releases it at once.
+            {"<CTRL>", {"0 keydown 0x11", "0 keyup 0x11", "0 end"}},
+            // Release order at the end: Alt, Ctrl, Shift.
+            {"<SHIFT><CTRL><ALT>",
+             {"0 keydown 0x10", "1 keydown 0x11", "2 keydown 0x12", "2 keyup 0x12", "2 keyup 0x11",
+              "2 keyup 0x10", "2 end"}},
+            // TAB, BS and ESC do not release; SPACE is a key and does not either.
+            {"<SHIFT><TAB>a",
+             {"0 keydown 0x10", "1 keydown 0x09", "1 keyup 0x09", "2 keydown 0x41", "2 keyup 0x41",
+              "2 keyup 0x10", "2 end"},
+             "\tA"},
+            {"<CTRL><BS><ESC>x",
+             {"0 keydown 0x11", "1 keydown 0x08", "1 keyup 0x08", "2 keydown 0x1b", "2 keyup 0x1b",
+              "3 keydown 0x58", "3 keyup 0x58", "3 keyup 0x11", "3 end"}},
+            {"<SHIFT><SPACE>x",
+             {"0 keydown 0x10", "1 keydown 0x20", "1 keyup 0x20", "2 keydown 0x58", "2 keyup 0x58",
+              "2 keyup 0x10", "2 end"},
+             " X"},
+            // Quoted text does not release either.
+            {"<CTRL>\"q\"x",
+             {"0 keydown 0x11", "1 char 0x71", "2 keydown 0x58", "2 keyup 0x58", "2 keyup 0x11",
+              "2 end"},
+             "q"},
+            // <<: the character "<", which releases.
+            {"<ALT><<",
+             {"0 keydown 0x12", "1 keydown 0xbc", "1 keyup 0xbc", "1 keyup 0x12", "1 end"}},
+        },
+        pad);
+}
+
+TEST_F(RunnerTest, CharactersKeysAndKeywords) {
+    ExpectCases(
+        {
+            {"a<<b",
+             {"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0xbc", "1 keyup 0xbc", "2 keydown 0x42",
+              "2 keyup 0x42", "2 end"},
+             "a,b"}, // the key of "<" without Shift
+            // An upper-case letter is its key without Shift; a quoted one arrives as it is.
+            {"A", {"0 keydown 0x41", "0 keyup 0x41", "0 end"}, "a"},
+            {"\"A\"", {"0 char 0x41", "0 end"}, "A"},
+            {"\"\"x", {"1 keydown 0x58", "1 keyup 0x58", "1 end"}, "x"},
+            {"\"a b\"\"c\"",
+             {"0 char 0x61", "0 char 0x20", "0 char 0x62", "1 char 0x63", "1 end"},
+             "a bc"},
+            // Keyword case and arguments.
+            {"<enter>", {"0 keydown 0x0d", "0 keyup 0x0d", "0 end"}, "\r\n"},
+            {"<eNtEr>", {"0 keydown 0x0d", "0 keyup 0x0d", "0 end"}},
+            {"<ENTER 3>", {"0 keydown 0x0d", "0 keyup 0x0d", "0 end"}},
+            {"<TAB anything at all>", {"0 keydown 0x09", "0 keyup 0x09", "0 end"}},
+            {"<BS>", {"0 keydown 0x08", "0 keyup 0x08", "0 end"}},
+            {"<ESC>", {"0 keydown 0x1b", "0 keyup 0x1b", "0 end"}},
+            {"<SPACE>", {"0 keydown 0x20", "0 keyup 0x20", "0 end"}, " "},
+            {"<PRINT><INSERT><DELETE><HOME>",
+             {"0 keydown 0x2c", "0 keyup 0x2c", "1 keydown 0x2d", "1 keyup 0x2d", "2 keydown 0x2e",
+              "2 keyup 0x2e", "3 keydown 0x24", "3 keyup 0x24", "3 end"}},
+            {"<UP><DOWN><LEFT><RIGHT><PAGEUP><PAGEDOWN>",
+             {"0 keydown 0x26", "0 keyup 0x26", "1 keydown 0x28", "1 keyup 0x28", "2 keydown 0x25",
+              "2 keyup 0x25", "3 keydown 0x27", "3 keyup 0x27", "4 keydown 0x21", "4 keyup 0x21",
+              "5 keydown 0x22", "5 keyup 0x22", "5 end"}},
+            {"<F1><f12><F13><F20>",
+             {"0 keydown 0x70", "0 keyup 0x70", "1 keydown 0x7b", "1 keyup 0x7b", "2 keydown 0x7c",
+              "2 keyup 0x7c", "3 keydown 0x83", "3 keyup 0x83", "3 end"}},
+            // ">" outside a token is a character like any other.
+            {">", {"0 keydown 0xbe", "0 keyup 0xbe", "0 end"}, "."},
+            // An empty command ends at once without any event.
+            {"", {"0 end"}},
+        },
+        pad);
+}
+
+TEST_F(RunnerTest, EveryFailureBeepsEndsAndReleases) {
+    sim::AnswerMessageBox(IDNO);
+    ExpectCases(
+        {
+            {"abc<FOO>def",
+             {"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0x42", "1 keyup 0x42", "2 keydown 0x43",
+              "2 keyup 0x43", "3 beep", "3 end"},
+             "abc"},
+            {"<>x", {"0 beep", "0 end"}, ""},
+            {"< ENTER>x", {"0 beep", "0 end"}, ""},
+            {"<ENTER\t3>", {"0 beep", "0 end"}}, // only a blank separates the argument
+            {"<ENTER", {"0 beep", "0 end"}},
+            {"x<", {"0 keydown 0x58", "0 keyup 0x58", "1 beep", "1 end"}, "x"},
+            {"\"abc", {"0 beep", "0 end"}, ""},
+            {"<CTRL><SHIFT><FOO>",
+             {"0 keydown 0x11", "1 keydown 0x10", "2 beep", "2 keyup 0x11", "2 keyup 0x10",
+              "2 end"}},
+            {"<ALT>\"open", {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 end"}},
+            {"<SHIFT><WAIT>x", {"0 keydown 0x10", "1 beep", "1 keyup 0x10", "1 end"}},
+            {"<CTRL><EXEC nosuch.exe>x",
+             {"0 keydown 0x11", "1 beep", "1 beep", "1 keyup 0x11", "1 end"}},
+            {"<ALT><ACTIVE Clock>x", {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 end"}},
+            {"<SHIFT><", {"0 keydown 0x10", "1 beep", "1 keyup 0x10", "1 end"}},
+            {"<CTRL><YESNO>x",
+             {"0 keydown 0x11", "1 msgbox 0x04 TAVRIN: Do Command?", "1 beep", "1 keyup 0x11",
+              "1 end"}},
+        },
+        pad);
+    // The NUL went where the failing step began: the rest is never played.
+    Events events = PlayDirect("ab<FOO>cd");
+    EXPECT_EQ(std::string(CommandBuffer), "ab");
+}
+
+TEST_F(RunnerTest, OneStepATickAndQuotedTextInOneStep) {
+    Events typed = PlayDirect("abcdefghij");
+    ASSERT_EQ(typed.size(), 21u);
+    for (unsigned i = 0; i < 10; ++i)
+        EXPECT_EQ(typed[2 * i], std::to_string(i) + " keydown " + sim::Hex2('A' + i));
+    EXPECT_EQ(typed.back(), "9 end");
+
+    std::string text(248, 'x');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    SendMessage(pad.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    Events quoted = PlayDirect("\"" + text + "\""); // 250 bytes
+    ASSERT_EQ(quoted.size(), 249u);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        EXPECT_EQ(quoted[i], "0 char " + sim::Hex2(static_cast<unsigned char>(text[i])));
+    EXPECT_EQ(quoted.back(), "0 end");
+    EXPECT_EQ(sim::EditText(pad.edit), text);
+}
+
+TEST_F(RunnerTest, WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld) {
+    ExpectCases(
+        {
+            {"<WAIT 10>x", {"21 keydown 0x58", "21 keyup 0x58", "21 end"}},
+            {"<wait 1>x", {"3 keydown 0x58", "3 keyup 0x58", "3 end"}},
+            {"<WAIT abc>x", {"1 keydown 0x58", "1 keyup 0x58", "1 end"}},
+            {"<WAIT  +3>x", {"7 keydown 0x58", "7 keyup 0x58", "7 end"}},
+            {"<WAIT 2x>x", {"5 keydown 0x58", "5 keyup 0x58", "5 end"}},
+            {"<WAIT>x", {"0 beep", "0 end"}},
+            {"<WAIT 5>", {"0 end"}}, // the command ends with its last step
+        },
+        pad);
+
+    Start("<WAIT -1>x");
+    EXPECT_EQ(WaitTicks, 4294967294u);
+    for (int i = 0; i < 1000; ++i)
+        RunnerTickTail();
+    EXPECT_TRUE(CommandRunning());
+    EXPECT_EQ(WaitTicks, 4294967294u - 1000u);
+    // Suspended until another command is started.
+    EXPECT_TRUE(SameEvents({"0 keydown 0x59", "0 keyup 0x59", "0 end"}, PlayDirect("y")));
+
+    Start("<WAIT 99999999999>");
+    EXPECT_EQ(WaitTicks, static_cast<DWORD>(2u * static_cast<DWORD>(99999999999ull)));
+    Start("<WAIT 4294967295>");
+    EXPECT_EQ(WaitTicks, 4294967294u);
+
+    // Neither scroll mode nor an open box lets the wait count down.
+    Start("<WAIT 1>x");
+    ScrollState = 1;
+    for (int i = 0; i < 5; ++i)
+        RunnerTickTail();
+    EXPECT_EQ(WaitTicks, 2u);
+    ScrollState = 0;
+    RunnerPaused = 1;
+    RunnerTickTail();
+    EXPECT_EQ(WaitTicks, 2u);
+    RunnerPaused = 0;
+    RunnerTickTail();
+    RunnerTickTail();
+    EXPECT_TRUE(CommandRunning());
+    RunnerTickTail();
+    EXPECT_FALSE(CommandRunning());
+}
+
+TEST_F(RunnerTest, MsgShowsItsTextOrTheDefaultAndGoesOn) {
+    for (int i = 0; i < 4; ++i)
+        sim::AnswerMessageBox(IDOK);
+    ExpectCases(
+        {
+            {"<MSG>x",
+             {"0 msgbox 0x00 TAVRIN: Now Start.", "1 keydown 0x58", "1 keyup 0x58", "1 end"}},
+            {"<MSG >", {"0 msgbox 0x00 TAVRIN: ", "0 end"}},
+            {"<MSG Copy done>", {"0 msgbox 0x00 TAVRIN: Copy done", "0 end"}},
+            {"<msg   two  blanks >", {"0 msgbox 0x00 TAVRIN: two  blanks ", "0 end"}},
+        },
+        pad);
+    LanguageIndex = 1;
+    sim::AnswerMessageBox(IDOK);
+    sim::AnswerMessageBox(IDYES);
+    ExpectCases(
+        {{"<MSG>", {"0 msgbox 0x00 TAVRIN: \x8e\xc0\x8d\x73\x82\xb5\x82\xdc\x82\xb7\x2e", "0 end"}},
+         {"<YESNO>",
+          {"0 msgbox 0x04 TAVRIN: \x8e\xc0\x8d\x73\x82\xb5\x82\xdc\x82\xb7\x82"
+           "\xa9\x3f",
+           "0 end"}}},
+        pad);
+}
+
+TEST_F(RunnerTest, YesNoAnsweredBothWays) {
+    sim::AnswerMessageBox(IDYES);
+    sim::AnswerMessageBox(IDNO);
+    sim::AnswerMessageBox(IDNO);
+    ExpectCases(
+        {
+            {"<YESNO>x",
+             {"0 msgbox 0x04 TAVRIN: Do Command?", "1 keydown 0x58", "1 keyup 0x58", "1 end"},
+             "x"},
+            {"<YESNO Really?>x", {"0 msgbox 0x04 TAVRIN: Really?", "0 beep", "0 end"}, ""},
+            {"a<YESNO>b",
+             {"0 keydown 0x41", "0 keyup 0x41", "1 msgbox 0x04 TAVRIN: Do Command?", "1 beep",
+              "1 end"},
+             "a"},
+        },
+        pad);
+}
+
+TEST_F(RunnerTest, BoxesRestoreActivationAndFocusAndPauseTheRunner) {
+    HWND other = sim::StartAppWindow("Other", "Other", WS_OVERLAPPEDWINDOW, {0, 0, 100, 100});
+    SetActiveWindow(pad.frame);
+    ASSERT_EQ(GetFocus(), pad.edit);
+    WORD pausedInBox = 0;
+    sim::Do("look at the runner", [&] { pausedInBox = RunnerPaused; });
+    sim::Do("activate another window", [&] { SetActiveWindow(other); });
+    sim::AnswerMessageBox(IDOK);
+    Events events = PlayDirect("<MSG hi>x");
+    EXPECT_EQ(pausedInBox, 1);
+    EXPECT_EQ(RunnerPaused, 0);
+    EXPECT_EQ(GetActiveWindow(), pad.frame);
+    EXPECT_EQ(GetFocus(), pad.edit);
+    EXPECT_EQ(sim::EditText(pad.edit), "x");
+}
+
+TEST_F(RunnerTest, KeysGoThroughTheSystemToTheFocusAndTextToTheTarget) {
+    // Key events reach the notepad's edit box as key messages (and characters made from them);
+    // quoted text is sent as WM_CHAR to the window that had the focus when the step began.
+    PlayDirect("<SHIFT>a\"b\"");
+    EXPECT_EQ(sim::Received(pad.edit),
+              (std::vector<std::string>{"WM_KEYDOWN 0x10", "WM_KEYDOWN 0x41", "WM_CHAR 0x41",
+                                        "WM_KEYUP 0x41", "WM_KEYUP 0x10", "WM_CHAR 0x62"}));
+    EXPECT_EQ(TargetWindow, pad.edit);
+    EXPECT_EQ(sim::EditText(pad.edit), "Ab");
+
+    // The scan code is MapVirtualKey of VkKeyScan's whole word: 0 once Ctrl is latched (the
+    // shift state of the upper-cased character is in it), the key's own otherwise.
+    static std::vector<unsigned> scans;
+    scans.clear();
+    sim::D().hooks.push_back({WH_KEYBOARD, [](int, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                                  if (wParam == 'A') scans.push_back((lParam >> 16) & 0xFF);
+                                  return 0;
+                              }});
+    PlayDirect("a<CTRL>a");
+    EXPECT_EQ(scans, (std::vector<unsigned>{0x1E, 0x1E, 0x00, 0x00}));
+}
+
+TEST_F(RunnerTest, EndsAtTheCursorAndReplacesARunningCommand) {
+    // Mended: a new command releases the modifiers an earlier one still holds, first.
+    Events events;
+    {
+        test::Recorder recorder;
+        test::Start("<SHIFT><WAIT 100>abc");
+        RunnerTickTail();
+        recorder.tick = 5;
+        test::Start("x");
+        events = recorder.lines;
+    }
+    EXPECT_TRUE(
+        SameEvents({"0 keydown 0x10", "5 keyup 0x10", "5 keydown 0x58", "5 keyup 0x58"}, events));
+    EXPECT_EQ(sim::EditText(pad.edit), "x");
+    EXPECT_EQ(WaitTicks, 0u);
+    EXPECT_FALSE(test::AnyModifierDown());
+
+    // The position given is where playing starts (after a hot-key prefix).
+    CopyText(CommandBuffer, "<2G>q", sizeof CommandBuffer);
+    StartCommand(CommandBuffer + 4);
+    EXPECT_EQ(sim::EditText(pad.edit), "xq");
+}
+
+TEST_F(RunnerTest, AbortReleasesWhatTheCommandHolds) {
+    test::Recorder recorder;
+    test::Start("<ALT><CTRL><WAIT 10>x");
+    RunnerTickTail();
+    RunnerTickTail();
+    AbortCommand();
+    EXPECT_FALSE(CommandRunning());
+    EXPECT_EQ(WaitTicks, 0u);
+    EXPECT_TRUE(SameEvents({"0 keydown 0x12", "0 keydown 0x11", "0 keyup 0x12", "0 keyup 0x11"},
+                           recorder.lines));
+    EXPECT_FALSE(test::AnyModifierDown());
+}
+
+TEST_F(RunnerTest, WithoutKeybdEventKeysFailAndTheRestStillWorks) {
+    sim::KeybdEventExported = false;
+    sim::AddStandardFiles();
+    ExpectCases(
+        {
+            {"ab", {"0 beep", "0 end"}, ""},
+            {"<ALT>x", {"0 beep", "0 end"}},
+            {"\"q\"a", {"0 char 0x71", "1 beep", "1 end"}, "q"},
+            {"<WAIT 1><EXEC NOTEPAD.EXE>", {"3 shellexecute NOTEPAD.EXE||C:\\WINDOWS|1", "3 end"}},
+        },
+        pad);
+    EXPECT_EQ(KeyEventEntry, nullptr);
+    // Found once USER has it, and kept.
+    sim::KeybdEventExported = true;
+    SetActiveWindow(pad.frame);
+    EXPECT_TRUE(SameEvents({"0 keydown 0x41", "0 keyup 0x41", "0 end"}, PlayDirect("a")));
+    sim::KeybdEventExported = false;
+    EXPECT_TRUE(SameEvents({"0 keydown 0x42", "0 keyup 0x42", "0 end"}, PlayDirect("b")));
+}
+
+TEST_F(RunnerTest, ScrollModeHoldsTheRunnerAndTheScrollCommandsComputeModeAndSpeed) {
+    Start("abc");
+    ScrollState = 1;
+    for (int i = 0; i < 3; ++i)
+        RunnerTickTail();
+    EXPECT_EQ(sim::EditText(pad.edit), "a");
+    ScrollState = 0;
+    RunnerTickTail();
+    EXPECT_EQ(sim::EditText(pad.edit), "ab");
+
+    // A command started while scroll mode is on waits for it to end.
+    ScrollState = 2;
+    Start("z");
+    EXPECT_EQ(sim::EditText(pad.edit), "ab");
+    ScrollState = 0;
+    RunnerTickTail();
+    EXPECT_EQ(sim::EditText(pad.edit), "abz");
+
+    static std::vector<std::string> starts;
+    starts.clear();
+    ScrollStartObserver = [](int mode, int speed) {
+        starts.push_back(std::to_string(mode) + " " + std::to_string(speed));
+    };
+    PlayDirect("<SCROLL><SCROLL2 3><HSCROLL 0><HSCROLL2 -9><HVSCROLL abc><HVSCROLL2 -12>");
+    EXPECT_EQ(starts, (std::vector<std::string>{"5 5", "4 3", "9 5", "10 9", "13 5", "14 5"}));
+}
+
+TEST_F(RunnerTest, BadInputEndsCleanly) {
+    sim::AnswerMessageBox(IDOK);
+    ExpectCases(
+        {
+            {" \t ",
+             {"0 keydown 0x20", "0 keyup 0x20", "1 keydown 0x09", "1 keyup 0x09", "2 keydown 0x20",
+              "2 keyup 0x20", "2 end"},
+             " \t "},
+            // A byte that no key produces is not typed; it still releases the modifiers.
+            {"<CTRL>\xe9x",
+             {"0 keydown 0x11", "1 keyup 0x11", "2 keydown 0x58", "2 keyup 0x58", "2 end"},
+             "x"},
+            {"\xff\x80", {"1 end"}, ""},
+            {"\"\xe9\xff\"", {"0 char 0xe9", "0 char 0xff", "0 end"}, "\xe9\xff"},
+            {"<\xe9>", {"0 beep", "0 end"}},
+            {"<MSG \x83>", {"0 msgbox 0x00 TAVRIN: \x83", "0 end"}}, // a single-byte page
+        },
+        pad);
+
+    // A token as long as the buffer allows, an unterminated one of 254 bytes, a 250-byte text.
+    std::string longKeyword = "<" + std::string(253, 'A') + ">";
+    EXPECT_TRUE(SameEvents({"0 beep", "0 end"}, PlayDirect(longKeyword)));
+    EXPECT_TRUE(SameEvents({"0 beep", "0 end"}, PlayDirect("<" + std::string(300, 'A'))));
+    EXPECT_EQ(std::strlen(CommandBuffer), 0u); // cut to 255 bytes, then ended where it began
+    sim::AnswerMessageBox(IDOK);
+    std::string message(245, 'm');
+    EXPECT_TRUE(SameEvents({"0 msgbox 0x00 TAVRIN: " + message, "0 end"},
+                           PlayDirect("<MSG " + message + ">")));
+    // 300 bytes of text are cut to the buffer's 255 and typed one a tick.
+    Events cut = PlayDirect(std::string(300, 'k'));
+    EXPECT_EQ(cut.back(), "254 end");
+    EXPECT_FALSE(test::AnyModifierDown());
+}
+
+TEST_F(RunnerTest, ShiftJisTextInQuotesAndDoubleBytesOutside) {
+    SetActiveCodePage(932);
+    sim::AnswerMessageBox(IDOK);
+    ExpectCases(
+        {
+            {"\"\x83\x41\x83\x43\"",
+             {"0 char 0x83", "0 char 0x41", "0 char 0x83", "0 char 0x43", "0 end"},
+             "\x83\x41\x83\x43"},
+            // Outside quotes a double-byte character is two characters: 0x83 has no key.
+            {"\x83\x41", {"1 keydown 0x41", "1 keyup 0x41", "1 end"}},
+            // A lead byte takes the byte after it: the ">" or the quote is not seen.
+            {"<MSG \x83>", {"0 beep", "0 end"}},
+            {"\"\x83\"", {"0 beep", "0 end"}},
+            {"<MSG \x95\x5c>", {"0 msgbox 0x00 TAVRIN: \x95\x5c", "0 end"}},
+        },
+        pad);
+    SetActiveCodePage(1252);
+}
+
+// --- The whole program: the tick timer, WM_RUNSTEP, boxes with ticks running, shut-down ----------
+
+class RunnerProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sim::Reset();
+        dir = std::filesystem::temp_directory_path() /
+              ("tavrin-runner-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        SimSetWindowsDirectory(dir.string());
+        ASSERT_TRUE(sim::RunProgram("/E").scriptEnded);
+        pad = sim::StartNotepad("Notepad - (Untitled)");
+        recorder = std::make_unique<test::Recorder>();
+        recorder->UseClockFrom(sim::D().now);
+    }
+    void TearDown() override {
+        recorder.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void StartInProgram(const std::string& command) {
+        sim::Do("start " + command, [command] { test::Start(command); });
+    }
+    std::filesystem::path dir;
+    sim::Notepad pad;
+    std::unique_ptr<test::Recorder> recorder;
+};
+
+TEST_F(RunnerProgramTest, TheTickTimerPacesStepsAndWmRunStepTakesOne) {
+    StartInProgram("abc<WAIT 2>d");
+    sim::WaitMs(400);
+    ASSERT_TRUE(sim::Resume().scriptEnded);
+    EXPECT_TRUE(SameEvents({"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0x42", "1 keyup 0x42",
+                            "2 keydown 0x43", "2 keyup 0x43", "8 keydown 0x44", "8 keyup 0x44"},
+                           recorder->lines));
+
+    recorder->lines.clear();
+    recorder->UseClockFrom(sim::D().now);
+    StartInProgram("xyz");
+    sim::Do("post WM_RUNSTEP", [] { PostMessage(ResidentWindow, WM_RUNSTEP, 0, 0); });
+    sim::WaitMs(100);
+    ASSERT_TRUE(sim::Resume().scriptEnded);
+    // x at once, y by WM_RUNSTEP before the next tick, z on that tick.
+    EXPECT_TRUE(SameEvents({"0 keydown 0x58", "0 keyup 0x58", "0 keydown 0x59", "0 keyup 0x59",
+                            "1 keydown 0x5a", "1 keyup 0x5a"},
+                           recorder->lines));
+}
+
+TEST_F(RunnerProgramTest, TicksInsideTheBoxTakeNoStep) {
+    StartInProgram("<MSG hi>x");
+    sim::WaitMs(500); // inside the box: ten ticks
+    sim::AnswerMessageBox(IDOK);
+    sim::WaitMs(100);
+    ASSERT_TRUE(sim::Resume().scriptEnded);
+    EXPECT_TRUE(SameEvents({"0 msgbox 0x00 TAVRIN: hi", "11 keydown 0x58", "11 keyup 0x58"},
+                           recorder->lines));
+}
+
+// Open question of Part 4.1, decided: a command started while a MSG/YESNO box of another is
+// open replaces it; its first step waits for the box to close, and the suspended step is
+// abandoned (its answer, even No, no longer counts).
+TEST_F(RunnerProgramTest, ACommandStartedWhileABoxIsOpenRunsWhenTheBoxCloses) {
+    struct Scenario {
+        const char* first;
+        DWORD ticksBeforeBox;
+        int answer;
+        Events expected;
+    };
+    const Scenario scenarios[] = {
+        {"<MSG first>abc",
+         0,
+         IDOK,
+         {"0 msgbox 0x00 TAVRIN: first", "7 keydown 0x58", "7 keyup 0x58", "8 keydown 0x59",
+          "8 keyup 0x59"}},
+        {"<YESNO>abc",
+         0,
+         IDNO,
+         {"0 msgbox 0x04 TAVRIN: Do Command?", "7 keydown 0x58", "7 keyup 0x58", "8 keydown 0x59",
+          "8 keyup 0x59"}},
+        // The modifiers the first command holds are released when the second starts.
+        {"<CTRL><SHIFT><MSG m>c",
+         2,
+         IDOK,
+         {"0 keydown 0x11", "1 keydown 0x10", "2 msgbox 0x00 TAVRIN: m", "2 keyup 0x11",
+          "2 keyup 0x10", "9 keydown 0x58", "9 keyup 0x58", "10 keydown 0x59", "10 keyup 0x59"}},
+    };
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.first);
+        recorder->lines.clear();
+        recorder->UseClockFrom(sim::D().now);
+        SendMessage(pad.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        StartInProgram(s.first);
+        sim::WaitMs(TICK_MILLISECONDS * s.ticksBeforeBox);
+        sim::Do("start xy inside the box", [] {
+            ASSERT_EQ(RunnerPaused, 1);
+            test::Start("xy");
+        });
+        sim::WaitMs(300);
+        sim::AnswerMessageBox(s.answer);
+        sim::WaitMs(200);
+        ASSERT_TRUE(sim::Resume().scriptEnded);
+        EXPECT_TRUE(SameEvents(s.expected, recorder->lines));
+        EXPECT_EQ(sim::EditText(pad.edit), "xy");
+        EXPECT_FALSE(CommandRunning());
+        EXPECT_FALSE(test::AnyModifierDown());
+    }
+}
+
+TEST_F(RunnerProgramTest, ShuttingDownInTheMiddleReleasesWhatTheCommandHolds) {
+    StartInProgram("<ALT><CTRL><WAIT 50>x");
+    sim::WaitMs(200);
+    sim::ChooseSystemMenu(ResidentWindow, "Close\tAlt+F4");
+    sim::RunResult result = sim::Resume();
+    ASSERT_TRUE(result.returned) << result.failure;
+    std::vector<std::string> tail;
+    for (const std::string& e : sim::D().events)
+        if (e.rfind("key", 0) == 0 || e.rfind("unhookwindowshook", 0) == 0) tail.push_back(e);
+    EXPECT_EQ(tail, (std::vector<std::string>{"keydown 0x12", "keydown 0x11", "keyup 0x12",
+                                              "keyup 0x11", "unhookwindowshook 4",
+                                              "unhookwindowshook 3", "unhookwindowshook 2"}));
+    EXPECT_FALSE(test::AnyModifierDown());
+}
+
+TEST_F(RunnerProgramTest, ShuttingDownWhileABoxIsOpenAbandonsTheStep) {
+    StartInProgram("<SHIFT><MSG bye>x");
+    sim::WaitMs(100);
+    sim::Do("close TAVRIN behind the box", [] { PostMessage(ResidentWindow, WM_CLOSE, 0, 0); });
+    sim::WaitMs(100);
+    sim::AnswerMessageBox(IDOK);
+    sim::RunResult result = sim::Resume();
+    ASSERT_TRUE(result.returned) << result.failure;
+    EXPECT_TRUE(SameEvents({"0 keydown 0x10", "1 msgbox 0x00 TAVRIN: bye", "2 keyup 0x10"},
+                           recorder->lines));
+    EXPECT_FALSE(test::AnyModifierDown());
+}
+
+} // namespace
+} // namespace tv
