@@ -410,6 +410,19 @@ test_target_closed_before_command() {
     close_tavrin
 }
 
+# Close while a command holds Ctrl down: TAVRIN releases it as it ends.
+test_close_while_holding_ctrl() {
+    use_config "$E2E_ROOT/e2e/configs/commands.ini"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    choose_from_menu ctrl+shift+F5 3 "" || return 1
+    probe --wait 10 key-down 0x11 >/dev/null || { echo "the command did not latch Ctrl"; return 1; }
+    close_tavrin || { echo "TAVRIN did not end"; return 1; }
+    wait_until 10 bash -c "! wine '$E2E_PROBE' key-down 0x11 >/dev/null 2>&1" ||
+        { echo "Ctrl is still down after TAVRIN ended"; return 1; }
+}
+
 # TAVRIN ends while its command holds Ctrl down: the key stays down until the user presses it.
 test_killed_while_holding_ctrl() {
     use_config "$E2E_ROOT/e2e/configs/commands.ini"

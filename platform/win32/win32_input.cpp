@@ -30,7 +30,27 @@ bool IsExtendedKey(BYTE vk) {
     }
 }
 
+// Keys that our injected presses hold down, so that none stays down when TAVRIN ends.
+bool heldByUs[256] = {};
+
 } // namespace
+
+namespace win32 {
+void ReleaseInjectedKeys() {
+    for (int vk = 0; vk < 256; ++vk) {
+        if (!heldByUs[vk]) continue;
+        heldByUs[vk] = false;
+        ::INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(vk);
+        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(static_cast<UINT>(vk), 0));
+        input.ki.dwFlags =
+            KEYEVENTF_KEYUP | (IsExtendedKey(static_cast<BYTE>(vk)) ? KEYEVENTF_EXTENDEDKEY : 0);
+        input.ki.dwExtraInfo = kMarkProgramKey;
+        ::SendInput(1, &input, sizeof input);
+    }
+}
+} // namespace win32
 
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra) {
     (void)extra;
@@ -51,7 +71,7 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra) {
         (up ? KEYEVENTF_KEYUP : 0) |
         ((flags & KEYEVENTF_EXTENDEDKEY) || IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
     input.ki.dwExtraInfo = kMarkProgramKey;
-    ::SendInput(1, &input, sizeof input);
+    if (::SendInput(1, &input, sizeof input)) heldByUs[vk] = !up;
 }
 
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD buttons, DWORD extra) {

@@ -61,6 +61,9 @@ constexpr ULONG_PTR kMarkProgramKey = 0x54415652; // "TAVR"
 constexpr ULONG_PTR kMarkReplacement = 0x54415653;
 constexpr ULONG_PTR kMarkProgramMouse = 0x54415654;
 
+// Sends the release of every key that our injected presses still hold down.
+void ReleaseInjectedKeys();
+
 // --- Low-level hook context --------------------------------------------------------------------
 // Non-zero while the program's hook procedures run inside a low-level hook or event callback:
 // nothing modal may run then (Windows drops a hook that is too slow).

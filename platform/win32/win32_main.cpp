@@ -25,6 +25,12 @@ std::wstring ArgumentsOf(const wchar_t* line) {
     return p;
 }
 
+// A crash must not leave a modifier that a command holds down pressed for the whole system.
+LONG WINAPI ReleaseKeysOnCrash(EXCEPTION_POINTERS*) {
+    tv::win32::ReleaseInjectedKeys();
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
@@ -36,12 +42,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     const bool another = mutex && ::GetLastError() == ERROR_ALREADY_EXISTS;
     tv::win32::secondInstance = another;
 
+    ::SetUnhandledExceptionFilter(ReleaseKeysOnCrash);
     tv::win32::CreateHelperWindow();
     std::string commandLine = tv::win32::NarrowString(ArgumentsOf(::GetCommandLineW()).c_str());
     auto* ours = reinterpret_cast<tv::HINSTANCE>(instance);
     // Windows 3.1 gives the previous instance's handle; the program only asks whether there is
     // one.
     int code = tv::TavrinMain(ours, another ? ours : nullptr, commandLine.c_str(), show);
+    // Ended while a command held a modifier (Close during <CTRL><WAIT ...>): release it.
+    tv::win32::ReleaseInjectedKeys();
     tv::win32::DestroyHelperWindow();
     if (mutex) ::CloseHandle(mutex);
     return code;
