@@ -454,6 +454,15 @@ ALL_TESTS=(
     right_click_menu
     right_double_click_switches
     desktop_double_click
+    hotkey_menu_greeting
+    item_hotkey
+    press_and_drag_chooses
+    exec_starts_notepad
+    active_brings_forward
+    target_closed_before_command
+    close_while_holding_ctrl
+    killed_while_holding_ctrl
+    read_only_config
 )
 
 # --- Driver ----------------------------------------------------------------------------------------
