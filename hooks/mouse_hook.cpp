@@ -20,9 +20,9 @@ constexpr DWORD PRESS_RELEASE_MS = 350;
 // Parent chains are short; the bound only guards against a broken one.
 constexpr int MAX_PARENT_DEPTH = 64;
 
-constexpr int FLAG_CLIENT_AREA = 1;   // a right click in the window shows the menu
-constexpr int FLAG_NO_TITLE_BAR = 2;  // ... on the title bar does not
-constexpr int FLAG_NO_MENU_BAR = 4;   // ... on the menu bar does not
+constexpr int FLAG_CLIENT_AREA = 1;  // a right click in the window shows the menu
+constexpr int FLAG_NO_TITLE_BAR = 2; // ... on the title bar does not
+constexpr int FLAG_NO_MENU_BAR = 4;  // ... on the menu bar does not
 
 void RequestPopup() {
     PopupCountdown = static_cast<WORD>(PopupDelayTicks - 1);

@@ -141,8 +141,7 @@ PairList* SubmenuList(const char* sectionName) {
 int ItemHotKeyRow(const char* definition, WORD* mods) {
     char digit = '0';
     int row = 0;
-    if (!ParseHotKeyPrefix(definition, &digit, &row) || row <= 0 || row >= KEY_CODE_ROWS)
-        return 0;
+    if (!ParseHotKeyPrefix(definition, &digit, &row) || row <= 0 || row >= KEY_CODE_ROWS) return 0;
     if (mods) *mods = static_cast<WORD>(digit & 7);
     return row;
 }

@@ -292,12 +292,16 @@ void MenuEscape();
 
 // Input steps (they need nothing: input comes whatever is on screen). A button step at a point
 // moves the mouse there first (one WM_MOUSEMOVE) when the cursor is elsewhere, as a real mouse
-// would; without a point it happens at the cursor.
+// would; without a point it happens at the cursor. Each step is logged as "user move X,Y",
+// "user rightdown X,Y" ("rightup", "leftdown", "leftup"), "user keydown 0xVK" ("keyup"), so that
+// a recorded sequence shows what the program did in answer to what.
 void MouseMove(POINT at);
 void RightDown(POINT at);
+void RightDown();
 void RightUp(POINT at);
 void RightUp();
 void LeftDown(POINT at);
+void LeftDown();
 void LeftUp(POINT at);
 void LeftUp();
 // Moves the mouse to the middle of the entry labelled so in an open menu (deepest first), found
@@ -318,7 +322,7 @@ std::vector<std::vector<std::string>> OpenMenus();
 std::vector<std::string> MenuTree(HMENU menu);
 // Every menu made with CreatePopupMenu that is not destroyed yet (leak checks).
 int LiveMenuCount();
-void ResetMenus();
+void ResetMenus(); // no menu tracked (ResetMouse calls it)
 // Mouse: the position and time of the last press of each button, for double clicks (a second
 // press of the same button on the same window within GetDoubleClickTime() ms and 4 pixels is
 // a double click; any window receives them).

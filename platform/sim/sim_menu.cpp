@@ -109,8 +109,8 @@ RECT EntryRect(const Level& level, int index) {
 RECT PlaceMenu(HMENU menu, int x, int y, int parentLeft) {
     const int count = std::max(0, GetMenuItemCount(menu));
     const int height = 2 * MENU_BORDER + count * MENU_ITEM_HEIGHT;
-    if (x + MENU_WIDTH > D().screenWidth) x = parentLeft >= 0 ? parentLeft - MENU_WIDTH
-                                                              : D().screenWidth - MENU_WIDTH;
+    if (x + MENU_WIDTH > D().screenWidth)
+        x = parentLeft >= 0 ? parentLeft - MENU_WIDTH : D().screenWidth - MENU_WIDTH;
     if (x < 0) x = 0;
     if (y + height > D().screenHeight) y = std::max(0, D().screenHeight - height);
     return {x, y, x + MENU_WIDTH, y + height};
@@ -175,7 +175,8 @@ void OpenSelected(Tracking& t, bool selectFirst) {
     const RECT entry = EntryRect(parent, parent.selected);
     Level sub;
     sub.menu = item.submenu;
-    sub.rect = PlaceMenu(item.submenu, parent.rect.right, entry.top - MENU_BORDER, parent.rect.left);
+    sub.rect =
+        PlaceMenu(item.submenu, parent.rect.right, entry.top - MENU_BORDER, parent.rect.left);
     Log("menu open " + item.text);
     t.levels.push_back(sub);
     if (selectFirst) {
@@ -328,7 +329,8 @@ void KeyMessage(Tracking& t, const MSG& msg) {
         if (!std::isalnum(vk)) break;
         const auto& items = ItemsOf(level);
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (!(items[i].flags & MF_SEPARATOR) && MnemonicOf(items[i].text) == static_cast<char>(vk)) {
+            if (!(items[i].flags & MF_SEPARATOR) &&
+                MnemonicOf(items[i].text) == static_cast<char>(vk)) {
                 level.selected = static_cast<int>(i);
                 Activate(t);
                 break;
@@ -421,13 +423,13 @@ void MenuChoose(const std::vector<std::string>& path) {
     Step("choose \"" + Joined(path) + "\" in the menu", [path](Tracking& t) {
         if (path.empty()) throw Failure("choose in the menu: no label given");
         for (std::size_t depth = 0; depth < path.size(); ++depth) {
-            if (depth >= t.levels.size()) throw Failure("the menu has no submenu for \"" +
-                                                        path[depth] + "\"");
+            if (depth >= t.levels.size())
+                throw Failure("the menu has no submenu for \"" + path[depth] + "\"");
             Level& level = t.levels[depth];
             const int index = FindLabel(level, path[depth]);
             if (index < 0)
-                throw Failure("the menu has no entry \"" + path[depth] + "\": " +
-                              t.frame.description);
+                throw Failure("the menu has no entry \"" + path[depth] +
+                              "\": " + t.frame.description);
             const Menu::Item& item = ItemsOf(level)[static_cast<std::size_t>(index)];
             const bool last = depth + 1 == path.size();
             if (last) {
@@ -454,8 +456,8 @@ void MenuEnter(const std::string& label) {
         Level& level = t.levels.back();
         const int index = FindLabel(level, label);
         if (index < 0 || !(ItemsOf(level)[static_cast<std::size_t>(index)].flags & MF_POPUP))
-            throw Failure("the deepest menu has no submenu \"" + label + "\": " +
-                          t.frame.description);
+            throw Failure("the deepest menu has no submenu \"" + label +
+                          "\": " + t.frame.description);
         level.selected = index;
         OpenSelected(t, true);
     });
@@ -466,7 +468,8 @@ void MenuEscape() {
 }
 
 POINT MenuItemPoint(const std::string& label) {
-    if (!tracking || tracking->frame.done) throw Failure("no menu is open to find \"" + label + "\" in");
+    if (!tracking || tracking->frame.done)
+        throw Failure("no menu is open to find \"" + label + "\" in");
     for (std::size_t d = tracking->levels.size(); d-- > 0;) {
         const int index = FindLabel(tracking->levels[d], label);
         if (index < 0) continue;
@@ -474,11 +477,6 @@ POINT MenuItemPoint(const std::string& label) {
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     throw Failure("no open menu has the entry \"" + label + "\": " + tracking->frame.description);
-}
-
-void MouseMoveToItem(const std::string& label) {
-    Do("move the mouse to \"" + label + "\"",
-       [label] { InjectMouse(WM_MOUSEMOVE, MenuItemPoint(label)); });
 }
 
 std::vector<std::vector<std::string>> OpenMenus() {
@@ -546,8 +544,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
             hooks.erase(std::remove_if(hooks.begin(), hooks.end(),
                                        [](const HookRecord& h) { return h.proc == MenuInput; }),
                         hooks.end());
-            if (D().capture == t.window) D().capture = Find(t.previousCapture) ? t.previousCapture
-                                                                                : nullptr;
+            if (D().capture == t.window)
+                D().capture = Find(t.previousCapture) ? t.previousCapture : nullptr;
             DestroyWindowRecord(t.window);
         }
     } cleanup{t};

@@ -53,16 +53,39 @@ bool SamePoint(POINT a, POINT b) {
 }
 
 // A button step at a point: the mouse goes there first, as a real one would.
+std::string PointText(POINT p) {
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
+// The scripted user's input is logged as "user ..." lines, so that a recorded sequence shows
+// what the program did in answer to what.
+void UserMove(POINT at) {
+    Log("user move " + PointText(at));
+    InjectMouse(WM_MOUSEMOVE, at);
+}
+
+void UserButton(const char* name, UINT message, POINT at) {
+    Log(std::string("user ") + name + " " + PointText(at));
+    InjectMouse(message, at);
+}
+
 void ButtonStep(const char* name, UINT message, POINT at) {
-    Do(std::string(name) + " at " + std::to_string(at.x) + "," + std::to_string(at.y),
-       [message, at] {
-           if (!SamePoint(D().cursor, at)) InjectMouse(WM_MOUSEMOVE, at);
-           InjectMouse(message, at);
-       });
+    Do(std::string(name) + " at " + PointText(at), [name, message, at] {
+        if (!SamePoint(D().cursor, at)) UserMove(at);
+        UserButton(name, message, at);
+    });
 }
 
 void ButtonStepHere(const char* name, UINT message) {
-    Do(std::string(name) + " at the cursor", [message] { InjectMouse(message, D().cursor); });
+    Do(std::string(name) + " at the cursor",
+       [name, message] { UserButton(name, message, D().cursor); });
+}
+
+void KeyStep(BYTE vk, bool up) {
+    Do(std::string(up ? "key up " : "key down ") + Hex2(vk), [vk, up] {
+        Log(std::string(up ? "user keyup " : "user keydown ") + Hex2(vk));
+        InjectKey(vk, up);
+    });
 }
 
 } // namespace
@@ -135,33 +158,41 @@ void InjectMouse(UINT message, POINT at) {
 // --- Scripted input ----------------------------------------------------------------------------
 
 void MouseMove(POINT at) {
-    Do("move the mouse to " + std::to_string(at.x) + "," + std::to_string(at.y),
-       [at] { InjectMouse(WM_MOUSEMOVE, at); });
+    Do("move the mouse to " + PointText(at), [at] { UserMove(at); });
+}
+void MouseMoveToItem(const std::string& label) {
+    Do("move the mouse to \"" + label + "\"", [label] { UserMove(MenuItemPoint(label)); });
 }
 void RightDown(POINT at) {
-    ButtonStep("right button down", WM_RBUTTONDOWN, at);
+    ButtonStep("rightdown", WM_RBUTTONDOWN, at);
+}
+void RightDown() {
+    ButtonStepHere("rightdown", WM_RBUTTONDOWN);
 }
 void RightUp(POINT at) {
-    ButtonStep("right button up", WM_RBUTTONUP, at);
+    ButtonStep("rightup", WM_RBUTTONUP, at);
 }
 void RightUp() {
-    ButtonStepHere("right button up", WM_RBUTTONUP);
+    ButtonStepHere("rightup", WM_RBUTTONUP);
 }
 void LeftDown(POINT at) {
-    ButtonStep("left button down", WM_LBUTTONDOWN, at);
+    ButtonStep("leftdown", WM_LBUTTONDOWN, at);
+}
+void LeftDown() {
+    ButtonStepHere("leftdown", WM_LBUTTONDOWN);
 }
 void LeftUp(POINT at) {
-    ButtonStep("left button up", WM_LBUTTONUP, at);
+    ButtonStep("leftup", WM_LBUTTONUP, at);
 }
 void LeftUp() {
-    ButtonStepHere("left button up", WM_LBUTTONUP);
+    ButtonStepHere("leftup", WM_LBUTTONUP);
 }
 
 void KeyDown(BYTE vk) {
-    Do("key down " + Hex2(vk), [vk] { InjectKey(vk, false); });
+    KeyStep(vk, false);
 }
 void KeyUp(BYTE vk) {
-    Do("key up " + Hex2(vk), [vk] { InjectKey(vk, true); });
+    KeyStep(vk, true);
 }
 void KeyPress(BYTE vk) {
     KeyDown(vk);

@@ -1,0 +1,424 @@
+// The keyboard hook: held modifiers, pop-up and item hot keys, and keys for the menu on screen.
+#include "tests/popup_harness.h"
+
+#include "commands/runner.h"
+#include "commands/scroll.h"
+#include "hooks/hooks.h"
+#include "shell/popup.h"
+#include "store/pair_list.h"
+
+#include <map>
+
+namespace tv::test {
+namespace {
+
+constexpr POINT IN_NOTEPAD{300, 300};
+
+class KeyboardHookTest : public PopupScenario {
+  protected:
+    // Presses key with the modifiers held, releasing the key first and the modifiers last.
+    static void Chord(std::initializer_list<BYTE> modifiers, BYTE key) {
+        for (BYTE m : modifiers)
+            sim::KeyDown(m);
+        sim::KeyDown(key);
+        sim::KeyUp(key);
+        for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+            sim::KeyUp(*it);
+    }
+    // The characters TAVRIN sent, as text.
+    std::string Sent() const {
+        std::string text;
+        for (const std::string& e : Events({"char "}))
+            text += static_cast<char>(std::stoi(e.substr(5), nullptr, 16));
+        return text;
+    }
+    // The key messages an application window received.
+    static Lines Keys(HWND window) {
+        Lines keys;
+        for (const std::string& r : sim::Received(window))
+            if (r.rfind("WM_KEY", 0) == 0 || r.rfind("WM_SYSKEY", 0) == 0) keys.push_back(r);
+        return keys;
+    }
+};
+
+TEST_F(KeyboardHookTest, AnItemHotKeyRunsWhenTheLastModifierIsReleased) {
+    struct Case {
+        const char* name;
+        const char* definition;
+        std::vector<std::pair<BYTE, bool>> keys; // key, up
+        Lines events;                            // user keys and characters sent
+        Lines received;                          // what the notepad got
+    };
+    const Case cases[] = {
+        {"Ctrl+F5",
+         "<2e>@t@",
+         {{VK_CONTROL, false}, {0x74, false}, {0x74, true}, {VK_CONTROL, true}},
+         {"user keydown 0x11", "user keydown 0x74", "user keyup 0x74", "user keyup 0x11",
+          "char 0x74"},
+         {"WM_KEYDOWN 0x11", "WM_KEYUP 0x74", "WM_KEYUP 0x11"}},
+        {"F5 without modifiers: at its own key-up",
+         "<0e>@t@",
+         {{0x74, false}, {0x74, true}},
+         {"user keydown 0x74", "user keyup 0x74", "char 0x74"},
+         {"WM_KEYUP 0x74"}},
+        {"repeats of a held hot key are discarded too; it runs once",
+         "<2e>@t@",
+         {{VK_CONTROL, false}, {0x74, false}, {0x74, false}, {0x74, true}, {VK_CONTROL, true}},
+         {"user keydown 0x11", "user keydown 0x74", "user keydown 0x74", "user keyup 0x74",
+          "user keyup 0x11", "char 0x74"},
+         {"WM_KEYDOWN 0x11", "WM_KEYUP 0x74", "WM_KEYUP 0x11"}},
+        {"Ctrl+Shift+F5, Shift released first",
+         "<6e>@t@",
+         {{VK_CONTROL, false},
+          {VK_SHIFT, false},
+          {0x74, false},
+          {VK_SHIFT, true},
+          {0x74, true},
+          {VK_CONTROL, true}},
+         {"user keydown 0x11", "user keydown 0x10", "user keydown 0x74", "user keyup 0x10",
+          "user keyup 0x74", "user keyup 0x11", "char 0x74"},
+         {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x10", "WM_KEYUP 0x10", "WM_KEYUP 0x74", "WM_KEYUP 0x11"}},
+        {"Ctrl+F5 pressed as Ctrl+Shift+F5 is no hot key",
+         "<2e>@t@",
+         {{VK_CONTROL, false},
+          {VK_SHIFT, false},
+          {0x74, false},
+          {0x74, true},
+          {VK_SHIFT, true},
+          {VK_CONTROL, true}},
+         {"user keydown 0x11", "user keydown 0x10", "user keydown 0x74", "user keyup 0x74",
+          "user keyup 0x10", "user keyup 0x11"},
+         {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x10", "WM_KEYDOWN 0x74", "WM_KEYUP 0x74", "WM_KEYUP 0x10",
+          "WM_KEYUP 0x11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(Start(std::string("[AppsList$$]\r\nNotepad*=0\r\n[Notepad*]\r\nOther=@o@\r\n"
+                                      "Item=") +
+                          c.definition + "\r\n"));
+        sim::Notepad pad = sim::StartNotepad("Notepad - A");
+        for (auto [key, up] : c.keys)
+            up ? sim::KeyUp(key) : sim::KeyDown(key);
+        sim::WaitMs(100);
+        ASSERT_TRUE(Play());
+        EXPECT_TRUE(SameLines(c.events, Events({"user", "char"})));
+        EXPECT_TRUE(SameLines(c.received, Keys(pad.edit)));
+        EXPECT_EQ(HeldModifiers, 0);
+    }
+}
+
+TEST_F(KeyboardHookTest, TheApplicationComesFirstThenItsItemsThenTheDoubleClickMenu) {
+    struct Case {
+        const char* name;
+        const char* config;
+        const char* title;
+        std::initializer_list<BYTE> modifiers;
+        BYTE key;
+        const char* menu; // the pop-up shown, as its first label; null: none
+        const char* sent; // the item's text that was sent
+    };
+    const Case cases[] = {
+        {"the application's hot key beats its item's",
+         "[AppsList$$]\r\nNotepad*=0K2e\r\n[Notepad*]\r\nItem=<2e>@item@\r\n",
+         "Notepad - A",
+         {VK_CONTROL},
+         0x74,
+         "Item\tCtrl+F5",
+         ""},
+        {"the application's item beats the double-click menu's",
+         "[AppsList$$]\r\nNotepad*=0K2a\r\n[System$$]\r\n(DoubleClick)=0K2e\r\n[Notepad*]\r\n"
+         "Item=<2e>@app@\r\n[(DoubleClick)]\r\nItem=<2e>@double@\r\n",
+         "Notepad - A",
+         {VK_CONTROL},
+         0x74,
+         nullptr,
+         "app"},
+        {"the double-click menu's hot key beats its items', in a window of no application",
+         "[AppsList$$]\r\nNotepad*=0\r\n[System$$]\r\n(DoubleClick)=0K6e\r\n[(DoubleClick)]\r\n"
+         "Item=<6e>@double@\r\n",
+         "Calculator",
+         {VK_CONTROL, VK_SHIFT},
+         0x74,
+         "Item\tCtrl+Shift+F5",
+         ""},
+        {"the double-click menu's items in a window of no application",
+         "[AppsList$$]\r\nNotepad*=0K2e\r\n[System$$]\r\n(DoubleClick)=0K6e\r\n"
+         "[(DoubleClick)]\r\nItem=<2G>@double@\r\n",
+         "Calculator",
+         {VK_CONTROL},
+         'G',
+         nullptr,
+         "double"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(Start(c.config));
+        sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
+        Chord(c.modifiers, c.key);
+        sim::WaitMs(60);
+        if (c.menu) {
+            sim::Do("look", [&] {
+                ASSERT_EQ(sim::OpenMenus().size(), 1u);
+                EXPECT_EQ(sim::OpenMenus()[0][0], c.menu);
+            });
+            sim::MenuEscape();
+        }
+        sim::WaitMs(200);
+        ASSERT_TRUE(Play());
+        EXPECT_EQ(Count("trackpopupmenu"), c.menu ? 1u : 0u);
+        EXPECT_EQ(Sent(), c.sent);
+    }
+}
+
+// Each item hot key names the same ItemId as the item's command id in the pop-up of that menu.
+TEST_F(KeyboardHookTest, ItemHotKeysAreNumberedAsThePopupNumbersItsItems) {
+    const std::string longApp(230, 'L');
+    struct Case {
+        const char* name;
+        std::string config;
+        std::string title;
+        std::map<char, unsigned> ids; // Ctrl+key: the ItemId expected
+    };
+    const Case cases[] = {
+        {"separators and nested submenus",
+         "[AppsList$$]\r\nApp=0\r\n[App]\r\na=x\r\n-1=\r\nb=<2A>x\r\nS1=<Menu S1>\r\nc=<2C>x\r\n"
+         "S2=<Menu S2>\r\n[App<S1>]\r\ns1a=<2D>x\r\nS1S=<Menu S1S>\r\n[App<S1><S1S>]\r\n-x=\r\n"
+         "deep=<2E>x\r\n[App<S2>]\r\n-y=\r\ns2=<2F>x\r\n",
+         "App",
+         {{'A', 3}, {'C', 5}, {'D', 101}, {'E', 202}, {'F', 302}}},
+        {"the second submenu of the top menu is level 2 when the first has none",
+         "[AppsList$$]\r\nApp=0\r\n[App]\r\nS1=<Menu S1>\r\nS2=<Menu S2>\r\n[App<S1>]\r\n"
+         "one=<2A>x\r\n[App<S2>]\r\n-1=\r\n-2=\r\nthree=<2B>x\r\n",
+         "App",
+         {{'A', 101}, {'B', 203}}},
+        {"a submenu whose section name does not fit is searched as an empty menu",
+         "[AppsList$$]\r\n" + longApp + "=0\r\n[" + longApp + "]\r\nLong=<Menu " +
+             std::string(30, 'S') + ">\r\nShort=<Menu T>\r\n[" + longApp + "<T>]\r\nt=<2T>x\r\n",
+         longApp,
+         {{'T', 201}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(Start(c.config));
+        sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
+        // The pop-up's own numbering of the same items.
+        char name[MENU_NAME_SIZE];
+        PairList* list = RequestedMenu(name);
+        ASSERT_NE(list, nullptr);
+        BuildPopup(name, list);
+        std::map<char, unsigned> popupIds;
+        for (const std::string& line : sim::MenuTree(MenuHandleTable[0])) {
+            const std::size_t hotKey = line.find("\tCtrl+");
+            if (hotKey != std::string::npos)
+                popupIds[line[hotKey + 6]] = static_cast<unsigned>(std::stoul(line));
+        }
+        DestroyPopupMenus();
+        EXPECT_EQ(popupIds, c.ids);
+
+        std::map<char, unsigned> found;
+        for (const auto& [key, id] : c.ids) {
+            sim::KeyDown(VK_CONTROL);
+            sim::KeyDown(static_cast<BYTE>(key));
+            sim::Do("note", [&found, key = key] { found[key] = PendingHotKeyItem; });
+            sim::KeyUp(static_cast<BYTE>(key));
+            sim::KeyUp(VK_CONTROL);
+            sim::WaitMs(100);
+        }
+        ASSERT_TRUE(Play());
+        EXPECT_EQ(found, c.ids);
+    }
+}
+
+TEST_F(KeyboardHookTest, NoHotKeyIsRecognisedWhileACommandRunsOrScrollModeIsOn) {
+    ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=0K2a\r\n[Notepad*]\r\nSlow=<2e><WAIT 10>@a@\r\n"));
+    sim::Notepad pad = sim::StartNotepad("Notepad - A");
+    Chord({VK_CONTROL}, 0x74); // starts the slow command
+    sim::WaitMs(100);
+    sim::KeyDown(VK_CONTROL);
+    sim::KeyDown(VK_F1); // the pop-up hot key, while the command waits
+    sim::Do("look", [] { EXPECT_EQ(HeldModifiers, 2); });
+    sim::KeyUp(VK_F1);
+    sim::KeyUp(VK_CONTROL);
+    sim::WaitMs(1500);
+    sim::Do("scroll mode on", [] { ScrollState = 1; });
+    Chord({VK_CONTROL}, VK_F1);
+    Chord({VK_CONTROL}, 0x74);
+    sim::Do("look", [] { EXPECT_EQ(HeldModifiers, 0); });
+    sim::Do("scroll mode off", [] { ScrollState = 0; });
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Count("trackpopupmenu"), 0u);
+    EXPECT_EQ(Sent(), "a");
+    EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x11", "WM_KEYUP 0x74", "WM_KEYUP 0x11", // started it
+                           "WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11",
+                           "WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11",
+                           "WM_KEYDOWN 0x11", "WM_KEYDOWN 0x74", "WM_KEYUP 0x74", "WM_KEYUP 0x11"},
+                          Keys(pad.edit)));
+}
+
+TEST_F(KeyboardHookTest, WhileAMenuIsOnScreenKeysGoToTheMenuAndHotKeysOnlyAreDiscarded) {
+    ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=1K2a\r\n[Notepad*]\r\nP1=@p1@\r\n"
+                      "P2=<2e>@p2@\r\n"));
+    sim::Notepad pad = sim::StartNotepad("Notepad - A");
+    // Repeats of the pop-up hot key pass on until the menu is on screen, then go to it.
+    sim::KeyDown(VK_CONTROL);
+    sim::KeyDown(VK_F1);
+    sim::KeyDown(VK_F1);
+    sim::WaitMs(60);
+    sim::KeyDown(VK_F1);
+    sim::KeyUp(VK_F1);
+    sim::KeyUp(VK_CONTROL);
+    sim::MenuEscape();
+    // A menu the mouse asked for; an item hot key pressed in it.
+    sim::RightDown(IN_NOTEPAD);
+    sim::WaitMs(60);
+    Chord({VK_CONTROL}, 0x74);
+    sim::MenuEscape();
+    sim::RightUp(IN_NOTEPAD);
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(SameLines(
+        {
+            "user keydown 0x11",
+            "user keydown 0x70",
+            "user keydown 0x70",
+            "trackpopupmenu",
+            "user keydown 0x70",
+            "menu gets WM_KEYDOWN 0x70",
+            "user keyup 0x70",
+            "menu gets WM_KEYUP 0x70",
+            "user keyup 0x11",
+            "menu gets WM_KEYUP 0x11",
+            "menu cancel",
+            "user move 300,300",
+            "user rightdown 300,300",
+            "trackpopupmenu",
+            "user keydown 0x11",
+            "menu gets WM_KEYDOWN 0x11",
+            "user keydown 0x74", // discarded, not forwarded
+            "user keyup 0x74",
+            "menu gets WM_KEYUP 0x74",
+            "user keyup 0x11",
+            "char 0x70",
+            "char 0x32", // the item runs when Ctrl goes up, before the menu sees it
+            "menu gets WM_KEYUP 0x11",
+            "menu cancel",
+            "user rightup 300,300",
+        },
+        [&] {
+            Lines out;
+            for (std::string e :
+                 Events({"user", "menu gets WM_KEY", "menu cancel", "char", "trackpopupmenu"}))
+                out.push_back(e.rfind("trackpopupmenu", 0) == 0 ? "trackpopupmenu" : e);
+            return out;
+        }()));
+    // The notepad saw the first repeat, and the key-ups of the keys whose key-downs it had seen.
+    EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11"},
+                          Keys(pad.edit)));
+}
+
+// The open point of a search made while a menu the mouse asked for is on screen: the menu's
+// tables are not the search's, so the item chosen runs and every menu is destroyed once.
+TEST_F(KeyboardHookTest, ASearchWhileAMenuIsOpenLeavesTheMenuItsOwnItems) {
+    ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=1\r\n[Notepad*]\r\nP1=@p1@\r\nSub=<Menu Sub>\r\n"
+                      "[Notepad*<Sub>]\r\ns=@s@\r\n[(DoubleClick)]\r\nD1=@d1@\r\nD2=@d2@\r\n"));
+    sim::StartNotepad("Notepad - A");
+    // Each key-down searches the application's menu and then the double-click menu, whose first
+    // entry has the ItemId of P1.
+    for (BYTE key : {VK_RETURN, VK_RIGHT}) {
+        sim::RightDown(IN_NOTEPAD);
+        sim::WaitMs(60);
+        sim::KeyPress(VK_DOWN);
+        if (key == VK_RIGHT) {
+            sim::KeyPress(VK_DOWN);
+            sim::KeyPress(VK_RIGHT);
+        }
+        sim::KeyPress(VK_RETURN);
+        sim::RightUp(IN_NOTEPAD);
+        sim::WaitMs(600);
+    }
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(SameLines({"menu choose 1", "menu open Sub", "menu choose 101"},
+                          Events({"menu open", "menu ch"})));
+    EXPECT_EQ(Sent(), "p1s");
+    EXPECT_EQ(sim::LiveMenuCount(), 0);
+    EXPECT_EQ(Count("destroymenu"), 0u);
+}
+
+// An unmatched search between a match and the release of its modifiers searches the double-click
+// menu last; the pending item still runs from the menu it was found in.
+TEST_F(KeyboardHookTest, ThePendingItemRunsFromTheMenuItWasFoundIn) {
+    ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=0\r\n[Notepad*]\r\nP1=@p1@\r\nP2=<2e>@p2@\r\n"
+                      "[(DoubleClick)]\r\nD1=@d1@\r\nD2=@d2@\r\n"));
+    sim::StartNotepad("Notepad - A");
+    sim::KeyDown(VK_CONTROL);
+    sim::KeyDown(0x74);
+    sim::KeyUp(0x74);
+    sim::KeyDown('X');
+    sim::KeyUp('X');
+    sim::KeyUp(VK_CONTROL);
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Sent(), "p2");
+}
+
+TEST_F(KeyboardHookTest, HotKeysOutsideTheKeyCodeTableAreNoHotKeys) {
+    // "~" is no key code: no hot key. The modifier digit 8 has no modifier bit.
+    ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=0K2~\r\n[Notepad*]\r\ntilde=<2~>@t@\r\n"
+                      "short=<2\r\neight=<8Q>@q@\r\n"));
+    sim::Notepad pad = sim::StartNotepad("Notepad - A");
+    Chord({VK_CONTROL}, 0xC0); // the key of "~" on this keyboard
+    Chord({VK_CONTROL}, 'Q');
+    sim::KeyPress('Q');
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Count("trackpopupmenu"), 0u);
+    EXPECT_EQ(Sent(), "q");
+    EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x11", "WM_KEYDOWN 0xc0", "WM_KEYUP 0xc0", "WM_KEYUP 0x11",
+                           "WM_KEYDOWN 0x11", "WM_KEYDOWN 0x51", "WM_KEYUP 0x51", "WM_KEYUP 0x11",
+                           "WM_KEYUP 0x51"},
+                          Keys(pad.edit)));
+}
+
+TEST_F(KeyboardHookTest, ASearchBeyondTheSubmenuLimitShowsTheMessageOnceAndPassesTheKeyOn) {
+    std::string config = "[AppsList$$]\r\nNotepad*=0\r\n[Notepad*]\r\n";
+    for (int i = 1; i <= 100; ++i)
+        config += "S" + std::to_string(i) + "=<Menu S" + std::to_string(i) + ">\r\n";
+    config += "After=<2Z>@after@\r\n[(DoubleClick)]\r\nD=<2Y>@double@\r\n";
+    ASSERT_TRUE(Start(config));
+    sim::Notepad pad = sim::StartNotepad("Notepad - A");
+    sim::KeyDown(VK_CONTROL);
+    sim::KeyDown('Z'); // after the submenu that met the limit: not searched
+    sim::KeyUp('Z');
+    sim::WaitMs(60);
+    sim::AnswerMessageBox(IDOK);
+    sim::KeyDown('Y'); // the double-click menu is searched all the same
+    sim::KeyUp('Y');
+    sim::WaitMs(60);
+    sim::AnswerMessageBox(IDOK);
+    sim::KeyUp(VK_CONTROL); // a key-up searches nothing
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(SameLines({"0 user keydown 0x11", "0 user keydown 0x5a", "0 user keyup 0x5a",
+                           "50 msgbox 0x00 TAVRIN: Too Many Submenus.", "60 user keydown 0x59",
+                           "60 user keyup 0x59", "100 msgbox 0x00 TAVRIN: Too Many Submenus.",
+                           "120 user keyup 0x11", "120 char 0x64"},
+                          [&] {
+                              Lines out; // the first character sent stands for the text
+                              for (const std::string& e : Timed({"user", "msgbox 0x", "char"}))
+                                  if (e.find("char") == std::string::npos ||
+                                      out.back().find("char") == std::string::npos)
+                                      out.push_back(e);
+                              return out;
+                          }()));
+    EXPECT_EQ(Sent(), "double");
+    EXPECT_TRUE(SameLines(
+        {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x5a", "WM_KEYUP 0x5a", "WM_KEYUP 0x59", "WM_KEYUP 0x11"},
+        Keys(pad.edit)));
+}
+
+} // namespace
+} // namespace tv::test

@@ -1,0 +1,367 @@
+// The get-message hook: right-click triggers, press-and-drag choosing and the double-click switch.
+#include "tests/popup_harness.h"
+
+#include "commands/runner.h"
+#include "commands/scroll.h"
+#include "hooks/hooks.h"
+#include "shell/popup.h"
+#include "store/config.h"
+#include "store/pair_list.h"
+
+#include <functional>
+
+namespace tv::test {
+namespace {
+
+// A notepad at (100,100)-(600,500): a thick frame of 4, the caption from y 104 (system-menu box
+// at its left, minimise and maximise boxes at its right), the menu bar from y 124, and an edit
+// box with a vertical scroll bar at its right from y 144.
+constexpr RECT NOTEPAD{100, 100, 600, 500};
+constexpr POINT CLIENT{300, 300};
+constexpr POINT CAPTION{300, 110};
+constexpr POINT MENU_BAR{300, 130};
+constexpr POINT BORDER{101, 300};
+constexpr POINT SYSTEM_MENU_BOX{110, 110};
+constexpr POINT MAXIMISE_BOX{590, 110};
+constexpr POINT SCROLL_BAR{590, 300};
+constexpr POINT OTHER_WINDOW{700, 200}; // a window of another application, not active
+constexpr POINT DESKTOP{50, 700};
+
+class MouseHookTest : public PopupScenario {};
+
+// The trigger table, with the hook installed alone: what a click requests.
+TEST_F(MouseHookTest, RightClicksRequestThePopupWhereTheSwitchesAllowIt) {
+    struct Case {
+        const char* name;
+        const char* appFlags;    // the settings of Notepad*
+        const char* doubleFlags; // the settings of the double-click menu
+        int desktop;             // the Desktop setting
+        POINT at;
+        bool twice; // a double click
+        std::function<void(const sim::Notepad&)> arrange;
+        bool requested;
+        bool doubleClickMenu;
+    };
+    auto none = [](const sim::Notepad&) {};
+    auto calculator = [](const sim::Notepad&) {
+        sim::StartAppWindow("Calc", "Calculator", WS_OVERLAPPEDWINDOW, NOTEPAD);
+    };
+    const Case cases[] = {
+        {"client area, switch on", "1", "0", 1, CLIENT, false, none, true, false},
+        {"client area, switch off", "0", "0", 1, CLIENT, false, none, false, false},
+        {"client area, switch on, double click", "1", "0", 1, CLIENT, true, none, true, true},
+        {"client area, switch off, double click", "6", "1", 1, CLIENT, true, none, false, false},
+        {"title bar, switch on", "0", "0", 1, CAPTION, false, none, true, false},
+        {"title bar, switch off", "2", "0", 1, CAPTION, false, none, false, false},
+        {"title bar, double click", "4", "0", 1, CAPTION, true, none, true, true},
+        {"title bar switched off, double click", "2", "0", 1, CAPTION, true, none, false, false},
+        {"menu bar, switch on", "2", "0", 1, MENU_BAR, false, none, true, false},
+        {"menu bar, switch off", "4", "0", 1, MENU_BAR, false, none, false, false},
+        {"border, whatever the switches", "6", "0", 1, BORDER, false, none, true, false},
+        {"system-menu box", "6", "0", 1, SYSTEM_MENU_BOX, false, none, true, false},
+        {"maximise box", "6", "0", 1, MAXIMISE_BOX, false, none, true, false},
+        {"scroll bar of a child window", "6", "0", 1, SCROLL_BAR, false, none, true, false},
+        {"desktop, Desktop on", "0", "0", 1, DESKTOP, false, none, true, false},
+        {"desktop, Desktop off", "7", "7", 0, DESKTOP, false, none, false, false},
+        {"desktop, Desktop on, double click", "0", "0", 1, DESKTOP, true, none, true, true},
+        {"desktop, Desktop off, double click", "7", "7", 0, DESKTOP, true, none, false, false},
+        {"a window that is not the active one", "7", "7", 1, OTHER_WINDOW, false, none, false,
+         false},
+        {"no application: the double-click menu's switches", "0", "1", 1, CLIENT, false, calculator,
+         true, false},
+        {"no application: double click", "0", "1", 1, CLIENT, true, calculator, true, true},
+        {"no application, double-click menu's switch off", "7", "0", 1, CLIENT, false, calculator,
+         false, false},
+        {"neither entry (loading failed)", "7", "7", 1, CAPTION, false,
+         [](const sim::Notepad&) { Clear(&AppTable); }, false, false},
+        {"an iconic window", "0", "0", 1, CAPTION, false,
+         [](const sim::Notepad& pad) { ShowWindow(pad.frame, SW_SHOWMINIMIZED); }, false, false},
+        {"while a command runs", "1", "0", 1, CLIENT, false,
+         [](const sim::Notepad&) {
+             CopyText(CommandBuffer, "abc", sizeof CommandBuffer);
+             CommandCursor = CommandBuffer;
+         },
+         false, false},
+        {"in scroll mode", "1", "0", 1, CLIENT, false, [](const sim::Notepad&) { ScrollState = 1; },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ResetProgramState();
+        Write("tavrin.ini",
+              std::string("[AppsList$$]\r\nNotepad*=") + c.appFlags +
+                  "\r\nOther=7\r\n[System$$]\r\nDesktop=" + std::to_string(c.desktop) +
+                  "\r\n(DoubleClick)=" + c.doubleFlags + "\r\n");
+        ReadSettings();
+        SetWindowsHook(WH_GETMESSAGE, GETMESSAGEPROC);
+        sim::StartAppWindow("Other", "Other", WS_OVERLAPPEDWINDOW, {650, 100, 900, 400}, false);
+        sim::Notepad pad = sim::StartNotepad("Notepad - A", NOTEPAD);
+        c.arrange(pad);
+        if (c.twice) {
+            sim::InjectMouse(WM_RBUTTONDOWN, c.at);
+            sim::InjectMouse(WM_RBUTTONUP, c.at);
+            sim::PumpApplications();
+            PopupCountdown = UseDoubleClickMenu = 0;
+        }
+        sim::InjectMouse(WM_RBUTTONDOWN, c.at);
+        sim::PumpApplications();
+        EXPECT_EQ(PopupCountdown, c.requested ? PopupDelayTicks - 1 : 0);
+        EXPECT_EQ(UseDoubleClickMenu, c.doubleClickMenu ? 1 : 0);
+        CommandCursor = nullptr;
+        ScrollState = 0;
+    }
+}
+
+// The two tables of a menu on screen, message by message, across the wrap of the clock.
+TEST_F(MouseHookTest, WhileAMenuIsOpenRightButtonMessagesAreRewrittenByTheirTime) {
+    struct Case {
+        const char* name;
+        WORD press;
+        WORD pending;
+        DWORD start; // PopupStartTime
+        UINT message;
+        DWORD time;
+        UINT out;
+        bool switched;
+        WORD pendingAfter;
+    };
+    const DWORD nearWrap = 0xFFFFFF00u;
+    const Case cases[] = {
+        {"first move presses the left button", 1, 1, 1000, WM_MOUSEMOVE, 1100, WM_LBUTTONDOWN,
+         false, 0},
+        {"later moves are moves", 1, 0, 1000, WM_MOUSEMOVE, 1100, WM_MOUSEMOVE, false, 0},
+        {"a release 350 ms after is a move", 1, 0, 1000, WM_RBUTTONUP, 1350, WM_MOUSEMOVE, false,
+         0},
+        {"a release 351 ms after chooses", 1, 0, 1000, WM_RBUTTONUP, 1351, WM_LBUTTONUP, false, 0},
+        {"across the wrap, 350 ms", 1, 0, nearWrap, WM_RBUTTONUP, 0x5E, WM_MOUSEMOVE, false, 0},
+        {"across the wrap, 351 ms", 1, 0, nearWrap, WM_RBUTTONUP, 0x5F, WM_LBUTTONUP, false, 0},
+        {"a release older than the menu", 1, 0, 1000, WM_RBUTTONUP, 999, WM_LBUTTONUP, false, 0},
+        {"a press within the double-click time switches", 1, 0, 1000, WM_RBUTTONDOWN, 1500,
+         WM_RBUTTONUP, true, 1},
+        {"a press after it does not", 1, 0, 1000, WM_RBUTTONDOWN, 1501, WM_RBUTTONUP, false, 1},
+        {"a press across the wrap switches", 1, 0, nearWrap, WM_RBUTTONDOWN, 0x10, WM_RBUTTONUP,
+         true, 1},
+        {"a press older than the menu does not", 1, 0, 1000, WM_RBUTTONDOWN, 999, WM_RBUTTONUP,
+         false, 1},
+        {"plain: a press within the time switches", 0, 1, 1000, WM_RBUTTONDOWN, 1500,
+         WM_RBUTTONDOWN, true, 1},
+        {"plain: a press after it does not", 0, 1, 1000, WM_RBUTTONDOWN, 1501, WM_RBUTTONDOWN,
+         false, 1},
+        {"plain: moves and releases pass", 0, 1, 1000, WM_MOUSEMOVE, 1100, WM_MOUSEMOVE, false, 1},
+        {"plain: releases pass", 0, 1, 1000, WM_RBUTTONUP, 1400, WM_RBUTTONUP, false, 1},
+        {"left buttons pass", 1, 0, 1000, WM_LBUTTONDOWN, 1100, WM_LBUTTONDOWN, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Reset();
+        ResetProgramState();
+        sim::D().cursor = {300, 300};
+        MenuTracking = 1;
+        Press = c.press;
+        PressDownPending = c.pending;
+        PopupStartTime = c.start;
+        PopupDelayTicks = 12;
+        MSG msg{sim::D().desktopWindow, c.message, 0, 0, c.time, {300, 300}};
+        const std::size_t mark = sim::D().events.size();
+        GETMESSAGEPROC(0, 0, reinterpret_cast<LPARAM>(&msg));
+        EXPECT_EQ(msg.message, c.out);
+        EXPECT_EQ(PressDownPending, c.pendingAfter);
+        EXPECT_EQ(UseDoubleClickMenu, c.switched ? 1 : 0);
+        EXPECT_EQ(PopupCountdown, c.switched ? 11 : 0);
+        EXPECT_EQ(PopupStartTime, c.switched ? c.start - 500 : c.start);
+        const Lines synthesized =
+            c.switched ? (c.press ? Lines{"setcursorpos 0,0", "mouse_event rightdown 0,0",
+                                          "mouse_event rightup 0,0", "setcursorpos 300,300",
+                                          "showcursor 0", "showcursor 1"}
+                                  : Lines{"setcursorpos 0,0", "mouse_event rightup 0,0",
+                                          "setcursorpos 300,300", "showcursor 0", "showcursor 1"})
+                       : Lines{};
+        EXPECT_TRUE(SameLines(synthesized, sim::EventsSince(mark)));
+    }
+}
+
+TEST_F(MouseHookTest, ARightButtonDraggedOntoAnItemChoosesItWhenReleasedLaterThan350Ms) {
+    ASSERT_TRUE(Start(WORKED_EXAMPLE));
+    sim::Notepad pad = sim::StartNotepad("Notepad - README.TXT", NOTEPAD);
+    sim::RightDown(CLIENT);
+    sim::WaitMs(100);
+    sim::MouseMoveToItem("Tools"); // the first move presses the left button: the menu follows
+    sim::MouseMoveToItem("Greeting");
+    sim::WaitMs(550);
+    sim::RightUp();
+    sim::WaitMs(200);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(SameLines(
+        {
+            "0 user move 300,300",
+            "0 user rightdown 300,300",
+            "50 trackpopupmenu 0x00 300,300",
+            "100 user move 400,372",
+            "100 menu gets WM_LBUTTONDOWN 400,372",
+            "100 menu open Tools",
+            "100 user move 400,332",
+            "100 menu gets WM_MOUSEMOVE 400,332",
+            "100 menu close Tools",
+            "650 user rightup 400,332",
+            "650 menu gets WM_LBUTTONUP 400,332",
+            "650 menu choose 2",
+            "650 char 0x44",
+        },
+        [&] {
+            Lines out = Timed({"user", "trackpopupmenu", "menu", "char"});
+            out.resize(std::min<std::size_t>(out.size(), 13)); // the rest of the greeting
+            return out;
+        }()));
+    EXPECT_EQ(sim::EditText(pad.edit), "Dear Sir,\r\n");
+}
+
+TEST_F(MouseHookTest, AQuickRightClickLeavesTheMenuOpenForAClick) {
+    ASSERT_TRUE(Start(WORKED_EXAMPLE));
+    sim::StartNotepad("Notepad - README.TXT", NOTEPAD);
+    sim::RightDown(CLIENT);
+    sim::WaitMs(100);
+    sim::WaitMs(150);
+    sim::RightUp(); // 200 ms after the menu appeared
+    sim::Do("look", [] { EXPECT_EQ(sim::OpenMenus().size(), 1u); });
+    sim::MouseMoveToItem("Tools");
+    sim::MouseMoveToItem("File Manager");
+    sim::LeftDown();
+    sim::LeftUp();
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(SameLines(
+        {"0 user move 300,300", "0 user rightdown 300,300", "50 trackpopupmenu 0x00 300,300",
+         "250 user rightup 300,300", "250 menu gets WM_MOUSEMOVE 300,300", "250 user move 400,372",
+         "250 menu gets WM_LBUTTONDOWN 400,372", "250 menu open Tools", "250 user move 600,372",
+         "250 menu gets WM_MOUSEMOVE 600,372", "250 user leftdown 600,372",
+         "250 menu gets WM_LBUTTONDOWN 600,372", "250 user leftup 600,372",
+         "250 menu gets WM_LBUTTONUP 600,372", "250 menu choose 101"},
+        Timed({"user", "trackpopupmenu", "menu"})));
+}
+
+TEST_F(MouseHookTest, ASecondRightClickSwitchesToTheDoubleClickMenuAndPutsTheCursorBack) {
+    struct Case {
+        const char* name;
+        const char* press;
+        DWORD startTime;
+        Lines expected;
+    };
+    const Lines pressMode = {
+        "0 user move 300,300",
+        "0 user rightdown 300,300",
+        "0 user rightup 300,300",
+        "50 trackpopupmenu 0x00 300,300",
+        "100 user rightdown 300,300",
+        "100 setcursorpos 0,0",
+        "100 mouse_event rightdown 0,0",
+        "100 mouse_event rightup 0,0",
+        "100 setcursorpos 300,300",
+        "100 showcursor 0",
+        "100 showcursor 1",
+        "100 menu gets WM_RBUTTONUP 300,300", // hidden from the menu
+        "100 menu gets WM_RBUTTONUP 0,0",     // the synthetic press: no further switch
+        "100 menu gets WM_LBUTTONUP 0,0",     // the synthetic release, outside the menu
+        "100 menu cancel",
+        "150 trackpopupmenu 0x00 300,300",
+        "200 user rightup 300,300",
+        "200 menu gets WM_MOUSEMOVE 300,300",
+        "200 menu cancel",
+    };
+    const Case cases[] = {
+        {"press mode", "1", 1000000, pressMode},
+        {"press mode, the clock wrapping meanwhile", "1", 0xFFFFFFFFu - 60, pressMode},
+        {"plain mode",
+         "0",
+         1000000,
+         {
+             "0 user move 300,300",
+             "0 user rightdown 300,300",
+             "0 user rightup 300,300",
+             "50 trackpopupmenu 0x02 300,300",
+             "100 user rightdown 300,300",
+             "100 setcursorpos 0,0",
+             "100 mouse_event rightup 0,0",
+             "100 setcursorpos 300,300",
+             "100 showcursor 0",
+             "100 showcursor 1",
+             "100 menu gets WM_RBUTTONDOWN 300,300",
+             "100 menu gets WM_RBUTTONUP 0,0",
+             "100 menu cancel",
+             "150 trackpopupmenu 0x02 300,300",
+             "200 user rightup 300,300",
+             "200 menu gets WM_RBUTTONUP 300,300",
+             "200 menu cancel",
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ResetAt(c.startTime);
+        std::string config = WORKED_EXAMPLE;
+        config.replace(config.find("Press=1"), 7, std::string("Press=") + c.press);
+        ASSERT_TRUE(Start(config));
+        sim::StartNotepad("Notepad - README.TXT", NOTEPAD);
+        sim::RightDown(CLIENT);
+        sim::RightUp(CLIENT); // before the menu appears: the notepad has it
+        sim::WaitMs(100);
+        sim::RightDown(CLIENT); // 50 ms after the menu appeared
+        sim::WaitMs(100);
+        sim::Do("look", [] {
+            EXPECT_EQ(sim::OpenMenus(), std::vector<Lines>{{"Notepad"}});
+            EXPECT_EQ(sim::D().cursor.x, 300);
+            EXPECT_EQ(sim::D().cursor.y, 300);
+        });
+        sim::RightUp();
+        sim::MenuEscape();
+        ASSERT_TRUE(Play());
+        EXPECT_TRUE(SameLines(c.expected, Timed({"user", "trackpopupmenu", "menu", "setcursor",
+                                                 "mouse_event", "showcursor"})));
+        EXPECT_EQ(sim::LiveMenuCount(), 0);
+    }
+}
+
+TEST_F(MouseHookTest, ASecondRightClickLaterThanTheDoubleClickTimeDoesNotSwitch) {
+    struct Case {
+        const char* name;
+        const char* press;
+        bool hotKey;
+        const char* seen; // what the menu gets for the second press
+    };
+    const Case cases[] = {
+        {"press mode", "1", false, "menu gets WM_RBUTTONUP 300,300"},
+        {"plain mode", "0", false, "menu gets WM_RBUTTONDOWN 300,300"},
+        {"press mode, a hot-key pop-up works by clicks", "1", true,
+         "menu gets WM_RBUTTONDOWN 300,300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::string config = WORKED_EXAMPLE;
+        config.replace(config.find("Press=1"), 7, std::string("Press=") + c.press);
+        ASSERT_TRUE(Start(config));
+        sim::StartNotepad("Notepad - README.TXT", NOTEPAD);
+        sim::MouseMove(CLIENT);
+        if (c.hotKey) {
+            sim::KeyDown(VK_CONTROL);
+            sim::KeyDown(VK_F1);
+            sim::KeyUp(VK_F1);
+            sim::KeyUp(VK_CONTROL);
+        } else {
+            sim::RightDown(CLIENT);
+            sim::RightUp(CLIENT);
+        }
+        sim::WaitMs(600);
+        sim::RightDown(CLIENT); // 550 ms after the menu appeared
+        sim::Do("look", [] { EXPECT_EQ(sim::OpenMenus().size(), 1u); });
+        sim::MenuEscape();
+        sim::RightUp();
+        ASSERT_TRUE(Play());
+        EXPECT_EQ(Count("setcursorpos"), 0u);
+        EXPECT_EQ(Count("trackpopupmenu"), 1u);
+        EXPECT_EQ(Count(c.seen), 1u);
+    }
+}
+
+} // namespace
+} // namespace tv::test
