@@ -442,6 +442,17 @@ test_killed_while_holding_ctrl() {
     wait_until 10 edit_text_is '*Notepad' 'abc' || { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
 }
 
+# Help on the icon's menu opens the index page of the help folder beside TAVRIN.EXE.
+test_help_opens_index() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    open_system_menu || return 1
+    xdotool key --delay 80 Up Up Return # Help is the last but one entry
+    wait_until 10 bash -c "wine '$E2E_PROBE' tavrin help 2>/dev/null | tr -d '\r' | grep -q 'help.index\.html\$'" ||
+        { echo "help: $(probe tavrin help)"; return 1; }
+    close_tavrin
+}
+
 ALL_TESTS=(
     startup_english
     startup_japanese
@@ -463,6 +474,7 @@ ALL_TESTS=(
     close_while_holding_ctrl
     killed_while_holding_ctrl
     read_only_config
+    help_opens_index
 )
 
 # --- Driver ----------------------------------------------------------------------------------------

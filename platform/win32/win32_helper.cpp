@@ -127,6 +127,8 @@ std::string Answer(const std::string& command) {
         }
         return out.empty() ? "none\n" : out;
     }
+    if (command == "help")
+        return lastHelpPage.empty() ? "none\n" : Utf8(lastHelpPage.c_str()) + "\n";
     if (command == "hooks") return HookDiagnostics() + "\n";
     if (command == "drop-hooks") {
         DropHooksForTest();

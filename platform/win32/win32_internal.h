@@ -104,6 +104,7 @@ std::string HookDiagnostics();
 std::string MenuDiagnostics(::HMENU menu);
 // The help document of WinHelp.
 std::wstring HelpDirectory();
+extern std::wstring lastHelpPage; // the page WinHelp opened last, for the diagnostics channel
 // Warns (beep and one message per target) that a window of higher integrity cannot be typed
 // into; true when input to window would be dropped by Windows.
 bool InputBlockedByIntegrity(::HWND window);

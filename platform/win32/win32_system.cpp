@@ -235,6 +235,7 @@ namespace win32 {
 std::wstring HelpDirectory() {
     return ExeDirectory() + L"help\\";
 }
+std::wstring lastHelpPage;
 } // namespace win32
 
 // There is no WinHelp on current Windows: the help is a folder of HTML pages beside the program
@@ -268,6 +269,7 @@ BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data) {
     if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         path = HelpDirectory() + L"index.html";
     ::OutputDebugStringW((L"TAVRIN help: " + path + L"\n").c_str());
+    lastHelpPage = path;
     ::AllowSetForegroundWindow(ASFW_ANY);
     ::HINSTANCE result =
         ::ShellExecuteW(Native(window), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
