@@ -28,8 +28,35 @@ int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifie
 // mouse_event (looked up by name once); nothing when USER has no such entry.
 void SendMouseEvent(UINT message);
 
+// --- Window placement ---------------------------------------------------------------------------
+// A new main window noted at its WM_CREATE, looked at on the second tick after it.
+struct PlacementSlot {
+    WORD countdown = 0;    // 0: the slot is free; 2 when filled, counted down once a tick
+    HWND window = nullptr; // the new window; null when free
+};
+constexpr int PLACEMENT_SLOT_COUNT = 5;
+extern PlacementSlot PlacementSlots[PLACEMENT_SLOT_COUNT];
+extern WORD PlacementCount; // slots in use, 0 to 5
+
+// The index of a free slot, counted as in use; -1 when all five are taken.
+int ClaimPlacementSlot();
 // The placement piece of a tick: counts down the noted new windows and places them.
 void PlacementTick();
+// Moves window to the position saved for the application its title belongs to, cascading by one
+// caption height past top-level windows already at that corner. Nothing happens when the
+// application has no complete position (four numbers).
+void PlaceNewWindow(const char* title, HWND window);
+// The enumeration callback of the cascade: rectangle (LPARAM) addresses a RECT; stops with the
+// window in FoundWindow when its top-left corner is the rectangle's.
+BOOL ENUMPROC3(HWND window, LPARAM rectangle);
+
+constexpr int POSITION_TEXT_SIZE = 48;     // "%d,%d,%d,%d" of any four numbers, and its zero
+constexpr int WINDOW_TITLE_TEXT_SIZE = 80; // at most 79 bytes of title and the zero
+// For SavePos: the restored rectangle of the first top-level window whose title fits pattern, as
+// a saved position "left,top,right,bottom" (right and bottom inclusive) into position
+// (POSITION_TEXT_SIZE bytes), and that window's title into title (WINDOW_TITLE_TEXT_SIZE bytes).
+// No such window: position becomes empty and title is left untouched.
+void ReadWindowPosition(const char* pattern, char* position, char* title);
 
 void ResetKeyboardHookState();
 void ResetMouseHookState();

@@ -1,0 +1,404 @@
+// Window placement on the simulated desktop: new main windows moved to their saved position.
+#include "hooks/hooks.h"
+#include "platform/sim/sim.h"
+#include "platform/sim/sim_paths.h"
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t MAIN = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+constexpr RECT SOMEWHERE{300, 200, 500, 350};
+
+class PlacementTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tavrin-placement-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "windows");
+        Fresh();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void Fresh() {
+        sim::Reset();
+        SimSetWindowsDirectory((dir / "windows").string());
+        Write("win.ini", "[intl]\r\niCountry=1\r\n");
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream out(dir / "windows" / name, std::ios::binary);
+        out << text;
+    }
+    // Starts TAVRIN with the given applications ("name=settings" lines) and marks the log.
+    void Start(std::initializer_list<std::string> apps) {
+        std::string config = "[AppsList$$]\r\n";
+        for (const std::string& app : apps)
+            config += app + "\r\n";
+        Write("tavrin.ini", config);
+        sim::RunResult result = sim::RunProgram("/E");
+        ASSERT_TRUE(result.scriptEnded) << result.failure;
+        mark = sim::D().events.size();
+    }
+    // Lets one tick pass and writes "tick" into the log after it.
+    static void Tick(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            sim::WaitMs(TICK_MILLISECONDS);
+            sim::Do("mark the tick", [] { sim::Log("tick"); });
+        }
+    }
+    static void Create(const std::string& title, std::uint32_t style = MAIN, RECT rect = SOMEWHERE,
+                       HWND* out = nullptr) {
+        sim::Do("create \"" + title + "\"", [=] {
+            HWND window = sim::CreateAppWindow("Files", title, style, rect);
+            if (out) *out = window;
+        });
+    }
+    static void Run() {
+        sim::RunResult result = sim::Resume();
+        ASSERT_TRUE(result.scriptEnded) << result.failure;
+    }
+    // The placement effects and tick marks since Start, in order.
+    std::vector<std::string> Placements() const {
+        std::vector<std::string> out;
+        for (const std::string& e : sim::EventsSince(mark)) {
+            std::string word = e.substr(0, e.find(' '));
+            if (word == "tick" || word == "movewindow" || word == "setwindowplacement" ||
+                (word == "showwindow" && e.find("\"TAVRIN\"") == std::string::npos))
+                out.push_back(e);
+        }
+        return out;
+    }
+    // A window's rectangle as "left,top,right,bottom".
+    static std::string RectOf(HWND window) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+               std::to_string(r.right) + "," + std::to_string(r.bottom);
+    }
+
+    fs::path dir;
+    size_t mark = 0;
+};
+
+TEST_F(PlacementTest, NewMainWindowTakesTheSavedRectangleOnItsSecondTick) {
+    Start({"Files*=1M10,20,630,460K6e"});
+    HWND window = nullptr;
+    Create("Files - A", MAIN, SOMEWHERE, &window);
+    Tick(3);
+    Run();
+    std::vector<std::string> expected = {"tick", "movewindow \"Files - A\" 10,20,621,441", "tick",
+                                         "tick"};
+    EXPECT_EQ(Placements(), expected);
+    EXPECT_EQ(RectOf(window), "10,20,631,461");
+    EXPECT_EQ(PlacementCount, 0);
+}
+
+TEST_F(PlacementTest, WindowsAlreadyAtTheCornerPushTheNewOneOnByCaptionHeights) {
+    struct Case {
+        const char* name;
+        int captionHeight;
+        std::function<void()> arrange; // windows present before the new one
+        const char* expected;
+        RECT created = SOMEWHERE; // where the new window is created
+    };
+    const Case cases[] = {
+        {"nothing there", 20, [] {}, "movewindow \"Files - N\" 10,20,621,441"},
+        {"another window there", 20,
+         [] {
+             sim::StartAppWindow("Other", "Other", MAIN, {10, 20, 100, 100}, false);
+         },
+         "movewindow \"Files - N\" 30,40,621,441"},
+        {"two windows on the diagonal", 18,
+         [] {
+             sim::StartAppWindow("Other", "Other", MAIN, {10, 20, 100, 100}, false);
+             sim::StartAppWindow("Other", "Other 2", MAIN, {28, 38, 90, 90}, false);
+         },
+         "movewindow \"Files - N\" 46,56,621,441"},
+        {"a hidden window there", 20,
+         [] {
+             HWND hidden = sim::StartAppWindow("Other", "Hidden", MAIN, {10, 20, 50, 50}, false);
+             ShowWindow(hidden, SW_HIDE);
+         },
+         "movewindow \"Files - N\" 30,40,621,441"},
+        {"same corner, other size", 20,
+         [] {
+             sim::StartAppWindow("Other", "Other", MAIN, {10, 20, 11, 21}, false);
+         },
+         "movewindow \"Files - N\" 30,40,621,441"},
+        {"only the left edge in common", 20,
+         [] {
+             sim::StartAppWindow("Other", "Other", MAIN, {10, 21, 100, 100}, false);
+         },
+         "movewindow \"Files - N\" 10,20,621,441"},
+        // A system without caption height still moves past the window, by one pixel.
+        {"no caption height", 0,
+         [] {
+             sim::StartAppWindow("Other", "Other", MAIN, {10, 20, 100, 100}, false);
+         },
+         "movewindow \"Files - N\" 11,21,621,441"},
+        // The window being placed takes part in the search too.
+        {"the new window created there",
+         20,
+         [] {},
+         "movewindow \"Files - N\" 30,40,621,441",
+         {10, 20, 200, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        sim::D().captionHeight = c.captionHeight;
+        c.arrange();
+        Start({"Files*=1M10,20,630,460"});
+        Create("Files - N", MAIN, c.created);
+        Tick(2);
+        Run();
+        EXPECT_EQ(Placements(), (std::vector<std::string>{"tick", c.expected, "tick"}));
+    }
+}
+
+TEST_F(PlacementTest, TwoWindowsOfTheApplicationCascade) {
+    Start({"Files*=1M10,20,630,460"});
+    Create("Files - A");
+    Create("Files - B");
+    Tick(2);
+    Create("Files - C");
+    Tick(2);
+    Run();
+    std::vector<std::string> expected = {"tick",
+                                         "movewindow \"Files - A\" 10,20,621,441",
+                                         "movewindow \"Files - B\" 30,40,621,441",
+                                         "tick",
+                                         "tick",
+                                         "movewindow \"Files - C\" 50,60,621,441",
+                                         "tick"};
+    EXPECT_EQ(Placements(), expected);
+}
+
+TEST_F(PlacementTest, OnlyMainWindowsOfMApplicationsAreMoved) {
+    struct Case {
+        const char* name;
+        const char* title;
+        std::uint32_t style;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"overlapped with caption", "Files - X", MAIN, true},
+        {"overlapped with a border only", "Files - X", WS_BORDER | WS_VISIBLE, true},
+        {"overlapped with a dialog frame only", "Files - X", WS_DLGFRAME | WS_VISIBLE, true},
+        {"hidden main window", "Files - X", WS_OVERLAPPEDWINDOW, true},
+        {"overlapped without border or frame", "Files - X", WS_THICKFRAME | WS_VISIBLE, false},
+        {"popup with caption", "Files - X", WS_POPUP | WS_CAPTION | WS_VISIBLE, false},
+        {"child with caption", "Files - X", WS_CHILD | WS_CAPTION | WS_VISIBLE, false},
+        {"application with W", "Kept - X", MAIN, false},
+        {"application without position", "Plain - X", MAIN, false},
+        {"no application", "Stranger", MAIN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        HWND parent = sim::StartAppWindow("Parent", "Parent", MAIN, {0, 0, 800, 600}, false);
+        Start({"Files*=1M10,20,630,460", "Kept*=1W10,20,630,460", "Plain*=1K2a"});
+        sim::Do("create", [&] { sim::CreateAppWindow("X", c.title, c.style, SOMEWHERE, parent); });
+        Tick(3);
+        Run();
+        std::vector<std::string> expected = {"tick", "tick", "tick"};
+        if (c.moved)
+            expected.insert(expected.begin() + 1,
+                            "movewindow \"" + std::string(c.title) + "\" 10,20,621,441");
+        EXPECT_EQ(Placements(), expected);
+        EXPECT_EQ(PlacementCount, 0);
+    }
+}
+
+TEST_F(PlacementTest, MaximisedAndIconicWindowsGetTheSavedRestoredRectangle) {
+    Start({"Files*=1M10,20,630,460"});
+    HWND zoomed = nullptr, iconic = nullptr;
+    Create("Files - Max", MAIN | WS_MAXIMIZE, SOMEWHERE, &zoomed);
+    Create("Files - Min", MAIN | WS_MINIMIZE, {500, 400, 700, 600}, &iconic);
+    Tick(2);
+    Run();
+    // The restored rectangle is the saved one exactly (right and bottom are the last pixels
+    // covered), so saving the position again gives the same text.
+    // The restored maximised window is at the corner when the iconic one is placed.
+    std::vector<std::string> expected = {
+        "tick", "setwindowplacement \"Files - Max\" 3 10,20,631,461",
+        "showwindow \"Files - Max\" 1", "setwindowplacement \"Files - Min\" 2 30,40,651,481",
+        "tick"};
+    EXPECT_EQ(Placements(), expected);
+    EXPECT_FALSE(IsZoomed(zoomed));
+    EXPECT_EQ(RectOf(zoomed), "10,20,631,461");
+    EXPECT_TRUE(IsIconic(iconic));
+    char position[POSITION_TEXT_SIZE], title[WINDOW_TITLE_TEXT_SIZE];
+    ReadWindowPosition("Files - Min", position, title);
+    EXPECT_STREQ(position, "30,40,650,480");
+}
+
+TEST_F(PlacementTest, SixWindowsWithinTwoTicksLeaveTheSixthAlone) {
+    Start({"Files*=1M10,20,630,460"});
+    for (const char* t :
+         {"Files - 1", "Files - 2", "Files - 3", "Files - 4", "Files - 5", "Files - 6"})
+        Create(t);
+    Tick(2);
+    Create("Files - 7"); // the slots are free again
+    Tick(2);
+    Run();
+    std::vector<std::string> expected = {"tick",
+                                         "movewindow \"Files - 1\" 10,20,621,441",
+                                         "movewindow \"Files - 2\" 30,40,621,441",
+                                         "movewindow \"Files - 3\" 50,60,621,441",
+                                         "movewindow \"Files - 4\" 70,80,621,441",
+                                         "movewindow \"Files - 5\" 90,100,621,441",
+                                         "tick",
+                                         "tick",
+                                         "movewindow \"Files - 7\" 110,120,621,441",
+                                         "tick"};
+    EXPECT_EQ(Placements(), expected);
+}
+
+TEST_F(PlacementTest, WindowsAreLookedAtWithTheTitleTheyHaveOnTheSecondTick) {
+    Start({"Files*=1M10,20,630,460"});
+    HWND renamed = nullptr, destroyed = nullptr;
+    Create("(untitled)", MAIN, SOMEWHERE, &renamed);
+    Create("Files - Gone", MAIN, SOMEWHERE, &destroyed);
+    Tick();
+    sim::Do("rename and destroy", [&] {
+        SetWindowText(renamed, "Files - Named");
+        DestroyWindow(destroyed);
+    });
+    Tick(2);
+    Run();
+    std::vector<std::string> expected = {"tick", "movewindow \"Files - Named\" 10,20,621,441",
+                                         "tick", "tick"};
+    EXPECT_EQ(Placements(), expected);
+    EXPECT_EQ(PlacementCount, 0);
+    for (const PlacementSlot& slot : PlacementSlots) {
+        EXPECT_EQ(slot.countdown, 0);
+        EXPECT_EQ(slot.window, nullptr);
+    }
+}
+
+TEST_F(PlacementTest, HandEditedPositions) {
+    struct Case {
+        const char* settings;
+        const char* expected; // the move, or null when the window stays
+    };
+    const Case cases[] = {
+        {"1M10,20,630,460", "10,20,621,441"},
+        {"1M10,,20,,,630,460", "10,20,621,441"},
+        {"1M,10,20,630,460,", "10,20,621,441"},
+        {"1M 10, +20,\t630, 460", "10,20,621,441"},
+        {"1M-10,-20,630,460", "-10,-20,641,481"},
+        {"1M10,20,630,460,999,7", "10,20,621,441"},
+        {"1M10,20,630,460 end", "10,20,621,441"},
+        {"1M10px,20px,630px,460px", "10,20,621,441"},
+        {"1Ma,b,c,d", "0,0,1,1"},
+        {"1M10,20,99999,460", "10,20,32758,441"},
+        {"1M10,20,9999999999999,460", "10,20,32758,441"},
+        {"1M-99999,20,-99990,460", "-32768,20,1,441"},
+        {"1M10,20,630", nullptr},
+        {"1M10,20,630K6e", nullptr},
+        {"1M", nullptr},
+        {"1M,,,,", nullptr},
+        {"1Mabc", nullptr},
+        {"M10,20,630,460", nullptr},
+        {"1m10,20,630,460", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Fresh();
+        Start({std::string("Files*=") + c.settings});
+        Create("Files - A");
+        Tick(2);
+        Run();
+        std::vector<std::string> expected = {"tick", "tick"};
+        if (c.expected)
+            expected.insert(expected.begin() + 1,
+                            std::string("movewindow \"Files - A\" ") + c.expected);
+        EXPECT_EQ(Placements(), expected);
+    }
+}
+
+TEST_F(PlacementTest, HookNotesOnlyWhatItShould) {
+    // Called as the system calls it, without the program running.
+    HWND window = sim::StartAppWindow("Files", "Files - A", MAIN, SOMEWHERE, false);
+    HWND gone = sim::StartAppWindow("Files", "Files - B", MAIN, SOMEWHERE, false);
+    DestroyWindow(gone);
+    struct Case {
+        const char* name;
+        int code;
+        HWND window;
+        UINT message;
+        WORD count;
+    };
+    const Case cases[] = {
+        {"WM_CREATE of a main window", 0, window, WM_CREATE, 1},
+        {"negative code", -1, window, WM_CREATE, 0},
+        {"another message", 0, window, WM_NCCREATE, 0},
+        {"a window that is gone", 0, gone, WM_CREATE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPlacementState();
+        CWPSTRUCT record{0, 0, c.message, c.window};
+        CALLWNDPROC(c.code, 0, reinterpret_cast<LPARAM>(&record));
+        EXPECT_EQ(PlacementCount, c.count);
+        EXPECT_EQ(PlacementSlots[0].countdown, c.count ? 2 : 0);
+        EXPECT_EQ(PlacementSlots[0].window, c.count ? window : nullptr);
+    }
+}
+
+TEST_F(PlacementTest, SlotsAreClaimedFirstFreeFirstAndNeverBeyondFive) {
+    ResetPlacementState();
+    for (int expected : {0, 1, 2, 3, 4}) {
+        int slot = ClaimPlacementSlot();
+        EXPECT_EQ(slot, expected);
+        PlacementSlots[slot].countdown = 2;
+    }
+    EXPECT_EQ(ClaimPlacementSlot(), -1);
+    EXPECT_EQ(PlacementCount, 5);
+    // Slot 2 frees up: it is the one given next.
+    PlacementSlots[2].countdown = 0;
+    --PlacementCount;
+    EXPECT_EQ(ClaimPlacementSlot(), 2);
+}
+
+TEST_F(PlacementTest, ReadWindowPositionGivesTheRestoredRectangleOfTheTopmostMatch) {
+    sim::StartAppWindow("Notepad", "Old - Notepad", MAIN, {1, 2, 3, 4}, false);
+    sim::StartAppWindow("Notepad", "README - Notepad", MAIN, {10, 20, 631, 461}, false);
+    HWND zoomed =
+        sim::StartAppWindow("Write", std::string(100, 'W'), MAIN, {-5, -6, 300, 200}, false);
+    ShowWindow(zoomed, SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(IsZoomed(zoomed));
+    struct Case {
+        const char* pattern;
+        const char* position;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"*Notepad", "10,20,630,460", "README - Notepad"},
+        {"Old - Notepad", "1,2,2,3", "Old - Notepad"},
+        {"W*", "-5,-6,299,199", std::string(79, 'W')},
+        {"Clock", "", "untouched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        char position[POSITION_TEXT_SIZE] = "junk";
+        char title[WINDOW_TITLE_TEXT_SIZE] = "untouched";
+        ReadWindowPosition(c.pattern, position, title);
+        EXPECT_STREQ(position, c.position);
+        EXPECT_EQ(title, c.title);
+    }
+}
+
+} // namespace
+} // namespace tv
