@@ -1,4 +1,4 @@
-// EXEC and ACTIVE (Part 4.2) on the simulated desktop: show options, working directories, the
+// EXEC and ACTIVE on the simulated desktop: show options, working directories, the
 // existence test, the drive-letter rule, the program's directory, quoted patterns, the fall-back.
 #include "command_harness.h"
 

@@ -1,4 +1,4 @@
-// The command language and runner (Part 4.1) on the simulated desktop: event sequences of the
+// The command language and runner on the simulated desktop: event sequences of the
 // edge cases, pacing, WAIT, MSG and YESNO, failures, bad input, and the decisions of our own.
 #include "command_harness.h"
 
@@ -535,7 +535,7 @@ TEST_F(RunnerProgramTest, TicksInsideTheBoxTakeNoStep) {
                            recorder->lines));
 }
 
-// Open question of Part 4.1, decided: a command started while a MSG/YESNO box of another is
+// Decided: a command started while a MSG/YESNO box of another is
 // open replaces it; its first step waits for the box to close, and the suspended step is
 // abandoned (its answer, even No, no longer counts).
 TEST_F(RunnerProgramTest, ACommandStartedWhileABoxIsOpenRunsWhenTheBoxCloses) {

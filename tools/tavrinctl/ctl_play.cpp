@@ -9,6 +9,7 @@
 #include "store/key_table.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace tv::ctl {
@@ -18,11 +19,16 @@ namespace {
 // A command that has not ended after this many ticks (30 minutes: <WAIT -1>) is left running.
 constexpr DWORD TICK_LIMIT = 36000;
 
+// --drag: the window the drag runs over, and where the points of the drag are.
+constexpr RECT DRAG_WINDOW_RECT{0, 0, 640, 480};
+
 struct PlayRun {
     DWORD startTime = 0;
     int yesNoAnswer = IDYES;
     bool ended = false;
     bool stopped = false;
+    std::vector<POINT> drag;  // screen points; empty: scroll mode is ended at once
+    bool dragPlayed = false;  // the drag of the scroll mode now on has been scripted
 };
 PlayRun* run = nullptr;
 
@@ -54,7 +60,8 @@ void AnswerBox(unsigned type) {
 // Turns one line of the desktop's event log into the line play prints, if it prints one.
 void OnEvent(const std::string& line) {
     if (StartsWith(line, "keydown ") || StartsWith(line, "keyup ") || StartsWith(line, "char ") ||
-        line == "beep" || StartsWith(line, "exitwindows ")) {
+        line == "beep" || StartsWith(line, "exitwindows ") || StartsWith(line, "vscroll ") ||
+        StartsWith(line, "hscroll ")) {
         Print(line);
     } else if (StartsWith(line, "msgbox ") && !StartsWith(line, "msgbox answered")) {
         // "msgbox 0xTT CAPTION: TEXT"
@@ -75,9 +82,58 @@ void OnScrollStart(int mode, int speed) {
     Print("scroll " + std::to_string(mode) + " " + std::to_string(speed));
 }
 
+void MouseAt(UINT message, POINT point) {
+    sim::Do("mouse", [message, point] { sim::InjectMouse(message, point); });
+}
+
+// Once scroll mode is on: the user's drag, one point a tick after the left button went down at
+// the first, then both buttons released; without a drag only the right button's release, which
+// ends scroll mode so that the rest of the command plays.
+void ScriptDrag() {
+    if (ScrollState == 0) {
+        run->dragPlayed = false;
+        return;
+    }
+    if (run->dragPlayed) return;
+    run->dragPlayed = true;
+    if (run->drag.empty()) {
+        MouseAt(WM_RBUTTONUP, sim::D().cursor);
+        return;
+    }
+    MouseAt(WM_LBUTTONDOWN, run->drag.front());
+    for (std::size_t i = 1; i < run->drag.size(); ++i) {
+        sim::WaitMs(TICK_MILLISECONDS);
+        MouseAt(WM_MOUSEMOVE, run->drag[i]);
+    }
+    MouseAt(WM_LBUTTONUP, run->drag.back());
+    MouseAt(WM_RBUTTONUP, run->drag.back());
+}
+
+// "x1,y1 x2,y2 ...": points separated by blanks; false when the text is not such a list.
+bool ParseDrag(const std::string& text, std::vector<POINT>& points) {
+    const char* p = text.c_str();
+    for (;;) {
+        while (*p == ' ')
+            ++p;
+        if (!*p) break;
+        long xy[2];
+        for (int i = 0; i < 2; ++i) {
+            char* end = nullptr;
+            xy[i] = std::strtol(p, &end, 10);
+            if (end == p || xy[i] < -32768 || xy[i] > 32767) return false;
+            p = end;
+            if (i == 0 && *p++ != ',') return false;
+        }
+        if (*p && *p != ' ') return false;
+        points.push_back({static_cast<std::int32_t>(xy[0]), static_cast<std::int32_t>(xy[1])});
+    }
+    return !points.empty();
+}
+
 // After each tick: the end of the command, or the next tick.
 void CheckEnd() {
-    if (!CommandRunning()) {
+    ScriptDrag();
+    if (!CommandRunning() && ScrollState == 0) {
         Print("end");
         run->ended = true;
         return;
@@ -115,7 +171,10 @@ int Play(const Options& options, const std::vector<std::string>& args) {
             if (++i >= args.size()) return UsageError("--file needs a DOS path");
             files.push_back(args[i]);
         } else if (!haveCommand && arg == "--drag") {
-            return UsageError("--drag needs scroll mode, which this build does not have yet");
+            if (++i >= args.size()) return UsageError("--drag needs points \"x1,y1 x2,y2 ...\"");
+            state.drag.clear();
+            if (!ParseDrag(args[i], state.drag))
+                return UsageError("--drag takes points \"x1,y1 x2,y2 ...\", not " + args[i]);
         } else if (!haveCommand && arg == "--" && i + 1 < args.size()) {
             command = args[++i];
             haveCommand = true;
@@ -143,8 +202,10 @@ int Play(const Options& options, const std::vector<std::string>& args) {
         return 1;
     }
     sim::Notepad pad = sim::StartNotepad(title);
+    // Above the notepad, not active: what the drag scrolls.
+    if (!state.drag.empty()) sim::StartScrollWindow("Scroll", DRAG_WINDOW_RECT);
 
-    // The command is taken as an item definition that Part 2.2 copies into the CommandBuffer:
+    // The command is taken as an item definition that the pop-up menu copies into the CommandBuffer:
     // cut to its 255 bytes, and a hot-key prefix (<2G>...) is skipped.
     CopyText(CommandBuffer, command.c_str(), sizeof CommandBuffer);
     char* position = CommandBuffer + (CommandTextOf(CommandBuffer) - CommandBuffer);
