@@ -11,6 +11,7 @@
 #include "store/text_routines.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace tv {
 
@@ -82,16 +83,16 @@ int StartSearch(const char* menuName, PairList* list, WPARAM vk) {
 bool MatchHotKeys(WPARAM vk) {
     char title[256];
     GetWindowText(GetActiveWindow(), title, sizeof title);
-    if (const char* value = FindValue(&AppTable, title)) {
-        if (IsMenuHotKey(value, vk)) {
+    if (const Pair* app = FindApplication(title)) {
+        if (IsMenuHotKey(app->value, vk)) {
             RequestHotKeyPopup();
             return true;
         }
-        const char* name = FindKeyOfValue(&AppTable, value);
-        if (name && StartSearch(name, ResolveItemList(value), vk)) return true;
+        if (StartSearch(app->key, ResolveItemList(app->value), vk)) return true;
     }
     const char* doubleClickName = DoubleClickMenuName();
-    if (const char* value = FindValue(&AppTable, doubleClickName)) {
+    if (const Pair* entry = FindApplication(doubleClickName)) {
+        const char* value = entry->value;
         if (IsMenuHotKey(value, vk)) {
             UseDoubleClickMenu = 1;
             RequestHotKeyPopup();
@@ -102,12 +103,40 @@ bool MatchHotKeys(WPARAM vk) {
     return false;
 }
 
+// MatchTitle's rules on a pattern in place: "*" first means ends with, "*" last starts with, both
+// contains, any other "*" is an ordinary character, none means equal. A "*" is never part of a
+// double-byte character, so a byte search finds the same stars as a character scan.
+bool FitsPattern(const char* title, const char* pattern) {
+    const char* lastStar = std::strrchr(pattern, '*');
+    if (!lastStar) return std::strcmp(title, pattern) == 0;
+    std::size_t length = std::strlen(pattern);
+    const bool trailingStar = lastStar == pattern + length - 1;
+    if (trailingStar) --length;
+    if (length == 0 || pattern[0] != '*') return std::strncmp(title, pattern, length) == 0;
+    const std::string_view inner(pattern + 1, length - 1);
+    const std::string_view text(title);
+    if (trailingStar && text.find(inner) != std::string_view::npos) return true;
+    return text.size() >= inner.size() &&
+           text.compare(text.size() - inner.size(), inner.size(), inner) == 0;
+}
+
 LRESULT PassOn(int code, WPARAM wParam, LPARAM lParam, bool up) {
     DownPassed[wParam & 0xFF] = !up;
     return DefHookProc(code, wParam, lParam, &KeyboardHookChain);
 }
 
 } // namespace
+
+const Pair* FindApplication(const char* title) {
+    const PairList& table = AppTable;
+    if (!table.end || !title) return nullptr;
+    for (const Pair* pair = table.head; pair != table.end; pair = pair->next) {
+        const bool fits =
+            table.patternMode ? FitsPattern(title, pair->key) : std::strcmp(title, pair->key) == 0;
+        if (fits) return pair;
+    }
+    return nullptr;
+}
 
 int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
                    WPARAM virtualKey) {
@@ -133,7 +162,9 @@ int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifie
             if (FindItemHotKey(newLevel, submenuName, submenu, modifiers, virtualKey)) return 1;
             continue;
         }
-        if (value[0] != '<') continue; // no hot-key prefix: the common case, decided at once
+        // No hot-key prefix, or one of other modifiers: the common cases, decided at once.
+        if (value[0] != '<' || value[1] < '0' || value[1] > '9') continue;
+        if (static_cast<WORD>(value[1] & 7) != modifiers) continue;
         const unsigned id = ItemIdOf(level, position);
         if (!id) continue; // past the 99th entry: no ItemId, so no hot key either
         char digit = '0';
@@ -156,9 +187,10 @@ LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
         else
             HeldModifiers = static_cast<WORD>(HeldModifiers | bit);
     }
-    if (!up && !HotKeyPopup && ScrollState == 0 && !CommandRunning()) {
+    if (!up && !HotKeyPopup && ScrollState == 0 && !CommandBlocksTriggers()) {
         if (MatchHotKeys(wParam)) return 1;
-    } else if (HeldModifiers == 0 && PendingHotKeyItem && ScrollState == 0 && !CommandRunning()) {
+    } else if (HeldModifiers == 0 && PendingHotKeyItem && ScrollState == 0 &&
+               !CommandBlocksTriggers()) {
         PostMessage(ResidentWindow, WM_RUNITEM, PendingHotKeyItem, 0);
     }
     if (MenuTracking) {

@@ -42,10 +42,10 @@ HWND TopWindow(HWND window) {
 int FlagsOf(HWND window) {
     char title[256];
     GetWindowText(window, title, sizeof title);
-    const char* value = FindValue(&AppTable, title);
-    if (!value) value = FindValue(&AppTable, DoubleClickMenuName());
-    if (!value) return -1;
-    const char digit = value[0];
+    const Pair* entry = FindApplication(title);
+    if (!entry) entry = FindApplication(DoubleClickMenuName());
+    if (!entry) return -1;
+    const char digit = entry->value[0];
     return digit >= '0' && digit <= '9' ? digit - '0' : 0;
 }
 
@@ -160,7 +160,7 @@ LRESULT GETMESSAGEPROC(int code, WPARAM wParam, LPARAM lParam) {
             // Only the four trigger messages need the top window: every other message of the
             // system passes at the cost of one comparison.
             HWND top = TopWindow(msg.hwnd);
-            if (!IsIconic(top) && !CommandRunning()) ApplyTriggerTable(msg, top);
+            if (!IsIconic(top) && !CommandBlocksTriggers()) ApplyTriggerTable(msg, top);
         }
     }
     return DefHookProc(code, wParam, lParam, &GetMessageHookChain);

@@ -259,6 +259,19 @@ TEST_F(KeyboardHookTest, NoHotKeyIsRecognisedWhileACommandRunsOrScrollModeIsOn) 
                           Keys(pad.edit)));
 }
 
+TEST_F(KeyboardHookTest, ACommandSuspendedForeverCanBeReplacedByAHotKey) {
+    ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=0K2a\r\n[Notepad*]\r\n"
+                      "Forever=<2e><WAIT -1>@never@\r\nNext=<2N>@b@\r\n"));
+    sim::Notepad pad = sim::StartNotepad("Notepad - A");
+    Chord({VK_CONTROL}, 0x74); // <WAIT -1>: suspended until another command starts
+    sim::WaitMs(200);
+    Chord({VK_CONTROL}, 'N'); // the next item's hot key still works and replaces it
+    sim::WaitMs(200);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Sent(), "b");
+    EXPECT_FALSE(CommandRunning());
+}
+
 TEST_F(KeyboardHookTest, WhileAMenuIsOnScreenKeysGoToTheMenuAndHotKeysOnlyAreDiscarded) {
     ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=1K2a\r\n[Notepad*]\r\nP1=@p1@\r\n"
                       "P2=<2e>@p2@\r\n"));
