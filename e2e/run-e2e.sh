@@ -323,9 +323,14 @@ test_press_and_drag_chooses() {
     local x=$((($1 + $3) / 2)) y=$((($2 + $4) / 2))
     xdotool mousemove $((x - 10)) $((y - 4)) mousemove $x $y
     screenshot popup-menu-press-and-drag
+    # The user holds the button: a release within 350 ms of the menu's appearance is a click,
+    # which leaves the menu open.
+    sleep 0.5
     xdotool mouseup 3
-    wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\n' ||
-        { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
+    wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\n' || {
+        echo "Notepad has: $(probe edit-text '*Notepad'); menu: $(probe menu-shown || echo closed)"
+        return 1
+    }
     no_reinstall || return 1
     close_tavrin
 }
