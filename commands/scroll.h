@@ -7,31 +7,60 @@
 
 namespace tv {
 
-extern WORD ScrollState; // 0 off, 1 to 3 while scroll mode is on
+// 0 off; 1 armed (capture held, left button up); 2 dragging over the ScrollTarget; 3 dragging
+// elsewhere (the tick repeats the last step). While it is not 0 the runner takes no step and the
+// input hooks stand aside.
+extern WORD ScrollState;
 
-// The auto-repeat piece of a tick (acts while ScrollState is 3).
+// Bit values of ScrollMode.
+constexpr std::int16_t SCROLL_MESSAGES = 1; // scroll messages to the target; clear: arrow keys
+constexpr std::int16_t SCROLL_REVERSE = 2;
+constexpr std::int16_t SCROLL_VERTICAL = 4;
+constexpr std::int16_t SCROLL_HORIZONTAL = 8;
+
+struct ScrollVector {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+};
+
+extern std::int16_t ScrollMode;
+extern std::int16_t ScrollSpeed;     // 1-9
+extern HWND ScrollTarget;            // the window under the cursor when the left button went down
+extern ScrollVector ScrollLastPoint; // in the resident window's client coordinates
+extern ScrollVector ScrollRemainder; // movement not yet used up (speeds 1-4)
+extern ScrollVector ScrollStep;      // the last step over the target; only its signs count
+extern HCURSOR ScrollCursor;         // the cursor shown in scroll mode
+extern HCURSOR SavedCursor;          // the cursor current before it
+
+// Called with the mode and speed whenever a scroll command starts scroll mode; null: nobody
+// listens. tavrinctl play prints "scroll MODE SPEED" from it.
+extern void (*ScrollStartObserver)(int mode, int speed);
+
+// The six commands of the keyword table; the argument is the speed (none: 5; negative: reversed).
+// They always succeed.
+int ScrollCommand(const char* argument);    // SCROLL: WM_VSCROLL
+int Scroll2Command(const char* argument);   // SCROLL2: Up and Down keys
+int HScrollCommand(const char* argument);   // HSCROLL: WM_HSCROLL
+int HScroll2Command(const char* argument);  // HSCROLL2: Left and Right keys
+int HVScrollCommand(const char* argument);  // HVSCROLL: both scroll messages
+int HVScroll2Command(const char* argument); // HVSCROLL2: all four arrow keys
+
+// The window at a point of the resident window's client area: the child window there if there is
+// one, else the top-level window.
+HWND WindowUnderPoint(int x, int y);
+// Sends count times the output for the current ScrollStep, ScrollMode and ScrollTarget, vertical
+// part first.
+void EmitScrollSteps(int count);
+
+// The auto-repeat piece of a tick: two steps in the last direction while ScrollState is 3.
 void ScrollTick();
-// The resident window's mouse messages while scroll mode is on: WM_MOUSEMOVE, WM_LBUTTONDOWN,
-// WM_LBUTTONUP, WM_RBUTTONUP.
+// The resident window's WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP and WM_RBUTTONUP (lParam: the
+// point in its client coordinates, 16 bits each).
 void ScrollMouseMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Leaves scroll mode as a right-button release does (nothing when it is off): cursor restored,
+// capture released.
+void EndScrollMode();
 
 void ResetScrollState();
-
-// --- PLACEHOLDER until Part 4.3 lands: the six scroll commands of the KeywordTable ---------------
-// Each handler sets ScrollMode and ScrollSpeed as Part 4.3's steps 1-4 compute them (the argument
-// is the speed; a negative one adds the reverse bit), tells ScrollStartObserver, and ends scroll
-// mode at once (ScrollState stays 0), so the rest of the command goes on. Always success.
-// Part 4.3 fills these in with the real entry into scroll mode.
-extern std::int16_t ScrollMode; // 1 messages (else arrow keys), 2 reverse, 4 vertical, 8 horizontal
-extern std::int16_t ScrollSpeed; // 1-9
-// Called with the mode and speed when a scroll command starts scroll mode; null: nobody listens.
-// tavrinctl play prints "scroll MODE SPEED" from it.
-extern void (*ScrollStartObserver)(int mode, int speed);
-int ScrollCommand(const char* argument);    // SCROLL: mode 5
-int Scroll2Command(const char* argument);   // SCROLL2: mode 4
-int HScrollCommand(const char* argument);   // HSCROLL: mode 9
-int HScroll2Command(const char* argument);  // HSCROLL2: mode 8
-int HVScrollCommand(const char* argument);  // HVSCROLL: mode 13
-int HVScroll2Command(const char* argument); // HVSCROLL2: mode 12
 
 } // namespace tv

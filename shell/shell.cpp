@@ -127,8 +127,10 @@ void InstallHooks() {
 }
 
 void ShutDown() {
-    // A command cut off by the shut-down must not leave a modifier key held down.
+    // A command cut off by the shut-down must not leave a modifier key held down, nor scroll
+    // mode its cursor and capture.
     AbortCommand();
+    EndScrollMode();
     UnhookWindowsHook(WH_CALLWNDPROC, AsHook(callWndProcInstance));
     UnhookWindowsHook(WH_GETMESSAGE, AsHook(getMessageInstance));
     UnhookWindowsHook(WH_KEYBOARD, AsHook(keyboardInstance));

@@ -419,7 +419,12 @@ TEST_F(RunnerTest, ScrollModeHoldsTheRunnerAndTheScrollCommandsComputeModeAndSpe
     ScrollStartObserver = [](int mode, int speed) {
         starts.push_back(std::to_string(mode) + " " + std::to_string(speed));
     };
-    PlayDirect("<SCROLL><SCROLL2 3><HSCROLL 0><HSCROLL2 -9><HVSCROLL abc><HVSCROLL2 -12>");
+    // Scroll mode lasts until the right button is released: end it after each command.
+    for (const char* command : {"<SCROLL>", "<SCROLL2 3>", "<HSCROLL 0>", "<HSCROLL2 -9>",
+                                "<HVSCROLL abc>", "<HVSCROLL2 -12>"}) {
+        PlayDirect(command);
+        EndScrollMode();
+    }
     EXPECT_EQ(starts, (std::vector<std::string>{"5 5", "4 3", "9 5", "10 9", "13 5", "14 5"}));
 }
 

@@ -27,8 +27,8 @@ struct PlayRun {
     int yesNoAnswer = IDYES;
     bool ended = false;
     bool stopped = false;
-    std::vector<POINT> drag;  // screen points; empty: scroll mode is ended at once
-    bool dragPlayed = false;  // the drag of the scroll mode now on has been scripted
+    std::vector<POINT> drag; // screen points; empty: scroll mode is ended at once
+    bool dragPlayed = false; // the drag of the scroll mode now on has been scripted
 };
 PlayRun* run = nullptr;
 
@@ -80,6 +80,7 @@ void OnEvent(const std::string& line) {
 
 void OnScrollStart(int mode, int speed) {
     Print("scroll " + std::to_string(mode) + " " + std::to_string(speed));
+    run->dragPlayed = false; // each scroll mode gets its drag
 }
 
 void MouseAt(UINT message, POINT point) {
@@ -90,11 +91,7 @@ void MouseAt(UINT message, POINT point) {
 // the first, then both buttons released; without a drag only the right button's release, which
 // ends scroll mode so that the rest of the command plays.
 void ScriptDrag() {
-    if (ScrollState == 0) {
-        run->dragPlayed = false;
-        return;
-    }
-    if (run->dragPlayed) return;
+    if (ScrollState == 0 || run->dragPlayed) return;
     run->dragPlayed = true;
     if (run->drag.empty()) {
         MouseAt(WM_RBUTTONUP, sim::D().cursor);
@@ -205,8 +202,8 @@ int Play(const Options& options, const std::vector<std::string>& args) {
     // Above the notepad, not active: what the drag scrolls.
     if (!state.drag.empty()) sim::StartScrollWindow("Scroll", DRAG_WINDOW_RECT);
 
-    // The command is taken as an item definition that the pop-up menu copies into the CommandBuffer:
-    // cut to its 255 bytes, and a hot-key prefix (<2G>...) is skipped.
+    // The command is taken as an item definition that the pop-up menu copies into the
+    // CommandBuffer: cut to its 255 bytes, and a hot-key prefix (<2G>...) is skipped.
     CopyText(CommandBuffer, command.c_str(), sizeof CommandBuffer);
     char* position = CommandBuffer + (CommandTextOf(CommandBuffer) - CommandBuffer);
 

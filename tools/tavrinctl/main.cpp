@@ -28,7 +28,8 @@ commands:
                  is no such menu
   match TITLE    the name of the application whose name or title pattern fits the window
                  title TITLE first; exit status 1 when none fits
-  play [--title TITLE] [--answer yes|no] [--file DOSPATH]... COMMAND
+  play [--title TITLE] [--answer yes|no] [--file DOSPATH]... [--drag "x1,y1 x2,y2 ..."]
+       COMMAND
                  starts TAVRIN on a simulated desktop, plays COMMAND (an item definition:
                  a hot-key prefix such as <2G> is skipped) into a notepad titled TITLE
                  (default "Notepad - (Untitled)") that has the focus, and prints what leaves
@@ -44,13 +45,21 @@ commands:
                    exec FILE|PARAMS|DIR|SHOW  a ShellExecute call (SHOW in decimal)
                    activate TITLE             a window brought forward by ACTIVE
                    exitwindows CODE           CODE as 0x and two hex digits
-                   scroll MODE SPEED          scroll mode starting (until scroll mode lands
-                                              it ends at once; --drag comes with it)
+                   scroll MODE SPEED          scroll mode starting
+                   vscroll CODE | hscroll CODE
+                                              a WM_VSCROLL / WM_HSCROLL with its code that
+                                              the drag's window received
                    end                        the command has ended (last line)
                  The notepad's text afterwards goes to stderr as "text: " and the text.
                  The simulated disk holds a Windows 3.1 installation in C:\WINDOWS
                  (NOTEPAD.EXE, WRITE.EXE, CALC.EXE, CLOCK.EXE, README.WRI ...); --file adds
                  a file to it.
+                 When scroll mode starts, --drag presses the left button at x1,y1, moves
+                 to each further point one tick apart and releases the left and the right
+                 button there; the drag runs over a window with scroll bars that covers
+                 0,0 to 640,480 of the 1024 x 768 screen (points outside it are off the
+                 window). Without --drag scroll mode is ended at once by a right-button
+                 release, and the rest of the command plays.
                  A command still running after 36000 ticks (<WAIT -1>) is stopped there,
                  without "end", with exit status 1.
   popup [--double] TITLE
