@@ -17,7 +17,12 @@ LRESULT GETMESSAGEPROC(int code, WPARAM wParam, LPARAM lParam);
 LRESULT CALLWNDPROC(int code, WPARAM wParam, LPARAM lParam);
 
 // --- Keyboard and mouse triggers ---------------------------------------------------------------
+struct Pair;
 struct PairList;
+// The first entry of the AppTable whose name or title pattern fits title: the pair whose value
+// FindValue on the AppTable gives, found without copying each pattern (the hooks look titles up
+// for every key and right click of the system). Null when none fits.
+const Pair* FindApplication(const char* title);
 // Searches a menu and its submenus, depth first, for an item whose hot key is virtualKey with
 // exactly modifiers held; on a match sets PendingHotKeyItem to its ItemId and returns non-zero.
 // Levels are handed out by the pop-up's rule, so the ItemId is the item's command id in the

@@ -116,7 +116,9 @@ void StartItem(PairList* const* lists, const std::uint32_t* numbers, unsigned it
 // --- Shared with the item hot-key search -------------------------------------------------------
 
 int IsSubmenuEntry(const char* value) {
-    return value && std::strncmp(value, SUBMENU_MARK, SUBMENU_MARK_LENGTH) == 0;
+    // Most values are commands: the first two bytes decide before any string call.
+    return value && value[0] == '<' && value[1] == 'M' &&
+           std::strncmp(value, SUBMENU_MARK, SUBMENU_MARK_LENGTH) == 0;
 }
 
 int SubmenuSectionName(char* out, const char* menuName, const char* value) {

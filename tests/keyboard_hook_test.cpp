@@ -262,7 +262,7 @@ TEST_F(KeyboardHookTest, NoHotKeyIsRecognisedWhileACommandRunsOrScrollModeIsOn) 
 TEST_F(KeyboardHookTest, ACommandSuspendedForeverCanBeReplacedByAHotKey) {
     ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=0K2a\r\n[Notepad*]\r\n"
                       "Forever=<2e><WAIT -1>@never@\r\nNext=<2N>@b@\r\n"));
-    sim::Notepad pad = sim::StartNotepad("Notepad - A");
+    sim::StartNotepad("Notepad - A");
     Chord({VK_CONTROL}, 0x74); // <WAIT -1>: suspended until another command starts
     sim::WaitMs(200);
     Chord({VK_CONTROL}, 'N'); // the next item's hot key still works and replaces it
@@ -431,6 +431,65 @@ TEST_F(KeyboardHookTest, ASearchBeyondTheSubmenuLimitShowsTheMessageOnceAndPasse
     EXPECT_TRUE(SameLines(
         {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x5a", "WM_KEYUP 0x5a", "WM_KEYUP 0x59", "WM_KEYUP 0x11"},
         Keys(pad.edit)));
+}
+
+// The hooks' own title look-up finds what FindValue on the application table finds.
+TEST(FindApplicationTest, FindsTheEntryFindValueFinds) {
+    const char* const patterns[] = {"Notepad*",
+                                    "*Pad",
+                                    "*ote*",
+                                    "*",
+                                    "**",
+                                    "a*b",
+                                    "*a*b*",
+                                    "Exact",
+                                    "",
+                                    "x**",
+                                    "***",
+                                    "*\x82\xa0",
+                                    "\x82\xa0"
+                                    "*b",
+                                    "Notepad - A"};
+    const char* const titles[] = {"Notepad - A",
+                                  "NotePad",
+                                  "note",
+                                  "",
+                                  "a*b",
+                                  "a*bc",
+                                  "xa*b",
+                                  "x*",
+                                  "Exact",
+                                  "Exact ",
+                                  "x\x82\xa0",
+                                  "\x82\xa0"
+                                  "b",
+                                  "*",
+                                  "**",
+                                  "Pad"};
+    auto check = [&] {
+        for (const char* title : titles) {
+            SCOPED_TRACE(title);
+            const char* value = FindValue(&AppTable, title);
+            const Pair* pair = FindApplication(title);
+            EXPECT_EQ(pair ? pair->value : nullptr, value);
+        }
+    };
+    for (const char* pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        Clear(&AppTable);
+        SetPatternMode(&AppTable, 1);
+        Append(&AppTable, pattern, pattern);
+        check();
+    }
+    // All of them, in order: the first that fits wins; and without pattern mode.
+    Clear(&AppTable);
+    for (const char* pattern : patterns)
+        Append(&AppTable, pattern, (std::string("v ") + pattern).c_str());
+    check();
+    SetPatternMode(&AppTable, 0);
+    check();
+    SetPatternMode(&AppTable, 1);
+    Clear(&AppTable);
 }
 
 } // namespace
