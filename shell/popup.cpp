@@ -197,12 +197,15 @@ LRESULT OnShowPopup() {
     PressDownPending = 1;
     UseDoubleClickMenu = 0;
     const WORD keptPress = Press;
+    const WORD byHotKey = HotKeyPopup;
     // A hot-key pop-up has no button held to drag with: it works by clicks.
-    if (HotKeyPopup == 1) Press = 0;
+    if (byHotKey == 1) Press = 0;
     TrackPopupMenu(MenuHandleTable[0], Press ? TPM_LEFTBUTTON : TPM_RIGHTBUTTON, position.x,
                    position.y, 0, ResidentWindow, nullptr);
     MenuTracking = 0;
-    HotKeyPopup = 0;
+    // Only this pop-up's own flag: a hot key pressed during a pop-up the mouse asked for made a
+    // request of its own, which keeps its flag until it is shown.
+    if (byHotKey) HotKeyPopup = 0;
     Press = keptPress;
     DestroyPopupMenus();
     PopupInProgress = false;

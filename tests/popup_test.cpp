@@ -376,5 +376,29 @@ TEST_F(PopupTest, ASubmenuEntryOpensTheMenuOfItsSection) {
         Events({"trackpopupmenu", "menu open", "menu close", "menu cancel"})));
 }
 
+// A request made while a menu is open (here the application's hot key during a menu the mouse
+// asked for) is shown on the first tick after that menu has closed, never over it.
+TEST_F(PopupTest, ARequestWhileAMenuIsOpenWaitsUntilItHasClosed) {
+    ASSERT_TRUE(Start(WORKED_EXAMPLE));
+    sim::StartNotepad("Notepad - README.TXT");
+    sim::RightDown(IN_NOTEPAD);
+    sim::WaitMs(60);
+    sim::KeyDown(VK_CONTROL);
+    sim::KeyDown(VK_F1);
+    sim::KeyUp(VK_F1);
+    sim::KeyUp(VK_CONTROL);
+    sim::WaitMs(300); // six ticks with the menu open
+    sim::MenuEscape();
+    sim::WaitMs(60);
+    sim::MenuEscape();
+    sim::RightUp(IN_NOTEPAD);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(SameLines({"50 trackpopupmenu 0x00 300,300", "360 menu cancel",
+                           "400 trackpopupmenu 0x02 300,300", "420 menu cancel"},
+                          Timed({"trackpopupmenu", "menu cancel"})));
+    EXPECT_EQ(sim::LiveMenuCount(), 0);
+    EXPECT_EQ(HotKeyPopup, 0);
+}
+
 } // namespace
 } // namespace tv::test
