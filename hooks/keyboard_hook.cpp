@@ -56,10 +56,12 @@ bool IsKey(char modifierDigit, int row, WPARAM vk, WORD modifiers) {
     return key != 0 && static_cast<WPARAM>(key & 0xFF) == (vk & 0xFFFF);
 }
 
-// The pop-up hot key of a table entry: the two characters after the first "K" of its value.
+// The pop-up hot key of a table entry: the two characters after the first "K" of its value. A
+// "K" at the end of the settings has none: the "|" and the item-list number after it are no
+// hot key.
 bool IsMenuHotKey(const char* value, WPARAM vk) {
     const char* k = FindChar(value, 'K');
-    if (!k || !k[1]) return false;
+    if (!k || !k[1] || k[1] == '|') return false;
     return IsKey(k[1], KeyRowOfCode(k[2]), vk, HeldModifiers);
 }
 

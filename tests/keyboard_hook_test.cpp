@@ -396,6 +396,19 @@ TEST_F(KeyboardHookTest, HotKeysOutsideTheKeyCodeTableAreNoHotKeys) {
                           Keys(pad.edit)));
 }
 
+// Settings that end in "K" (a hand-edited file) have no hot key: the characters after the "K"
+// in the table are its "|" and item-list number, here "|1" (Shift+1 if taken for one).
+TEST_F(KeyboardHookTest, AHotKeyPartWithoutItsCharactersIsNoHotKey) {
+    ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=0K\r\n[Notepad*]\r\nOne=@x@\r\n"));
+    sim::Notepad pad = sim::StartNotepad("Notepad - A");
+    Chord({VK_SHIFT}, '1');
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Count("trackpopupmenu"), 0u);
+    EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x10", "WM_KEYDOWN 0x31", "WM_KEYUP 0x31", "WM_KEYUP 0x10"},
+                          Keys(pad.edit)));
+}
+
 TEST_F(KeyboardHookTest, ASearchBeyondTheSubmenuLimitShowsTheMessageOnceAndPassesTheKeyOn) {
     std::string config = "[AppsList$$]\r\nNotepad*=0\r\n[Notepad*]\r\n";
     for (int i = 1; i <= 100; ++i)
