@@ -367,15 +367,15 @@ TEST_F(ScrollTest, RightButtonEndsScrollModeAndTheRestOfTheCommandPlays) {
 TEST_F(ScrollTest, TheCursorIsTheOneThePreferencesChose) {
     struct Case {
         const char* setting;
-        const char* cursor;
+        int cursor;
     };
     const Case cases[] = {
-        {"", "setcursor 1"},
-        {"SCursor=2\r\n", "setcursor 2"},
-        {"SCursor=3\r\n", "setcursor 3"},
-        {"SCursor=0\r\n", "setcursor 1"},
-        {"SCursor=7\r\n", "setcursor 1"},
-        {"SCursor=-2\r\n", "setcursor 1"},
+        {"", 1},
+        {"SCursor=2\r\n", 2},
+        {"SCursor=3\r\n", 3},
+        {"SCursor=0\r\n", 1},
+        {"SCursor=7\r\n", 1},
+        {"SCursor=-2\r\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
@@ -383,10 +383,11 @@ TEST_F(ScrollTest, TheCursorIsTheOneThePreferencesChose) {
         Play("<HSCROLL>");
         RightUp(400, 300);
         Run();
+        std::string id = std::to_string(c.cursor);
         std::vector<std::string> expected = {
-            "play <HSCROLL>",  "setcapture",     c.cursor,
+            "play <HSCROLL>",  "setcapture",     "setcursor " + id,
             "showcursor 1",    "rup 400,300",    "showcursor 0",
-            "setcursor arrow", "releasecapture", std::string("destroycursor ") + (c.cursor + 10)};
+            "setcursor arrow", "releasecapture", "destroycursor " + id};
         EXPECT_EQ(Events(), expected);
     }
 }
