@@ -129,6 +129,7 @@ struct Desktop {
     HWND desktopWindow = nullptr;
     POINT cursor{0, 0};
     int cursorShowCount = 0;
+    HCURSOR currentCursor = reinterpret_cast<HCURSOR>(std::uintptr_t{32512}); // the arrow
 
     // System properties a test can set before starting the program.
     DWORD version = 0x0A03; // Windows 3.10

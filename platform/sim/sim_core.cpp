@@ -1049,9 +1049,8 @@ HCURSOR LoadCursorById(HINSTANCE instance, int id) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    static HCURSOR current = nullptr;
-    HCURSOR old = current;
-    current = cursor;
+    HCURSOR old = D().currentCursor;
+    D().currentCursor = cursor;
     if (cursor != old) {
         std::uintptr_t value = reinterpret_cast<std::uintptr_t>(cursor);
         std::string name = value == IDC_ARROW ? "arrow" : "resource";
