@@ -45,6 +45,7 @@ struct Window {
     bool enabled = true;
     bool destroyed = false;
     bool hasMenuBar = false;
+    bool doubleClicks = true; // client double clicks: the class asks for them (CS_DBLCLKS)
     WNDPROC_T proc = nullptr; // the program's window procedure
     AppProc appProc;          // a simulated application's procedure
     HMENU systemMenu = nullptr;

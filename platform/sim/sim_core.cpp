@@ -528,6 +528,7 @@ HWND CreateWindow(const char* className, const char* title, std::uint32_t style,
     w.controlId = (style & WS_CHILD) ? static_cast<int>(reinterpret_cast<std::uintptr_t>(menu)) : 0;
     w.visible = (style & WS_VISIBLE) != 0;
     w.proc = cls->second.lpfnWndProc;
+    w.doubleClicks = (cls->second.style & CS_DBLCLKS) != 0;
     HWND handle = NewWindow(std::move(w));
     Log("createwindow " + name + " \"" + (title ? title : "") + "\"");
     CREATESTRUCT cs{

@@ -140,6 +140,11 @@ void InjectMouse(UINT message, POINT at) {
     int hit = D().capture || target == D().desktopWindow ? HTCLIENT : HitTest(target, at);
     if (hit == HTNOWHERE) hit = HTCLIENT;
     message = DoubleClickOf(message, target, at);
+    // Client double clicks only reach windows whose class asks for them; the non-client area
+    // always has them.
+    if (hit == HTCLIENT && !w->doubleClicks &&
+        (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK))
+        message -= 2;
     WPARAM wParam = 0;
     LPARAM lParam;
     if (hit != HTCLIENT) {
