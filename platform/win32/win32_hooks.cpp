@@ -284,6 +284,11 @@ bool BuildMouseMessage(UINT event, const MSLLHOOKSTRUCT& data, MSG* msg) {
     if (::GetAsyncKeyState(VK_RBUTTON) & 0x8000) keys |= 0x0002;
     if (::GetAsyncKeyState(VK_SHIFT) & 0x8000) keys |= 0x0004;
     if (::GetAsyncKeyState(VK_CONTROL) & 0x8000) keys |= 0x0008;
+    // The key state does not show this event yet: the message does.
+    if (event == WM_LBUTTONDOWN) keys |= 0x0001;
+    if (event == WM_LBUTTONUP) keys &= ~WPARAM{0x0001};
+    if (event == WM_RBUTTONDOWN) keys |= 0x0002;
+    if (event == WM_RBUTTONUP) keys &= ~WPARAM{0x0002};
     ::POINT at = data.pt;
     if (hit == HTCLIENT) {
         ::ScreenToClient(window, &at);
