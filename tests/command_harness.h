@@ -54,7 +54,8 @@ class Recorder {
     DWORD start = 0;
 };
 
-// Copies a definition into the CommandBuffer as the pop-up menu does and starts it from the first byte.
+// Copies a definition into the CommandBuffer as the pop-up menu does and starts it from the first
+// byte.
 inline int Start(const std::string& command) {
     CopyText(CommandBuffer, command.c_str(), sizeof CommandBuffer);
     return StartCommand(CommandBuffer);

@@ -1,4 +1,5 @@
 // Unit tests of the configuration file: loading the tables, escaping, settings and hot keys.
+#include "tests/test_support.h"
 #include "store/config.h"
 
 #include "platform/api.h"
@@ -108,30 +109,8 @@ class ConfigTest : public ::testing::Test {
     std::string path;
 };
 
-const char WORKED_EXAMPLE[] = "[AppsList$$]\r\n"
-                              "Notepad*=1K2a\r\n"
-                              "File~Manager=0M100,50,739,529\r\n"
-                              "\r\n"
-                              "[System$$]\r\n"
-                              "Press=1\r\n"
-                              "SCursor=1\r\n"
-                              "Desktop=1\r\n"
-                              "(DoubleClick)=0K6e\r\n"
-                              "\r\n"
-                              "[Notepad*]\r\n"
-                              "Time~stamp=<F5>\r\n"
-                              "Greeting=<2G>@Dear Sir,@<ENTER>\r\n"
-                              "-1=\r\n"
-                              "Tools=<Menu Tools>\r\n"
-                              "\r\n"
-                              "[Notepad*<Tools>]\r\n"
-                              "File~Manager=<ACTIVE @File Manager@ WINFILE.EXE>\r\n"
-                              "\r\n"
-                              "[(DoubleClick)]\r\n"
-                              "Notepad=<EXEC NOTEPAD.EXE>\r\n";
-
 TEST_F(ConfigTest, WorkedExampleFillsEveryTable) {
-    WriteFile(WORKED_EXAMPLE);
+    WriteFile(test::WORKED_EXAMPLE);
     ReadSettings();
 
     EXPECT_EQ(AppSettingsList(), (Entries{{"Notepad*", "1K2a"},
@@ -534,7 +513,7 @@ TEST_F(ConfigTest, EachLanguageHasItsOwnDoubleClickMenu) {
 }
 
 TEST_F(ConfigTest, ResetReturnsTheStoreToItsStartState) {
-    WriteFile(WORKED_EXAMPLE);
+    WriteFile(test::WORKED_EXAMPLE);
     ReadSettings();
     const std::string value = FindValue(&SubmenuTable, "Notepad*<Tools>");
     ResetStoreState();

@@ -5,6 +5,7 @@
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_paths.h"
 #include "shell/shell.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,29 +20,6 @@
 namespace tv::test {
 
 using Lines = std::vector<std::string>;
-
-// The worked example of the configuration file (English mode).
-inline const char* const WORKED_EXAMPLE = "[AppsList$$]\r\n"
-                                          "Notepad*=1K2a\r\n"
-                                          "File~Manager=0M100,50,739,529\r\n"
-                                          "\r\n"
-                                          "[System$$]\r\n"
-                                          "Press=1\r\n"
-                                          "SCursor=1\r\n"
-                                          "Desktop=1\r\n"
-                                          "(DoubleClick)=0K6e\r\n"
-                                          "\r\n"
-                                          "[Notepad*]\r\n"
-                                          "Time~stamp=<F5>\r\n"
-                                          "Greeting=<2G>@Dear Sir,@<ENTER>\r\n"
-                                          "-1=\r\n"
-                                          "Tools=<Menu Tools>\r\n"
-                                          "\r\n"
-                                          "[Notepad*<Tools>]\r\n"
-                                          "File~Manager=<ACTIVE @File Manager@ WINFILE.EXE>\r\n"
-                                          "\r\n"
-                                          "[(DoubleClick)]\r\n"
-                                          "Notepad=<EXEC NOTEPAD.EXE>\r\n";
 
 // Expected against actual, row by row, as Wine's message-sequence tests report a mismatch.
 inline ::testing::AssertionResult SameLines(const Lines& expected, const Lines& actual) {

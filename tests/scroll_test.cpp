@@ -1,4 +1,5 @@
 // Scroll mode on the simulated desktop: drags turned into scroll messages and arrow keys.
+#include "tests/test_support.h"
 #include "commands/runner.h"
 #include "commands/scroll.h"
 #include "platform/sim/sim.h"
@@ -423,29 +424,14 @@ TEST_F(ScrollTest, ClosingTavrinInScrollModeGivesTheCursorAndCaptureBack) {
 // tavrinctl play --drag: the drag over its scroll window, printed with the ticks.
 class TavrinctlDragTest : public ::testing::Test {
   protected:
-    struct Output {
-        int status = -1;
-        std::string out;
-    };
-    static Output Run(const std::vector<std::string>& args) {
-        fs::path base =
+    static test::TavrinctlOutput Run(const std::vector<std::string>& args) {
+        const fs::path prefix =
             fs::temp_directory_path() / ("tavrinctl-drag-" + std::to_string(::getpid()));
-        fs::create_directories(base);
-        std::string command = "TAVRIN_WINEPREFIX='" + (base / "prefix").string() + "' '" +
-                              TAVRINCTL_PATH + "' --lang en play";
-        for (const std::string& a : args)
-            command += " '" + a + "'";
-        command += " 2>/dev/null";
-        Output result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return result;
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            result.out.append(buffer.data(), n);
-        int status = ::pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        fs::remove_all(base);
+        std::vector<std::string> all = {"--lang", "en", "play"};
+        all.insert(all.end(), args.begin(), args.end());
+        test::TavrinctlOutput result =
+            test::RunTavrinctl(all, "TAVRIN_WINEPREFIX=" + test::ShellQuote(prefix.string()));
+        fs::remove_all(prefix);
         return result;
     }
 };
@@ -471,7 +457,7 @@ TEST_F(TavrinctlDragTest, PrintsTheScrollMessagesAndKeysOfTheDrag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
-        Output o = Run(c.args);
+        test::TavrinctlOutput o = Run(c.args);
         EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.out, c.out);
     }

@@ -1,4 +1,6 @@
 // tavrinctl play: the built binary plays commands on its simulated desktop and prints the events.
+#include "tests/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,19 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 class TavrinctlPlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -38,25 +27,9 @@ class TavrinctlPlayTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs tavrinctl with a Wine prefix of its own (nothing of the host's is read).
-    Output Run(const std::vector<std::string>& args) {
-        fs::path errFile = dir / "stderr";
-        std::string command =
-            "TAVRIN_WINEPREFIX=" + Quote((dir / "prefix").string()) + " " + Quote(TAVRINCTL_PATH);
-        for (const std::string& a : args)
-            command += " " + Quote(a);
-        command += " 2>" + Quote(errFile.string());
-        Output result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return result;
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            result.out.append(buffer.data(), n);
-        int status = ::pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream err(errFile, std::ios::binary);
-        result.err.assign(std::istreambuf_iterator<char>(err), {});
-        return result;
+    tv::test::TavrinctlOutput Run(const std::vector<std::string>& args) {
+        return tv::test::RunTavrinctl(args, "TAVRIN_WINEPREFIX=" +
+                                                tv::test::ShellQuote((dir / "prefix").string()));
     }
     fs::path dir;
 };
@@ -109,7 +82,7 @@ TEST_F(TavrinctlPlayTest, PrintsTheEventsWithTheirTicks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
-        Output o = Run(c.args);
+        tv::test::TavrinctlOutput o = Run(c.args);
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.out, c.out);
         EXPECT_EQ(o.err, c.err);
@@ -122,17 +95,17 @@ TEST_F(TavrinctlPlayTest, UsageErrorsAndAStuckWait) {
                                                  {"play", "--answer", "maybe", "x"},
                                                  {"play", "--title"},
                                                  {"play", "--bogus", "x"}}) {
-        Output o = Run(args);
+        tv::test::TavrinctlOutput o = Run(args);
         EXPECT_EQ(o.status, 2) << args.back();
         EXPECT_EQ(o.out, "");
         EXPECT_NE(o.err.find("tavrinctl: "), std::string::npos);
     }
     // "--" lets a command begin with "--".
-    Output dashes = Run({"--lang", "en", "play", "--", "--"});
+    tv::test::TavrinctlOutput dashes = Run({"--lang", "en", "play", "--", "--"});
     EXPECT_EQ(dashes.status, 0);
     EXPECT_EQ(dashes.out, "0 keydown 0xbd\n0 keyup 0xbd\n1 keydown 0xbd\n1 keyup 0xbd\n1 end\n");
 
-    Output waiting = Run({"--lang", "en", "play", "x<WAIT -1>y"});
+    tv::test::TavrinctlOutput waiting = Run({"--lang", "en", "play", "x<WAIT -1>y"});
     EXPECT_EQ(waiting.status, 1);
     EXPECT_EQ(waiting.out, "0 keydown 0x58\n0 keyup 0x58\n");
     EXPECT_NE(waiting.err.find("still running"), std::string::npos);
@@ -140,7 +113,7 @@ TEST_F(TavrinctlPlayTest, UsageErrorsAndAStuckWait) {
 }
 
 TEST_F(TavrinctlPlayTest, HelpDescribesPlay) {
-    Output o = Run({"--help"});
+    tv::test::TavrinctlOutput o = Run({"--help"});
     EXPECT_EQ(o.status, 0);
     for (const char* line :
          {"play [--title TITLE] [--answer yes|no]", "keydown VK | keyup VK", "char BYTE",

@@ -1,4 +1,6 @@
 // tavrinctl apps, menu and match on the worked example and on broken configurations.
+#include "tests/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,66 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Output RunCtl(const std::vector<std::string>& args, const std::string& env = "") {
-    fs::path errFile = fs::temp_directory_path() / ("tavrinctl-err-" + std::to_string(::getpid()));
-    std::string command = env + " " + Quote(TAVRINCTL_PATH);
-    for (const std::string& a : args)
-        command += " " + Quote(a);
-    command += " 2>" + Quote(errFile.string());
-    Output result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.out.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile, std::ios::binary);
-    result.err.assign(std::istreambuf_iterator<char>(err), {});
-    fs::remove(errFile);
-    return result;
-}
-
-const char* WORKED_EXAMPLE = "[AppsList$$]\r\n"
-                             "Notepad*=1K2a\r\n"
-                             "File~Manager=0M100,50,739,529\r\n"
-                             "\r\n"
-                             "[System$$]\r\n"
-                             "Press=1\r\n"
-                             "SCursor=1\r\n"
-                             "Desktop=1\r\n"
-                             "(DoubleClick)=0K6e\r\n"
-                             "\r\n"
-                             "[Notepad*]\r\n"
-                             "Time~stamp=<F5>\r\n"
-                             "Greeting=<2G>@Dear Sir,@<ENTER>\r\n"
-                             "-1=\r\n"
-                             "Tools=<Menu Tools>\r\n"
-                             "\r\n"
-                             "[Notepad*<Tools>]\r\n"
-                             "File~Manager=<ACTIVE @File Manager@ WINFILE.EXE>\r\n"
-                             "\r\n"
-                             "[(DoubleClick)]\r\n"
-                             "Notepad=<EXEC NOTEPAD.EXE>\r\n"
-                             // The Japanese double-click menu, in Shift-JIS.
-                             "[System$$]\r\n"
-                             "(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)=1\r\n"
-                             "[(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)]\r\n"
-                             "\x83\x81\x83\x82=\x95\x5c@x@\r\n";
+// The worked example with a Japanese double-click menu, in Shift-JIS.
+const std::string EXAMPLE_BOTH_LANGUAGES =
+    std::string(tv::test::WORKED_EXAMPLE) +
+    "[System$$]\r\n"
+    "(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)=1\r\n"
+    "[(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)]\r\n"
+    "\x83\x81\x83\x82=\x95\x5c@x@\r\n";
 
 class TavrinctlTest : public ::testing::Test {
   protected:
@@ -82,7 +31,7 @@ class TavrinctlTest : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         ini = (dir / "tavrin.ini").string();
-        Write(ini, WORKED_EXAMPLE);
+        Write(ini, EXAMPLE_BOTH_LANGUAGES);
     }
     void TearDown() override { fs::remove_all(dir); }
     static void Write(const std::string& path, const std::string& text) {
@@ -128,7 +77,7 @@ TEST_F(TavrinctlTest, WorkedExampleAsTavrinLoadsIt) {
         std::vector<std::string> args = {"--ini", ini};
         args.insert(args.end(), c.args.begin(), c.args.end());
         SCOPED_TRACE(c.args.back());
-        Output got = RunCtl(args);
+        tv::test::TavrinctlOutput got = tv::test::RunTavrinctl(args);
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(got.out, c.out);
         EXPECT_EQ(got.err, "");
@@ -141,7 +90,7 @@ TEST_F(TavrinctlTest, BrokenConfigurationsGiveDefaultsOrMessage20) {
     for (int i = 0; big.size() < 70000; ++i)
         big += "Application" + std::to_string(i) + "=0\r\n";
     Write(ini, big);
-    Output got = RunCtl({"--ini", ini, "--lang", "en", "apps"});
+    tv::test::TavrinctlOutput got = tv::test::RunTavrinctl({"--ini", ini, "--lang", "en", "apps"});
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err, "TAVRIN: Out Of Memory.\n");
@@ -150,11 +99,13 @@ TEST_F(TavrinctlTest, BrokenConfigurationsGiveDefaultsOrMessage20) {
     for (const std::string& text :
          {std::string(), std::string("garbage without sections\n"), binary}) {
         Write(ini, text);
-        Output broken = RunCtl({"--ini", ini, "--lang", "en", "apps"});
+        tv::test::TavrinctlOutput broken =
+            tv::test::RunTavrinctl({"--ini", ini, "--lang", "en", "apps"});
         EXPECT_EQ(broken.status, 0);
         EXPECT_EQ(broken.out, "(DoubleClick)\t0\n");
     }
-    Output missing = RunCtl({"--ini", (dir / "none.ini").string(), "--lang", "en", "apps"});
+    tv::test::TavrinctlOutput missing =
+        tv::test::RunTavrinctl({"--ini", (dir / "none.ini").string(), "--lang", "en", "apps"});
     EXPECT_EQ(missing.out, "(DoubleClick)\t0\n");
     EXPECT_FALSE(fs::exists(dir / "none.ini")); // reading never creates or rewrites a file
 }
@@ -162,13 +113,13 @@ TEST_F(TavrinctlTest, BrokenConfigurationsGiveDefaultsOrMessage20) {
 TEST_F(TavrinctlTest, DefaultsToTheWinePrefixAndItsLanguage) {
     fs::path windows = dir / "prefix" / "drive_c" / "windows";
     fs::create_directories(windows);
-    Write((windows / "tavrin.ini").string(), WORKED_EXAMPLE);
-    std::string env = "TAVRIN_WINEPREFIX=" + Quote((dir / "prefix").string());
+    Write((windows / "tavrin.ini").string(), EXAMPLE_BOTH_LANGUAGES);
+    std::string env = "TAVRIN_WINEPREFIX=" + tv::test::ShellQuote((dir / "prefix").string());
     // No WIN.INI: Japanese, as TAVRIN itself would choose.
-    Output ja = RunCtl({"apps"}, env);
+    tv::test::TavrinctlOutput ja = tv::test::RunTavrinctl({"apps"}, env);
     EXPECT_NE(ja.out.find("(\x83\x5f\x83\x75"), std::string::npos) << ja.out;
     Write((windows / "win.ini").string(), "[intl]\r\niCountry=1\r\n");
-    Output en = RunCtl({"apps"}, env);
+    tv::test::TavrinctlOutput en = tv::test::RunTavrinctl({"apps"}, env);
     EXPECT_NE(en.out.find("(DoubleClick)\t0K6e"), std::string::npos) << en.out;
 }
 
@@ -178,11 +129,11 @@ TEST_F(TavrinctlTest, UsageErrors) {
                                                  {"menu"},
                                                  {"frobnicate"},
                                                  {"--ini"}}) {
-        Output got = RunCtl(args);
+        tv::test::TavrinctlOutput got = tv::test::RunTavrinctl(args);
         EXPECT_EQ(got.status, 2);
         EXPECT_NE(got.err.find("tavrinctl:"), std::string::npos);
     }
-    Output help = RunCtl({"--help"});
+    tv::test::TavrinctlOutput help = tv::test::RunTavrinctl({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("match TITLE"), std::string::npos);
 }
