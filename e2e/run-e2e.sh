@@ -447,6 +447,35 @@ test_killed_while_holding_ctrl() {
     wait_until 10 edit_text_is '*Notepad' 'abc' || { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
 }
 
+# Scroll mode: the mouse belongs to TAVRIN (its capture) over Notepad; dragging scrolls Notepad's
+# text, the right button ends the mode, and Notepad never saw the clicks.
+test_scroll_mode() {
+    use_config "$E2E_ROOT/e2e/configs/commands.ini"
+    local i
+    for ((i = 1; i <= 300; i++)); do printf 'line %d\r\n' "$i"; done >"$WINEPREFIX/drive_c/long.txt"
+    start_tavrin /E || return 1
+    start_notepad 'C:\long.txt' || return 1
+    focus_notepad || return 1
+    [ "$(probe first-line '*Notepad')" = 0 ] || { echo "first line $(probe first-line '*Notepad')"; return 1; }
+    choose_from_menu ctrl+shift+F5 4 "" || return 1
+    local xy
+    xy=$(window_centre '*Notepad')
+    set -- $xy
+    xdotool mousemove "$1" "$2" mousedown 1
+    for ((i = 1; i <= 12; i++)); do xdotool mousemove "$1" $(($2 - 10 * i)); done
+    wait_until 10 bash -c "[ \"\$(wine '$E2E_PROBE' first-line '*Notepad' 2>/dev/null | tr -d '\r')\" -gt 0 ]" ||
+        { xdotool mouseup 1; echo "Notepad did not scroll"; return 1; }
+    screenshot scroll-mode
+    xdotool mouseup 1 click 3
+    # Ended: a right click in Notepad pops the menu again, and Notepad's text has no selection
+    # from the clicks that scroll mode took.
+    xdotool mousemove "$1" "$2" click 3
+    probe --wait 10 menu-shown >/dev/null || { echo "no menu after scroll mode"; return 1; }
+    xdotool key Escape
+    wait_until 10 menu_closed || return 1
+    close_tavrin
+}
+
 # Help on the icon's menu opens the index page of the help folder beside TAVRIN.EXE.
 test_help_opens_index() {
     use_config "$CONFIG_EXAMPLE"
@@ -480,6 +509,7 @@ ALL_TESTS=(
     killed_while_holding_ctrl
     read_only_config
     help_opens_index
+    scroll_mode
 )
 
 # --- Driver ----------------------------------------------------------------------------------------

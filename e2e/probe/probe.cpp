@@ -15,6 +15,7 @@
 //   menu-shown                       whether a pop-up menu is on screen
 //   rect <title>                     the window's rectangle: left top right bottom
 //   key-down <vk>                    succeeds while the key (a number) is down system-wide
+//   first-line <title>               the first visible line of the window's edit box
 //   tavrin <request>                 asks TAVRIN: sysmenu, popup, hooks, drop-hooks
 // With --wait the command is repeated until it succeeds or the seconds have passed.
 // Exit code 0: success (found, shown ...), 1: not so, 2: usage.
@@ -281,6 +282,17 @@ int Run(const std::vector<std::string>& args) {
         if (!window || !GetWindowRect(window, &r)) return 1;
         Print(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
               " " + std::to_string(r.bottom) + "\n");
+        return 0;
+    }
+    if (command == "first-line") {
+        HWND window = FindTitled(Wide(arg(1)));
+        if (!window) return 1;
+        HWND edit = FindChildOfClass(window, L"Edit");
+        DWORD_PTR line = 0;
+        if (!edit ||
+            !SendMessageTimeoutW(edit, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_ABORTIFHUNG, 2000, &line))
+            return 1;
+        Print(std::to_string(line) + "\n");
         return 0;
     }
     if (command == "key-down") {

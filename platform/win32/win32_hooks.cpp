@@ -305,6 +305,40 @@ bool BuildMouseMessage(UINT event, const MSLLHOOKSTRUCT& data, MSG* msg) {
     return true;
 }
 
+// The mouse over another application's window while our window holds the capture: the message
+// goes to the capture, as in Windows 3.1 (over our own windows Win32 does that itself).
+bool DeliverToCapture(UINT event, const MSLLHOOKSTRUCT& data) {
+    if (!emulatedCapture) return false;
+    if (!::IsWindow(emulatedCapture)) {
+        emulatedCapture = nullptr;
+        return false;
+    }
+    switch (event) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        break;
+    default:
+        return false;
+    }
+    ::HWND under = ::WindowFromPoint(data.pt);
+    if (under && ::GetWindowThreadProcessId(under, nullptr) == ::GetCurrentThreadId()) return false;
+    WPARAM keys = 0;
+    if (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) keys |= 0x0001;
+    if (::GetAsyncKeyState(VK_RBUTTON) & 0x8000) keys |= 0x0002;
+    if (event == WM_LBUTTONDOWN) keys |= 0x0001;
+    if (event == WM_LBUTTONUP) keys &= ~WPARAM{0x0001};
+    if (event == WM_RBUTTONDOWN) keys |= 0x0002;
+    if (event == WM_RBUTTONUP) keys &= ~WPARAM{0x0002};
+    ::POINT at = data.pt;
+    ::ScreenToClient(emulatedCapture, &at);
+    ::PostMessageW(emulatedCapture, event, keys,
+                   MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    return true;
+}
+
 LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     lastMouseEvent = ::GetTickCount();
     if (code != HC_ACTION || !getMessageProc)
@@ -315,6 +349,11 @@ LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     if (InHookContext()) return ::CallNextHookEx(nullptr, code, wParam, lParam);
     const UINT event = static_cast<UINT>(wParam);
+    if (DeliverToCapture(event, *data)) {
+        // The capture has the button; a move still moves the cursor.
+        if (event == WM_MOUSEMOVE) return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        return 1;
+    }
     MSG msg{};
     if (!BuildMouseMessage(event, *data, &msg))
         return ::CallNextHookEx(nullptr, code, wParam, lParam);

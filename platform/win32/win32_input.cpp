@@ -106,13 +106,29 @@ BOOL GetCursorPos(POINT* point) {
 BOOL SetCursorPos(int x, int y) {
     return ::SetCursorPos(x, y);
 }
-HWND SetCapture(HWND window) {
-    return Ours(::SetCapture(Native(window)));
+namespace win32 {
+::HWND emulatedCapture = nullptr;
 }
+
+// Windows 3.1's capture takes the mouse wherever it is; Win32 gives a capture of a thread that
+// is not in the foreground only the mouse over its own windows. The mouse adapter brings the
+// rest (see win32_hooks.cpp).
+HWND SetCapture(HWND window) {
+    ::HWND previous = emulatedCapture ? emulatedCapture : ::GetCapture();
+    ::HWND w = Native(window);
+    ::SetCapture(w);
+    emulatedCapture =
+        w && ::GetWindowThreadProcessId(w, nullptr) == ::GetCurrentThreadId() ? w : nullptr;
+    return Ours(previous);
+}
+
 void ReleaseCapture() {
+    emulatedCapture = nullptr;
     ::ReleaseCapture();
 }
+
 HWND GetCapture() {
+    if (emulatedCapture && ::IsWindow(emulatedCapture)) return Ours(emulatedCapture);
     return Ours(::GetCapture());
 }
 

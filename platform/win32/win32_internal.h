@@ -61,6 +61,9 @@ constexpr ULONG_PTR kMarkProgramKey = 0x54415652; // "TAVR"
 constexpr ULONG_PTR kMarkReplacement = 0x54415653;
 constexpr ULONG_PTR kMarkProgramMouse = 0x54415654;
 
+// The window that holds the mouse capture the way Windows 3.1 has it (system-wide), or none.
+extern ::HWND emulatedCapture;
+
 // Sends the release of every key that our injected presses still hold down.
 void ReleaseInjectedKeys();
 
