@@ -100,6 +100,8 @@ test_startup_english() {
     local menu icon
     menu=$(probe tavrin sysmenu)
     [ "$menu" = "$SYSMENU_EN" ] || { echo "system menu:"; echo "$menu"; return 1; }
+    [ "$(probe tavrin 'class Rimframe')" = registered ] ||
+        { echo "TAVRIN.DLL's frame class is not registered"; return 1; }
     icon=$(probe tavrin icon)
     [ "$icon" = "$(icon_picture ICON_1)" ] || { echo "class icon:"; echo "$icon"; return 1; }
     open_system_menu || return 1

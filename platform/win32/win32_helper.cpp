@@ -129,6 +129,14 @@ std::string Answer(const std::string& command) {
     }
     if (command == "help")
         return lastHelpPage.empty() ? "none\n" : Utf8(lastHelpPage.c_str()) + "\n";
+    if (command.rfind("class ", 0) == 0) {
+        // Whether a window class is known in TAVRIN's process, e.g. the companion's "Rimframe".
+        std::wstring name(command.begin() + 6, command.end());
+        ::WNDCLASSEXW info{};
+        info.cbSize = sizeof info;
+        return ::GetClassInfoExW(::GetModuleHandleW(nullptr), name.c_str(), &info) ? "registered\n"
+                                                                                   : "none\n";
+    }
     if (command == "hooks") return HookDiagnostics() + "\n";
     if (command == "drop-hooks") {
         DropHooksForTest();
