@@ -77,6 +77,7 @@ e2e_start_xvfb() {
 # A fresh Wine prefix whose windows live in a 1024x768 virtual desktop named e2e.
 e2e_make_prefix() {
     export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export TAVRIN_DIAGNOSTICS=1 # lets the probe read TAVRIN's menus (off in normal use)
     mkdir -p "$WINEPREFIX"
     timeout 240 wineboot -i >/dev/null 2>&1
     timeout 120 wineserver -w

@@ -163,7 +163,7 @@ LRESULT CALLBACK HelperProc(::HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_COPYDATA: {
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (!data || data->dwData != kDiagnosticsRequest) return FALSE;
+        if (!DiagnosticsEnabled() || !data || data->dwData != kDiagnosticsRequest) return FALSE;
         std::string command(static_cast<const char*>(data->lpData), data->cbData);
         while (!command.empty() && (command.back() == '\0' || command.back() == '\n'))
             command.pop_back();
@@ -184,6 +184,17 @@ LRESULT CALLBACK HelperProc(::HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 } // namespace
+
+// The diagnostics channel can remove the hooks and read the menus: it answers only in a session
+// started for testing (TAVRIN_DIAGNOSTICS=1 in the environment), never to any program by default.
+bool DiagnosticsEnabled() {
+    static const bool enabled = [] {
+        wchar_t value[8] = {};
+        const DWORD n = ::GetEnvironmentVariableW(L"TAVRIN_DIAGNOSTICS", value, 8);
+        return n == 1 && value[0] == L'1';
+    }();
+    return enabled;
+}
 
 ::HWND HelperWindow() {
     return helper;

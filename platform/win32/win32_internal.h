@@ -84,6 +84,8 @@ inline bool InHookContext() {
 // --- The helper window (message-only) ----------------------------------------------------------
 // Shows deferred message boxes, runs the hook watchdog and answers the diagnostics channel.
 ::HWND HelperWindow();
+// Whether the diagnostics channel answers (TAVRIN_DIAGNOSTICS=1 in the environment).
+bool DiagnosticsEnabled();
 void CreateHelperWindow();
 void DestroyHelperWindow();
 // Shows a message box later, from the helper window's message handling.
