@@ -1,6 +1,7 @@
 // Win32 backend: key and mouse synthesis, keyboard mapping, the cursor and mouse capture, and the
 // check for windows of higher integrity that Windows keeps synthesized input from.
 #include "platform/win32/win32_internal.h"
+#include "shell/shell.h"
 
 namespace tv {
 
@@ -187,15 +188,10 @@ bool InputBlockedByIntegrity(::HWND window) {
         ::MessageBeep(MB_ICONHAND);
         wchar_t title[256] = L"";
         ::GetWindowTextW(window, title, 256);
-        std::wstring text = BackendText(
-            "This window belongs to a program that runs with higher privileges (as "
-            "administrator):\n\n",
-            L"このウィンドウは、より高い権限（管理者）で実行中のプログラムのものです:\n\n");
-        text += title;
-        text += BackendText("\n\nWindows does not let TAVRIN type into it. Start TAVRIN with the "
-                            "same privileges to use it there.",
-                            L"\n\nWindows は TAVRIN からの入力を許可しません。"
-                            L"そこで使うには、TAVRIN を同じ権限で起動してください。");
+        char titleText[256];
+        Narrow(title, -1, titleText, sizeof titleText);
+        char message[256];
+        std::wstring text = Widen(LoadText(24, message, titleText));
         DeferMessageBox(nullptr, std::move(text), L"TAVRIN", MB_OK | MB_ICONEXCLAMATION);
     }
     return true;

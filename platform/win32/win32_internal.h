@@ -113,7 +113,5 @@ extern std::wstring lastHelpPage; // the page WinHelp opened last, for the diagn
 // Warns (beep and one message per target) that a window of higher integrity cannot be typed
 // into; true when input to window would be dropped by Windows.
 bool InputBlockedByIntegrity(::HWND window);
-// Message texts of the backend itself, in the language of the program's code page.
-std::wstring BackendText(const char* english, const wchar_t* japanese);
 
 } // namespace tv::win32

@@ -76,12 +76,4 @@ std::string Utf8(const wchar_t* text, int length) {
     return out;
 }
 
-std::wstring BackendText(const char* english, const wchar_t* japanese) {
-    if (tv::ActiveCodePage() == 932) return japanese;
-    std::wstring out;
-    for (const char* p = english; *p; ++p)
-        out.push_back(static_cast<unsigned char>(*p));
-    return out;
-}
-
 } // namespace tv::win32
