@@ -29,7 +29,19 @@ if [ ! -f "$CONFIG" ]; then
     log "Installed the example configuration."
 fi
 log "TAVRIN's configuration: $CONFIG"
-log "(tavrinctl reads the same file: tavrinctl --config \"$CONFIG\" ...)"
+log "(tavrinctl reads the same file by default: build/native/tavrinctl apps)"
+
+# TAVRIN speaks the language of WIN.INI [intl] iCountry (81 or none: Japanese). A new prefix has
+# none, so it gets the one of the user's locale; edit it, or start with /E or /J, to choose.
+WIN_INI="$WINEPREFIX/drive_c/windows/win.ini"
+if ! grep -qi '^iCountry=' "$WIN_INI" 2>/dev/null; then
+    case "${LC_ALL:-${LANG:-}}" in
+    ja*) country=81 ;;
+    *) country=1 ;;
+    esac
+    printf '\r\n[intl]\r\niCountry=%s\r\n' "$country" >>"$WIN_INI"
+    log "WIN.INI [intl] iCountry=$country"
+fi
 
 XVFB_PID=""
 DESKTOP=()

@@ -29,7 +29,7 @@ e2e_ensure_tools() {
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -q >&2 &&
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q \
             "${missing[@]}" >&2
 }
 
