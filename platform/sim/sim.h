@@ -144,7 +144,6 @@ struct Desktop {
     int messageBoxAutoAnswer = 0; // non-zero: message boxes answer it at once
     std::function<void(const std::string&)> messageBoxSink; // sees every message box's text
     std::function<void(const std::string&)> eventSink;      // sees every logged event
-    std::vector<std::string> searchPath;                    // host directories OpenFile looks in
     unsigned messagesSinceInput = 0;                        // guards against a message storm
 };
 
