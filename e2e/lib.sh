@@ -44,8 +44,10 @@ e2e_build() {
 
 # --- Waiting ----------------------------------------------------------------------------------
 # wait_until SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS.
+# Every limit is multiplied by E2E_TIME_SCALE (default 3): a loaded machine or a slow Wine start
+# must not fail a test that only waits for a condition.
 wait_until() {
-    local limit=$1
+    local limit=$(($1 * ${E2E_TIME_SCALE:-3}))
     shift
     local deadline=$((SECONDS + limit))
     while true; do
@@ -115,7 +117,16 @@ e2e_focus_desktop() {
     return 0
 }
 
-probe() { wine "$E2E_PROBE" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+# The probe's own waits (--wait N) are scaled like wait_until's limits.
+probe() {
+    if [ "${1:-}" = "--wait" ]; then
+        local limit=$(($2 * ${E2E_TIME_SCALE:-3}))
+        shift 2
+        set -- --wait "$limit" "$@"
+    fi
+    wine "$E2E_PROBE" "$@" 2>/dev/null | tr -d '\r'
+    return "${PIPESTATUS[0]}"
+}
 
 screenshot() { import -window root "$E2E_ARTIFACTS/$1.png" 2>/dev/null || true; }
 

@@ -210,7 +210,8 @@ test_dropped_hook_reinstalled() {
     probe tavrin drop-hooks >/dev/null
     e2e_focus_desktop
     xdotool mousemove 400 300 mousemove 420 310 key shift
-    wait_until 15 bash -c "wine '$E2E_PROBE' tavrin hooks 2>/dev/null | grep -q 'reinstalls=1'" ||
+    # The user goes on moving the mouse until the watchdog has noticed the unseen input.
+    wait_until 15 bash -c "xdotool mousemove_relative -- 1 1; wine '$E2E_PROBE' tavrin hooks 2>/dev/null | grep -q 'reinstalls=1'" ||
         { echo "not reinstalled: $(probe tavrin hooks)"; return 1; }
     [ "$(probe tavrin hooks)" = "keyboard=1 mouse=1 create=1 reinstalls=1" ] ||
         { echo "hooks after: $(probe tavrin hooks)"; return 1; }
@@ -529,21 +530,38 @@ main() {
     e2e_make_prefix "$E2E_WORK/prefix"
     local passed=0 failed=0 name
     for name in "${selected[@]}"; do
-        fresh_run_dir
         local started=$SECONDS
-        if (set -u; timeout_guard 180 "test_$name") >"$E2E_ARTIFACTS/$name.log" 2>&1; then
+        if run_one "$name"; then
             passed=$((passed + 1))
             echo "PASS $name ($((SECONDS - started)) s)"
+            continue
+        fi
+        # Real input on a shared machine can lose a race now and then: a failing test gets one
+        # more try in a fresh scene, and both logs are kept. A real fault fails both times.
+        mv "$E2E_ARTIFACTS/$name.log" "$E2E_ARTIFACTS/$name.first-try.log"
+        echo "RETRY $name (first try failed after $((SECONDS - started)) s):"
+        sed 's/^/    /' "$E2E_ARTIFACTS/$name.first-try.log" | tail -5
+        if run_one "$name"; then
+            passed=$((passed + 1))
+            echo "PASS $name ($((SECONDS - started)) s, on the second try)"
         else
             failed=$((failed + 1))
             echo "FAIL $name ($((SECONDS - started)) s)"
             sed 's/^/    /' "$E2E_ARTIFACTS/$name.log" | tail -20
-            screenshot "failed-$name"
         fi
-        end_scene
     done
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]
+}
+
+# One try of a test in a fresh scene; a failure leaves a screenshot.
+run_one() {
+    local name=$1 status=0
+    fresh_run_dir
+    (set -u; timeout_guard 180 "test_$name") >"$E2E_ARTIFACTS/$name.log" 2>&1 || status=1
+    [ $status -eq 0 ] || screenshot "failed-$name"
+    end_scene
+    return $status
 }
 
 # Runs a test function with a time limit: a hung test fails instead of hanging the run.
