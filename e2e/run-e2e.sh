@@ -402,12 +402,14 @@ test_target_closed_before_command() {
     start_notepad || return 1
     focus_notepad || return 1
     choose_from_menu ctrl+shift+F5 2 "" || return 1
-    probe post '*Notepad' 0x0010 0 >/dev/null # WM_CLOSE while the command waits 2 s
+    # WM_CLOSE while the command waits 6 s (long enough for a slow machine to close Notepad
+    # before the text comes: Notepad with text would ask whether to save it).
+    probe post '*Notepad' 0x0010 0 >/dev/null
     wait_until 10 bash -c "! wine '$E2E_PROBE' find '*Notepad' >/dev/null 2>&1" ||
         { echo "Notepad did not close"; return 1; }
-    # The command's text is due 2 s after it started; give it time to go wherever it goes.
+    # The command's text is due 6 s after it started; give it time to go wherever it goes.
     wait_until 10 bash -c "! wine '$E2E_PROBE' key-down 0x11 >/dev/null 2>&1"
-    sleep 3
+    sleep 6
     expect "TAVRIN still runs" running "$TAVRIN_PID"
     expect "TAVRIN still answers" probe tavrin hooks
     start_notepad || return 1
