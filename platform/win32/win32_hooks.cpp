@@ -491,12 +491,8 @@ void HookWatchdogTick() {
         const DWORD seen = static_cast<int>(lastKeyboardEvent - lastMouseEvent) > 0
                                ? lastKeyboardEvent
                                : lastMouseEvent;
-        // Input newer than anything our hooks saw, and old enough that they should have. The
-        // system's stamp of an event and the hook's own clock reading for it can differ a little
-        // (under Wine the stamp comes from the X server's clock), so only a clear gap counts.
-        constexpr int kUnseenMarginMs = 500;
-        if (static_cast<int>(input.dwTime - seen) > kUnseenMarginMs && now - input.dwTime > 1000)
-            missed = true;
+        // Input newer than anything our hooks saw, and old enough that they should have.
+        if (static_cast<int>(input.dwTime - seen) > 0 && now - input.dwTime > 1000) missed = true;
     }
     // A modifier the program holds down that the keyboard has long released.
     static const BYTE modifiers[3] = {VK_SHIFT, VK_CONTROL, VK_MENU};
