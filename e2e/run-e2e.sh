@@ -210,8 +210,7 @@ test_dropped_hook_reinstalled() {
     probe tavrin drop-hooks >/dev/null
     e2e_focus_desktop
     xdotool mousemove 400 300 mousemove 420 310 key shift
-    # The user goes on moving the mouse until the watchdog has noticed the unseen input.
-    wait_until 15 bash -c "xdotool mousemove_relative -- 1 1; wine '$E2E_PROBE' tavrin hooks 2>/dev/null | grep -q 'reinstalls=1'" ||
+    wait_until 15 bash -c "wine '$E2E_PROBE' tavrin hooks 2>/dev/null | grep -q 'reinstalls=1'" ||
         { echo "not reinstalled: $(probe tavrin hooks)"; return 1; }
     [ "$(probe tavrin hooks)" = "keyboard=1 mouse=1 create=1 reinstalls=1" ] ||
         { echo "hooks after: $(probe tavrin hooks)"; return 1; }
