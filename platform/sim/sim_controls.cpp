@@ -44,7 +44,8 @@ LRESULT AddItem(Window& w, const char* text, bool sorted) {
             std::find_if(w.listItems.begin(), w.listItems.end(), [&](const std::string& other) {
                 return lstrcmpi(other.c_str(), item.c_str()) > 0;
             });
-    const int index = static_cast<int>(w.listItems.insert(position, item) - w.listItems.begin());
+    position = w.listItems.insert(position, item); // before begin(): the insertion may move it
+    const int index = static_cast<int>(position - w.listItems.begin());
     if (w.listSelection >= index) ++w.listSelection;
     return index;
 }

@@ -864,6 +864,8 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
             return -1;
         }
 
+    // A dialog below keeps its focus for when it is active again.
+    if (DialogState* below = StateOf(D().active)) SaveFocus(*below);
     DialogState state;
     state.templateId = templateId;
     state.owner = TopLevelOf(owner);
