@@ -51,9 +51,9 @@
 // Every write builds the new text in memory and replaces the file atomically: a temporary file in
 // the same directory, written, flushed and synced, then renamed over the old one. A failure at any
 // step removes the temporary file and leaves the old file as it was. A batch (below) collects many
-// writes into one such replace; reads during it parse its pending text when it has changed. The
-// program is single-threaded (the hooks run between the program's own calls, never beside them),
-// so the cache takes no lock.
+// writes into one such replace; a value read during it comes from its pending lines, a list from
+// its pending text, parsed again after each change. The program is single-threaded (the hooks
+// run between the program's own calls, never beside them), so the cache takes no lock.
 #include "platform/profile.h"
 #include "platform/text.h"
 
@@ -922,6 +922,33 @@ int WriteInBatch(const char* section, const char* key, const char* value) {
     return 1;
 }
 
+// The value of a key as read: from the open batch's draft, or from the cached file.
+bool LookUp(const std::string& path, const char* section, const char* key,
+            std::string_view& value) {
+    if (Trim(key).empty()) return false; // such a key cannot be read
+    if (InBatch(path)) {
+        Batch& batch = OpenBatch();
+        FollowCodePage(batch);
+        const auto found = batch.draft.sections.find(Fold(Trim(section)));
+        if (found == batch.draft.sections.end()) return false;
+        const auto lines = found->second.keyLines.find(Fold(Trim(key)));
+        if (lines == found->second.keyLines.end()) return false;
+        const std::string& text = lines->second.front()->text;
+        Line line;
+        line.length = text.size();
+        Classify(text, line);
+        value = std::string_view(text).substr(line.valueBegin, line.valueLength);
+        return true;
+    }
+    const Model& model = Acquire(path).model;
+    const Section* found = FindSection(model, section);
+    if (!found) return false;
+    const std::size_t line = FindKey(*found, key);
+    if (line == static_cast<std::size_t>(-1)) return false;
+    value = model.Value(line);
+    return true;
+}
+
 // Replaces the file by the draft. A file changed on disk since the batch began gets the batch's
 // writes on its new text, as single writes would have.
 int CommitBatch(Batch& batch) {
@@ -941,53 +968,41 @@ int CommitBatch(Batch& batch) {
 int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                             char* out, int size, const char* fileName) {
     if (!out || size <= 0) return 0;
-    const Entry& entry = Acquire(HostPath(fileName));
-    const Model& model = entry.model;
+    if (section && key) {
+        std::string_view value;
+        if (LookUp(HostPath(fileName), section, key, value)) return CopyValue(value, out, size);
+        // As Windows does, trailing blanks of the default are not copied.
+        std::string_view fallback = defaultValue ? defaultValue : "";
+        while (!fallback.empty() && fallback.back() == ' ')
+            fallback.remove_suffix(1);
+        return CopyValue(fallback, out, size);
+    }
+    const Model& model = Acquire(HostPath(fileName)).model;
+    std::string list;
     if (!section) {
-        std::string list;
         for (const Section& s : model.sections) {
             const std::string_view name = model.Name(s.nameLine);
             if (name.empty()) continue; // it would end the list
             list.append(name);
             list.push_back(0);
         }
-        return CopyList(list, out, size);
-    }
-    const Section* found = FindSection(model, section);
-    if (!key) {
+    } else if (const Section* found = FindSection(model, section)) {
         // A missing section gives an empty list (the default is not used for lists).
-        std::string list;
-        if (found) {
-            for (std::size_t line : found->keys) {
-                list.append(model.Name(line));
-                list.push_back(0);
-            }
+        for (std::size_t line : found->keys) {
+            list.append(model.Name(line));
+            list.push_back(0);
         }
-        return CopyList(list, out, size);
     }
-    if (found && !Trim(key).empty()) {
-        const std::size_t line = FindKey(*found, key);
-        if (line != static_cast<std::size_t>(-1)) return CopyValue(model.Value(line), out, size);
-    }
-    // As Windows does, trailing blanks of the default are not copied.
-    std::string_view fallback = defaultValue ? defaultValue : "";
-    while (!fallback.empty() && fallback.back() == ' ')
-        fallback.remove_suffix(1);
-    return CopyValue(fallback, out, size);
+    return CopyList(list, out, size);
 }
 
 unsigned GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                               const char* fileName) {
     const unsigned fallback = static_cast<unsigned>(defaultValue);
-    if (!section || !key || Trim(key).empty()) return fallback;
-    const Entry& entry = Acquire(HostPath(fileName));
-    const Section* found = FindSection(entry.model, section);
-    if (!found) return fallback;
-    const std::size_t line = FindKey(*found, key);
-    if (line == static_cast<std::size_t>(-1)) return fallback;
+    std::string_view value;
+    if (!section || !key || !LookUp(HostPath(fileName), section, key, value)) return fallback;
     // Windows 3.1: the leading digits of the value as an unsigned number; "-" negates; a value
     // without digits (also an empty one) gives 0.
-    const std::string_view value = entry.model.Value(line);
     std::size_t i = 0;
     while (i < value.size() && IsBlank(value[i]))
         ++i;

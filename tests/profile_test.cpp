@@ -782,20 +782,49 @@ class BatchTest : public ProfileTest {
         return std::string(buffer, static_cast<std::size_t>(n));
     }
 
+    static std::vector<std::string> ListOf(const std::string& path, const char* section) {
+        std::vector<char> buffer(1 << 16);
+        GetPrivateProfileString(section, nullptr, nullptr, buffer.data(),
+                                static_cast<int>(buffer.size()), path.c_str());
+        std::vector<std::string> names;
+        for (const char* p = buffer.data(); *p; p += names.back().size() + 1)
+            names.emplace_back(p);
+        return names;
+    }
+    // Everything a reader can see of the file: its sections, their keys and values.
+    static std::vector<std::string> Readable(const std::string& path, const Op& op) {
+        std::vector<std::string> seen = ListOf(path, nullptr);
+        std::vector<std::string> sections = seen;
+        sections.push_back(op.section ? op.section : "");
+        for (const std::string& section : sections) {
+            seen.push_back("[" + section + "]");
+            std::vector<std::string> keys = ListOf(path, section.c_str());
+            keys.push_back(op.key ? op.key : "");
+            for (const std::string& key : keys) {
+                seen.push_back(key + "=" + GetFrom(path, section.c_str(), key.c_str()) + "/" +
+                               std::to_string(GetPrivateProfileInt(section.c_str(), key.c_str(),
+                                                                   -1, path.c_str())));
+            }
+        }
+        return seen;
+    }
+
     // The ops as single writes on one copy of text and as one batch on another: each write gives
-    // the same result, and the committed file is byte for byte the one the single writes made.
-    // A refused write fails the batch: it and every later write give 0, and nothing is committed.
+    // the same result, reads in between see the same, and the committed file is byte for byte
+    // the one the single writes made. A refused write fails the batch: it and every later write
+    // give 0, and nothing is committed.
     void ExpectBatchMatchesSingles(const std::string& text, const std::vector<Op>& ops) {
         WriteFile(Singles(), text);
         WriteFile(Batched(), text);
-        std::vector<int> results;
-        for (const Op& op : ops)
-            results.push_back(Apply(op, Singles()));
         ASSERT_EQ(ProfileBeginBatch(Batched().c_str()), 1);
         bool accepted = true;
         for (std::size_t i = 0; i < ops.size(); ++i) {
-            accepted = accepted && results[i] != 0;
+            accepted = accepted && Apply(ops[i], Singles()) != 0;
             EXPECT_EQ(Apply(ops[i], Batched()), accepted ? 1 : 0) << "write " << i;
+            if (accepted) {
+                EXPECT_EQ(Readable(Batched(), ops[i]), Readable(Singles(), ops[i]))
+                    << "after write " << i;
+            }
         }
         EXPECT_EQ(ReadFile(Batched()), text) << "written before the commit";
         EXPECT_EQ(ProfileCommitBatch(), accepted ? 1 : 0);
