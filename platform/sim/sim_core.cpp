@@ -1,7 +1,7 @@
 // The simulated desktop's core: windows, queues, the virtual clock, hooks, menus, message boxes.
 #include "platform/sim/sim.h"
 #include "resources/resources.h"
-#include "shell/shell.h"
+#include "platform/program.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // keyboard from WH_KEYBOARD_LL, get-message from WH_MOUSE_LL, call-window-procedure from the
 // creation events of top-level windows — and the watchdog that reinstalls a dropped hook.
 #include "platform/win32/win32_internal.h"
-#include "shell/popup.h"
+#include "platform/program.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -365,7 +365,7 @@ LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     }
     const bool rightPress = ButtonOfMessage(built) == 2 && event == WM_RBUTTONDOWN;
     const bool rightRelease = event == WM_RBUTTONUP;
-    if (rightPress && !wasTracking && tv::PopupCountdown != 0) swallowRightRelease = true;
+    if (rightPress && !wasTracking && tv::PopupRequested()) swallowRightRelease = true;
     bool swallow = false;
     if (msg.message != built) {
         // The replacement carries the original's movement, so the original goes.
