@@ -4,7 +4,6 @@
 #include "context/requests.h"
 #include "platform/api.h"
 
-
 namespace tv {
 
 struct PairList;
