@@ -289,8 +289,8 @@ int Run(const std::vector<std::string>& args) {
         }
         RECT r;
         GetWindowRect(control, &r);
-        Print(std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2) +
-              "\n");
+        Print(std::to_string((r.left + r.right) / 2) + " " +
+              std::to_string((r.top + r.bottom) / 2) + "\n");
         return 0;
     }
     if (command == "post") {
