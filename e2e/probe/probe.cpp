@@ -14,6 +14,7 @@
 //   item-centre <title> <id>         the screen point at the centre of a dialog's control: x y
 //   item-text <title> <id>           the text of a dialog's control
 //   list-items <title> <id>          the lines of a dialog's list box, one a line
+//   line-centre <title> <id> <text>  the screen point at the centre of that list box line: x y
 //   checked <title> <id>             succeeds when the dialog's button of that id is checked
 //   enabled <title> <id>             succeeds when the dialog's control of that id is enabled
 //   post <title> <message> <wparam>  posts a message to the window (numbers)
@@ -266,7 +267,7 @@ int Run(const std::vector<std::string>& args) {
         return 0;
     }
     if (command == "item-centre" || command == "item-text" || command == "list-items" ||
-        command == "checked" || command == "enabled") {
+        command == "line-centre" || command == "checked" || command == "enabled") {
         HWND window = FindTitled(Wide(arg(1)), L"#32770");
         if (!window) return 1;
         HWND control = GetDlgItem(window, std::atoi(arg(2).c_str()));
@@ -276,6 +277,19 @@ int Run(const std::vector<std::string>& args) {
         if (command == "enabled") return IsWindowEnabled(control) ? 0 : 1;
         if (command == "item-text") {
             Print(Utf8(TextOf(control)) + "\n");
+            return 0;
+        }
+        if (command == "line-centre") {
+            std::wstring text = Wide(arg(3));
+            const LRESULT line = SendMessageW(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(text.c_str()));
+            RECT r;
+            if (line == LB_ERR ||
+                SendMessageW(control, LB_GETITEMRECT, line, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+                return 1;
+            POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ClientToScreen(control, &centre);
+            Print(std::to_string(centre.x) + " " + std::to_string(centre.y) + "\n");
             return 0;
         }
         if (command == "list-items") {
