@@ -2,8 +2,8 @@
 #include "store/config.h"
 
 #include "platform/api.h"
-#include "shell/popup.h"
-#include "shell/shell.h"
+#include "context/program.h"
+#include "context/requests.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
 
