@@ -18,18 +18,3 @@ int SelectedLine(HWND dialog, int listId, char* out, int size, int* index = null
 void ReportUnstoredChange(HWND owner);
 
 } // namespace tv
-
-// Until the configuration writer has batches and storable checks: single writes.
-#include "store/config.h"
-namespace tv {
-inline void BeginConfigBatch() {}
-inline int CommitConfigBatch() {
-    return 1;
-}
-inline int StorableKey(const char*) {
-    return 1;
-}
-inline int StorableSection(const char*) {
-    return 1;
-}
-} // namespace tv

@@ -883,17 +883,20 @@ void FollowCodePage(Batch& batch) {
     const bool changed = batch.draft.changed;
     Model pending;
     Parse(pending, changed ? Serialize(batch.draft) : batch.baseBytes);
-    const std::string base = std::move(batch.baseBytes);
     BuildDraft(batch.draft, pending);
     batch.draft.changed = changed;
-    batch.baseBytes = base;
     batch.codePage = pending.codePage;
     batch.viewStale = true;
 }
 
+bool InBatch(const std::string& path) {
+    const Batch& batch = OpenBatch();
+    return batch.depth > 0 && path == batch.path;
+}
+
 Entry* BatchView(const std::string& path) {
+    if (!InBatch(path)) return nullptr;
     Batch& batch = OpenBatch();
-    if (batch.depth == 0 || path != batch.path || path.empty()) return nullptr;
     FollowCodePage(batch);
     if (batch.viewStale) {
         Parse(batch.view.model,
@@ -901,11 +904,6 @@ Entry* BatchView(const std::string& path) {
         batch.viewStale = false;
     }
     return &batch.view;
-}
-
-bool InBatch(const std::string& path) {
-    const Batch& batch = OpenBatch();
-    return batch.depth > 0 && path == batch.path;
 }
 
 int WriteInBatch(const char* section, const char* key, const char* value) {

@@ -178,6 +178,11 @@ int ReadKey(const char* section, const char* key, const char* defaultValue, char
 
 namespace {
 
+// The characters the file's reader trims from the ends of names and values.
+bool IsBlankOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
+
 // A write WriteKey refuses itself; in a batch, the whole batch is refused with it.
 int Refuse() {
     ProfileFailBatch(ConfigFile);
@@ -203,8 +208,7 @@ int WriteKey(const char* section, const char* key, const char* value) {
     // The reader trims blanks and tabs and then drops one pair of surrounding double quotes; the
     // value has none of its own left, so quotes keep its blanks. A trail byte is never a blank.
     const std::size_t length = std::strlen(storedValue);
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    if (length > 0 && (isBlank(storedValue[0]) || isBlank(storedValue[length - 1]))) {
+    if (length > 0 && (IsBlankOrTab(storedValue[0]) || IsBlankOrTab(storedValue[length - 1]))) {
         quoted[0] = '"';
         quoted[length + 1] = '"';
         quoted[length + 2] = 0;
@@ -222,6 +226,15 @@ int StorableKey(const char* key) {
 
 int StorableValue(const char* value) {
     return value && !FindChar(value, '\r') && !FindChar(value, '\n');
+}
+
+int StorableSection(const char* name) {
+    if (!name || !*name) return 0;
+    const char* end = name + std::strlen(name);
+    const char* last = AnsiPrev(name, end);
+    if (IsBlankOrTab(name[0]) || IsBlankOrTab(*last)) return 0;
+    if (end - last == 1 && IsDBCSLeadByte(static_cast<unsigned char>(*last))) return 0;
+    return !FindChar(name, '\r') && !FindChar(name, '\n');
 }
 
 int BeginConfigBatch() {

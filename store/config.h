@@ -48,6 +48,11 @@ int StorableKey(const char* key);
 // back unchanged. Refused: a carriage return or a line feed anywhere. Blanks and tabs at either
 // end are kept; an "@" itself reads back as a double quote.
 int StorableValue(const char* value);
+// Whether a name (an application's) can also be a section of its own, kept whole by the file's
+// header line. Refused: an empty name; a blank or a tab as the first or last character (the
+// header drops them, so the name would share the section of the name without them); a carriage
+// return or a line feed anywhere; a last double-byte character cut short.
+int StorableSection(const char* name);
 // One command's writes as one change of the file: BeginConfigBatch, the WriteKey calls, then
 // CommitConfigBatch, which replaces the file once and returns 0 when it could not (a refused
 // write, a failed replace); the file is then as it was. AbandonConfigBatch drops the writes.

@@ -512,6 +512,40 @@ TEST_F(ConfigTest, WrittenTextsReadBackUnchangedOrAreRefused) {
     EXPECT_FALSE(StorableValue(nullptr));
 }
 
+TEST_F(ConfigTest, StorableSectionNames) {
+    const struct {
+        unsigned codePage;
+        const char* name;
+        bool storable;
+    } cases[] = {
+        {1252, "Notepad*", true},
+        {1252, "Notepad*<Tools><More>", true},
+        {1252, "a]b", true},
+        {1252, "File Manager", true},
+        {1252, "", false},
+        {1252, " Notepad*", false}, // would share the section "Notepad*"
+        {1252, "Notepad* ", false},
+        {1252, "\tNotepad*", false},
+        {1252, "Two\nLines", false},
+        {1252, "Two\rLines", false},
+        {932, "\x83\x5D", true}, // its trail byte is "]"
+        {932, "ab\x83", false},  // a lead byte without its trail byte
+        {1252, "ab\x83", true},
+    };
+    for (const auto& c : cases) {
+        SetActiveCodePage(c.codePage);
+        EXPECT_EQ(StorableSection(c.name) != 0, c.storable) << c.name;
+        if (!c.storable) continue;
+        // What is storable is a section the file gives back under that name.
+        ASSERT_EQ(WriteKey(c.name, "k", "v"), 1) << c.name;
+        char value[8];
+        ReadKey(c.name, "k", "?", value, sizeof value);
+        EXPECT_STREQ(value, "v") << c.name;
+        EXPECT_NE(FileText().find(std::string("[") + c.name + "]\r\n"), std::string::npos);
+    }
+    EXPECT_FALSE(StorableSection(nullptr));
+}
+
 TEST_F(ConfigTest, WriteKeyReportsAFailedWrite) {
     EXPECT_EQ(WriteKey("Menu", "a", "1"), 1);
     EXPECT_EQ(WriteKey("Menu", "a", nullptr), 1);
