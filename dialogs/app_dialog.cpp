@@ -58,8 +58,7 @@ int AddApplication(const char* name, char flagDigit) {
     char value[32];
     NewTableValue(value, sizeof value, settings);
     Append(&AppTable, name, value);
-    WriteKey(APPS_SECTION, name, settings);
-    return 1;
+    return WriteKey(APPS_SECTION, name, settings);
 }
 
 // The item keys of a menu, in order, from its list in memory or, when the tables have none (the
