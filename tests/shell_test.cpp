@@ -238,12 +238,16 @@ TEST_F(ShellTest, SystemMenuCommandsReachTheirTargets) {
     size_t mark = sim::D().events.size();
     sim::ChooseSystemMenu(ResidentWindow, "Help");
     sim::ChooseSystemMenu(ResidentWindow, "About TAVRIN...");
+    sim::PressEscape(1);
     sim::ChooseSystemMenu(ResidentWindow, "Preferences...");
+    sim::PressEscape(13);
     sim::ChooseSystemMenu(ResidentWindow, "Define Menu  (S)...");
+    sim::PressEscape(2);
     ASSERT_TRUE(sim::Resume().scriptEnded);
-    // The dialog procedures of these commands end their dialogs while they are being opened.
-    std::vector<std::string> expected = {"winhelp TAVRIN.HLP 3 0", "dialog 1 end 0",
-                                         "dialog 13 end 0", "dialog 2 end 0"};
+    std::vector<std::string> expected = {"winhelp TAVRIN.HLP 3 0", "dialog 1 open",
+                                         "dialog 1 end 0",         "dialog 13 open",
+                                         "dialog 13 end 0",        "dialog 2 open",
+                                         "dialog 2 end 0"};
     std::vector<std::string> got;
     for (const std::string& e : sim::EventsSince(mark))
         if (e.rfind("winhelp", 0) == 0 || e.rfind("dialog ", 0) == 0) got.push_back(e);

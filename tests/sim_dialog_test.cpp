@@ -1,6 +1,7 @@
 // Dialogs on the simulated desktop: the modal loop, the dialog manager's keys, the controls and
 // their notifications, and the user's steps with the screen they describe when they fail.
 #include "platform/sim/sim.h"
+#include "resources/resources.h"
 #include "tests/popup_harness.h"
 
 #include <gtest/gtest.h>
@@ -1109,6 +1110,50 @@ TEST_F(SimDialogTest, EachControlAsksItsColoursWhenItPaints) {
         EXPECT_EQ(paintsAfter, paintsBefore + 1) << "a change paints the control again";
         EXPECT_EQ(openList.message, WM_CTLCOLORLISTBOX);
         EXPECT_EQ(openList.brush, answered ? grey : 0u);
+    }
+}
+
+// --- The program's own templates ---------------------------------------------------------------
+
+TEST_F(SimDialogTest, TheProgramsTemplatesOpenWithEveryControlInBothLanguages) {
+    // Application Definition and Preferences first; then every other dialog of the program.
+    std::vector<int> ids = {2, 1002, 13, 1013};
+    for (int id : {1, 3, 4, 5, 6, 9, 10, 11, 12})
+        for (int language : {0, 1000})
+            if (ResourceDialog(id + language)) ids.push_back(id + language);
+    for (int id : ids) {
+        SCOPED_TRACE("dialog " + std::to_string(id));
+        SetUp();
+        const DialogResource* t = ResourceDialog(id);
+        ASSERT_NE(t, nullptr);
+        std::vector<sim::ControlView> controls;
+        std::string caption, description;
+        sim::InDialog(id, "look at the controls", [&](HWND d) {
+            controls = sim::Controls(d);
+            char text[256];
+            GetWindowText(d, text, sizeof text);
+            caption = text;
+            description = sim::DescribeDialog(d);
+        });
+        sim::PressEscape(id);
+        sim::RunResult r = Open(id);
+        ASSERT_TRUE(r.returned) << r.failure;
+        EXPECT_EQ(r.exitCode, IDCANCEL);
+        EXPECT_EQ(caption, t->caption);
+        ASSERT_EQ(controls.size(), static_cast<std::size_t>(t->controlCount)) << description;
+        for (int i = 0; i < t->controlCount; ++i) {
+            const DialogControl& c = t->controls[i];
+            SCOPED_TRACE("control " + std::to_string(c.id) + " " + c.className);
+            EXPECT_EQ(controls[static_cast<std::size_t>(i)].id, c.id);
+            EXPECT_EQ(
+                lstrcmpi(controls[static_cast<std::size_t>(i)].className.c_str(), c.className), 0);
+            EXPECT_TRUE(controls[static_cast<std::size_t>(i)].visible);
+            EXPECT_TRUE(controls[static_cast<std::size_t>(i)].enabled);
+            if (std::string(c.className) != "COMBOBOX") {
+                EXPECT_EQ(controls[static_cast<std::size_t>(i)].text, c.text ? c.text : "");
+            }
+        }
+        EXPECT_EQ(description.find("icon not found"), std::string::npos) << description;
     }
 }
 
