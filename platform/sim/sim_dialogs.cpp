@@ -52,8 +52,12 @@ std::string Upper(std::string text) {
     return text;
 }
 
+// A text in double quotes, its line breaks and tabs shown as \r, \n and \t.
 std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
+    return out + "\"";
 }
 
 bool ClassIs(const Window& w, const char* name) {
