@@ -241,11 +241,12 @@ TEST_F(ShellTest, SystemMenuCommandsReachTheirTargets) {
     sim::ChooseSystemMenu(ResidentWindow, "Preferences...");
     sim::ChooseSystemMenu(ResidentWindow, "Define Menu  (S)...");
     ASSERT_TRUE(sim::Resume().scriptEnded);
-    std::vector<std::string> expected = {"winhelp TAVRIN.HLP 3 0", "dialogbox 1", "dialogbox 13",
-                                         "dialogbox 2"};
+    // The dialog procedures of these commands end their dialogs while they are being opened.
+    std::vector<std::string> expected = {"winhelp TAVRIN.HLP 3 0", "dialog 1 end 0",
+                                         "dialog 13 end 0", "dialog 2 end 0"};
     std::vector<std::string> got;
     for (const std::string& e : sim::EventsSince(mark))
-        if (e.rfind("winhelp", 0) == 0 || e.rfind("dialogbox", 0) == 0) got.push_back(e);
+        if (e.rfind("winhelp", 0) == 0 || e.rfind("dialog ", 0) == 0) got.push_back(e);
     EXPECT_EQ(got, expected);
 }
 
