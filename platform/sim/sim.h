@@ -131,6 +131,8 @@ struct Desktop {
     POINT cursor{0, 0};
     int cursorShowCount = 0;
     HCURSOR currentCursor = reinterpret_cast<HCURSOR>(std::uintptr_t{32512}); // the arrow
+    // The colours last set on each device context (SetBkColor, SetTextColor), by handle.
+    std::map<std::uintptr_t, DWORD> backgroundColours, textColours;
 
     // System properties a test can set before starting the program.
     DWORD version = 0x0A03; // Windows 3.10

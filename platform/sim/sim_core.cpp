@@ -1077,11 +1077,21 @@ void EndPaint(HWND, const PAINTSTRUCT*) {}
 HGDIOBJ SelectObject(HDC, HGDIOBJ object) {
     return object;
 }
-DWORD SetBkColor(HDC, DWORD color) {
-    return color;
+namespace {
+// Sets a device context's colour; the previous one is the answer (a new context: the default).
+DWORD SetColour(std::map<std::uintptr_t, DWORD>& colours, HDC dc, DWORD colour, DWORD initial) {
+    auto [entry, added] = colours.try_emplace(reinterpret_cast<std::uintptr_t>(dc), initial);
+    DWORD previous = entry->second;
+    entry->second = colour;
+    return previous;
 }
-DWORD SetTextColor(HDC, DWORD color) {
-    return color;
+} // namespace
+
+DWORD SetBkColor(HDC dc, DWORD color) {
+    return SetColour(D().backgroundColours, dc, color, 0xFFFFFF);
+}
+DWORD SetTextColor(HDC dc, DWORD color) {
+    return SetColour(D().textColours, dc, color, 0x000000);
 }
 
 BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD data) {
