@@ -551,6 +551,8 @@ ALL_TESTS=(
     scroll_mode
     dialog_templates
 )
+. "$E2E_ROOT/e2e/dialog_tests.sh"
+ALL_TESTS+=("${DIALOG_TESTS[@]}")
 
 # --- Driver ----------------------------------------------------------------------------------------
 main() {

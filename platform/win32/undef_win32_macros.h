@@ -213,6 +213,7 @@
 #undef WH_CALLWNDPROC
 #undef WH_GETMESSAGE
 #undef WH_KEYBOARD
+#undef WA_INACTIVE
 #undef WM_ACTIVATE
 #undef WM_CHAR
 #undef WM_CLOSE
