@@ -44,8 +44,9 @@ LRESULT AddItem(Window& w, const char* text, bool sorted) {
             std::find_if(w.listItems.begin(), w.listItems.end(), [&](const std::string& other) {
                 return lstrcmpi(other.c_str(), item.c_str()) > 0;
             });
-    position = w.listItems.insert(position, item); // before begin(): the insertion may move it
-    const int index = static_cast<int>(position - w.listItems.begin());
+    // The insert may move the rows: the index comes from its own result, after it.
+    const auto inserted = w.listItems.insert(position, item);
+    const int index = static_cast<int>(inserted - w.listItems.begin());
     if (w.listSelection >= index) ++w.listSelection;
     return index;
 }
