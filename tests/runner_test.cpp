@@ -77,6 +77,22 @@ TEST(KeywordTable, HasTheFiftyThreeRowsInOrder) {
     EXPECT_EQ(KeywordTable[52].handler, &YesNoCommand);
 }
 
+TEST(SimKeyboard, VkKeyScanOfControlCharacters) {
+    // The key and shift state (high byte: 1 Shift, 2 Ctrl) that makes each character on the US
+    // layout of the simulated desktop.
+    const struct {
+        char character;
+        WORD key;
+    } cases[] = {
+        {'\x01', 0x0241}, {'\x1a', 0x025a}, {'\b', 0x0008}, {'\t', 0x0009},   {'\n', 0x020d},
+        {'\r', 0x000d},   {'\x1b', 0x001b}, {'\0', 0x0332}, {'\x7f', 0x0208}, {'\x80', 0xffff},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.character)));
+        EXPECT_EQ(VkKeyScan(c.character), c.key);
+    }
+}
+
 TEST_F(RunnerTest, LatchingAndReleaseOfModifiers) {
     ExpectCases(
         {
@@ -157,6 +173,12 @@ TEST_F(RunnerTest, CharactersKeysAndKeywords) {
               "2 keyup 0x7c", "3 keydown 0x83", "3 keyup 0x83", "3 end"}},
             // ">" outside a token is a character like any other.
             {">", {"0 keydown 0xbe", "0 keyup 0xbe", "0 end"}, "."},
+            // A line feed is typed with the Enter key (Ctrl+Enter makes it; the Ctrl is not
+            // pressed), a carriage return too.
+            {"a\nb\r",
+             {"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0x0d", "1 keyup 0x0d", "2 keydown 0x42",
+              "2 keyup 0x42", "3 keydown 0x0d", "3 keyup 0x0d", "3 end"},
+             "a\r\nb\r\n"},
             // An empty command ends at once without any event.
             {"", {"0 end"}},
         },
