@@ -259,10 +259,30 @@ TEST_F(RunnerTest, WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld) {
     // Suspended until another command is started.
     EXPECT_TRUE(SameEvents({"0 keydown 0x59", "0 keyup 0x59", "0 end"}, PlayDirect("y")));
 
-    Start("<WAIT 99999999999>");
-    EXPECT_EQ(WaitTicks, static_cast<DWORD>(2u * static_cast<DWORD>(99999999999ull)));
-    Start("<WAIT 4294967295>");
-    EXPECT_EQ(WaitTicks, 4294967294u);
+    // A number beyond the range in which twice it keeps its meaning is held at its limit: a
+    // positive one waits the longest there is, a negative one stays a suspension; both wait for
+    // years and let the hooks recognise triggers. Wrapped, 2147483648 would wait no tick at all
+    // and a long number some number of ticks that its last digits decide.
+    const struct {
+        const char* command;
+        DWORD ticks;
+    } held[] = {
+        {"<WAIT 2147483647>", 4294967294u},
+        {"<WAIT 2147483648>", 4294967294u},
+        {"<WAIT 4294967295>", 4294967294u},
+        {"<WAIT 99999999999999999999>", 4294967294u},
+        {"<WAIT 0099999999999999999999>", 4294967294u},
+        {"<WAIT -1073741824>", 2147483648u},
+        {"<WAIT -1073741825>", 2147483648u},
+        {"<WAIT -2147483648>", 2147483648u},
+        {"<WAIT -99999999999999999999>", 2147483648u},
+    };
+    for (const auto& c : held) {
+        SCOPED_TRACE(c.command);
+        Start(c.command);
+        EXPECT_EQ(WaitTicks, c.ticks);
+        EXPECT_FALSE(CommandBlocksTriggers());
+    }
 
     // Neither scroll mode nor an open box lets the wait count down.
     Start("<WAIT 1>x");
