@@ -92,15 +92,13 @@ bool MatchHotKeys(WPARAM vk) {
         }
         if (StartSearch(app->key, ResolveItemList(app->value), vk)) return true;
     }
-    const char* doubleClickName = DoubleClickMenuName();
-    if (const Pair* entry = FindApplication(doubleClickName)) {
-        const char* value = entry->value;
+    if (const char* value = DoubleClickMenuEntry()) {
         if (IsMenuHotKey(value, vk)) {
             UseDoubleClickMenu = 1;
             RequestHotKeyPopup();
             return true;
         }
-        if (StartSearch(doubleClickName, ResolveItemList(value), vk)) return true;
+        if (StartSearch(DoubleClickMenuName(), ResolveItemList(value), vk)) return true;
     }
     return false;
 }
@@ -138,6 +136,14 @@ const Pair* FindApplication(const char* title) {
         if (fits) return pair;
     }
     return nullptr;
+}
+
+const char* DoubleClickMenuEntry() {
+    const std::int16_t mode = AppTable.patternMode;
+    AppTable.patternMode = 0;
+    const char* value = FindValue(&AppTable, DoubleClickMenuName());
+    AppTable.patternMode = mode;
+    return value;
 }
 
 int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,

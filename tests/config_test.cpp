@@ -565,6 +565,28 @@ TEST_F(ConfigTest, AppSettingsTextsReadBack) {
     }
 }
 
+// A hot key on the "@" row, written as the dialogs write it: the file keeps its "@", reading gives
+// a double quote in its place, and that is the "@" row again.
+TEST_F(ConfigTest, HotKeysOnTheAtRowReadBackAsWritten) {
+    WriteKey("AppsList$$", "A", "1K2@");
+    WriteKey("A", "Item", "<5@>x");
+    EXPECT_EQ(FileText(), "[AppsList$$]\r\nA=1K2@\r\n\r\n[A]\r\nItem=<5@>x\r\n");
+    LoadConfig();
+    const Entries apps = AppSettingsList();
+    ASSERT_FALSE(apps.empty());
+    const char* k = FindChar(apps[0].second.c_str(), 'K');
+    ASSERT_NE(k, nullptr);
+    EXPECT_STREQ(KeyCodeTable[KeyRowOfCode(k[2])].name, "@");
+    const Entries items = EntriesOf(ItemListOf("A"));
+    ASSERT_EQ(items.size(), 1u);
+    char modifier = 0;
+    int row = 0;
+    EXPECT_EQ(ParseHotKeyPrefix(items[0].second.c_str(), &modifier, &row), 1);
+    EXPECT_EQ(modifier, '5');
+    EXPECT_STREQ(KeyCodeTable[row].name, "@");
+    EXPECT_STREQ(CommandTextOf(items[0].second.c_str()), "x");
+}
+
 TEST_F(ConfigTest, FillListFromSectionShowsKeysInFileOrder) {
     sim::RegisterStandardControls();
     const HWND owner = nullptr;
@@ -636,6 +658,7 @@ TEST(KeyTable, HotKeyPrefixes) {
         {"<1Qzcmd", 1, '1', "Q", "cmd"},
         {"<9a>", 1, '9', "F1", ""},
         {"<2~>x", 1, '2', "(None)", "x"},
+        {"<2\">x", 1, '2', "@", "x"}, // the "@" row as reading gives it back
         {"<1", 1, '1', "(None)", ""},
         {"<", 0, '0', "(None)", "<"},
         {"", 0, '0', "(None)", ""},

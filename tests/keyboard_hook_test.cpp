@@ -32,6 +32,38 @@ class KeyboardHookTest : public PopupScenario {
             text += static_cast<char>(std::stoi(e.substr(5), nullptr, 16));
         return text;
     }
+    // A hot key pressed in a window of the given title: the pop-up it shows, as its first label
+    // (null: none), and the text of the item it runs.
+    struct HotKeyCase {
+        const char* name;
+        std::string config;
+        const char* title;
+        std::initializer_list<BYTE> modifiers;
+        BYTE key;
+        const char* menu;
+        const char* sent;
+    };
+    void ExpectHotKeyCases(std::initializer_list<HotKeyCase> cases) {
+        for (const HotKeyCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            SetUp();
+            ASSERT_TRUE(Start(c.config));
+            sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
+            Chord(c.modifiers, c.key);
+            sim::WaitMs(60);
+            if (c.menu) {
+                sim::Do("look", [&] {
+                    ASSERT_EQ(sim::OpenMenus().size(), 1u);
+                    EXPECT_EQ(sim::OpenMenus()[0][0], c.menu);
+                });
+                sim::MenuEscape();
+            }
+            sim::WaitMs(200);
+            ASSERT_TRUE(Play());
+            EXPECT_EQ(Count("trackpopupmenu"), c.menu ? 1u : 0u);
+            EXPECT_EQ(Sent(), c.sent);
+        }
+    }
     // The key messages an application window received.
     static Lines Keys(HWND window) {
         Lines keys;
@@ -109,16 +141,7 @@ TEST_F(KeyboardHookTest, AnItemHotKeyRunsWhenTheLastModifierIsReleased) {
 }
 
 TEST_F(KeyboardHookTest, TheApplicationComesFirstThenItsItemsThenTheDoubleClickMenu) {
-    struct Case {
-        const char* name;
-        const char* config;
-        const char* title;
-        std::initializer_list<BYTE> modifiers;
-        BYTE key;
-        const char* menu; // the pop-up shown, as its first label; null: none
-        const char* sent; // the item's text that was sent
-    };
-    const Case cases[] = {
+    ExpectHotKeyCases({
         {"the application's hot key beats its item's",
          "[AppsList$$]\r\nNotepad*=0K2e\r\n[Notepad*]\r\nItem=<2e>@item@\r\n",
          "Notepad - A",
@@ -150,26 +173,51 @@ TEST_F(KeyboardHookTest, TheApplicationComesFirstThenItsItemsThenTheDoubleClickM
          'G',
          nullptr,
          "double"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ASSERT_TRUE(Start(c.config));
-        sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
-        Chord(c.modifiers, c.key);
-        sim::WaitMs(60);
-        if (c.menu) {
-            sim::Do("look", [&] {
-                ASSERT_EQ(sim::OpenMenus().size(), 1u);
-                EXPECT_EQ(sim::OpenMenus()[0][0], c.menu);
-            });
-            sim::MenuEscape();
-        }
-        sim::WaitMs(200);
-        ASSERT_TRUE(Play());
-        EXPECT_EQ(Count("trackpopupmenu"), c.menu ? 1u : 0u);
-        EXPECT_EQ(Sent(), c.sent);
-    }
+    });
+}
+
+// Reading a value turns the file's "@" into a double quote, also the code character of a hot key
+// on the "@" row; that is still the "@" row. ("@" is Shift+2 on the US keyboard of the simulated
+// desktop: the key 0x32.)
+TEST_F(KeyboardHookTest, HotKeysOnTheAtRowWork) {
+    const std::string config = "[AppsList$$]\r\nNotepad*=0K2@\r\n[System$$]\r\n"
+                               "(DoubleClick)=0K6@\r\n[Notepad*]\r\nItem=<6@>@at@\r\n"
+                               "[(DoubleClick)]\r\nDouble=@d@\r\n";
+    ExpectHotKeyCases({
+        {"the application's hot key",
+         config,
+         "Notepad - A",
+         {VK_CONTROL},
+         '2',
+         "Item\tCtrl+Shift+@",
+         ""},
+        {"an item's hot key", config, "Notepad - A", {VK_CONTROL, VK_SHIFT}, '2', nullptr, "at"},
+        {"the double-click menu's hot key",
+         config,
+         "Calculator",
+         {VK_CONTROL, VK_SHIFT},
+         '2',
+         "Double",
+         ""},
+    });
+}
+
+// The double-click menu is looked up by its own name, as the pop-up finds it: an application
+// whose pattern fits every title, and so also the name "(DoubleClick)", does not hide it.
+TEST_F(KeyboardHookTest, APatternThatFitsTheDoubleClickMenusNameHidesNoneOfItsHotKeys) {
+    const std::string config = "[AppsList$$]\r\n*=0\r\n[System$$]\r\n(DoubleClick)=0K6e\r\n"
+                               "[(DoubleClick)]\r\nItem=<2G>@double@\r\n";
+    ExpectHotKeyCases({
+        {"its pop-up hot key",
+         config,
+         "Notepad - A",
+         {VK_CONTROL, VK_SHIFT},
+         0x74,
+         "Item\tCtrl+G",
+         ""},
+        {"its item hot key", config, "Notepad - A", {VK_CONTROL}, 'G', nullptr, "double"},
+        {"in a window with no title", config, "", {VK_CONTROL}, 'G', nullptr, "double"},
+    });
 }
 
 // Each item hot key names the same ItemId as the item's command id in the pop-up of that menu.
