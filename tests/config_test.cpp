@@ -374,6 +374,75 @@ TEST_F(ConfigTest, RepeatedSubmenusLoadOnceEach) {
     }
 }
 
+// The file names a section in any case of its letters: [A<X>] and [A<x>] are one section, and so
+// they are in the store. Every level names its submenu in two cases; were they two sections,
+// the load would double at every level (2^13 submenu entries here, a second at 20 levels).
+TEST_F(ConfigTest, ASectionNamedInSeveralCasesIsLoadedOncePerLevel) {
+    constexpr int LEVELS = 12;
+    std::string text = "[AppsList$$]\nA=0\n";
+    std::string section = "A";
+    for (int level = 0; level < LEVELS; ++level) {
+        text += "[" + section + "]\np=<Menu X>\nq=<Menu x>\nleaf=" + std::to_string(level) + "\n";
+        section += "<X>";
+    }
+    WriteFile(text);
+    LoadConfig();
+    // One entry for each submenu item read: two a level.
+    EXPECT_EQ(KeysOf(&SubmenuTable).size(), 2u * LEVELS);
+    std::string upper = "A";
+    std::string mixed = "A";
+    for (int level = 1; level < LEVELS; ++level) {
+        SCOPED_TRACE(level);
+        upper += "<X>";
+        mixed += level % 2 ? "<x>" : "<X>";
+        PairList* list = ItemListOf(upper.c_str());
+        EXPECT_EQ(ItemListOf(mixed.c_str()), list);
+        const Entries items = EntriesOf(list);
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(items[2].second, std::to_string(level));
+    }
+}
+
+TEST_F(ConfigTest, SubmenuSectionNamesCompareAsTheFileComparesThem) {
+    // ASCII letters without regard to case; the trail byte of a double-byte character (here "a"
+    // after the lead byte 0x83) is never folded.
+    SetActiveCodePage(932);
+    const char* sections[] = {"A<Tools>", "B<\x83"
+                                          "a>"};
+    for (const char* name : sections) {
+        char value[16] = "0|";
+        CopyText(value + 2, NewItemList(), sizeof value - 2);
+        Append(&SubmenuTable, name, value);
+    }
+    const struct {
+        const char* name;
+        int section; // index in sections, -1: none
+    } cases[] = {
+        {"A<Tools>", 0},
+        {"a<TOOLS>", 0},
+        {"A<tools>", 0},
+        {"A<Tool>", -1},
+        {"B<\x83"
+         "a>",
+         1},
+        {"b<\x83"
+         "a>",
+         1},
+        {"B<\x83"
+         "A>",
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PairList* expected = c.section < 0
+                                 ? nullptr
+                                 : ResolveItemList(FindValue(&SubmenuTable, sections[c.section]));
+        EXPECT_EQ(ItemListOf(c.name), expected);
+    }
+    EXPECT_EQ(RemoveKey(&SubmenuTable, "a<tools>"), 1);
+    EXPECT_EQ(ItemListOf("A<Tools>"), nullptr);
+}
+
 TEST_F(ConfigTest, NestingEndsAtTheLongestSectionName) {
     std::string text = "[AppsList$$]\nA=0\n";
     std::string section = "A";
