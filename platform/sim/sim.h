@@ -242,6 +242,9 @@ void RegisterStandardControls();
 // "vscroll CODE" / "hscroll CODE".
 HWND CreateAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
                      RECT rect, HWND parent = nullptr, int task = 0);
+// Forgets every created window's records and numbers their tasks from the start again (ResetApps
+// calls it).
+void ResetCreatedWindows();
 // A main window with both scroll bars, made with CreateAppWindow.
 HWND StartScrollWindow(const std::string& title, RECT rect);
 int TaskOf(HWND window);

@@ -223,6 +223,7 @@ void ResetApps() {
     received.clear();
     edits.clear();
     nextTask = 1;
+    ResetCreatedWindows();
     D().hooks.push_back(HookRecord{WH_CALLWNDPROC, SentCharacterObserver});
     ResetSystem();
 }
