@@ -7,6 +7,7 @@
 #include "shell/popup.h"
 #include "store/pair_list.h"
 
+#include <functional>
 #include <map>
 
 namespace tv::test {
@@ -305,6 +306,83 @@ TEST_F(KeyboardHookTest, NoHotKeyIsRecognisedWhileACommandRunsOrScrollModeIsOn) 
                            "WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11",
                            "WM_KEYDOWN 0x11", "WM_KEYDOWN 0x74", "WM_KEYUP 0x74", "WM_KEYUP 0x11"},
                           Keys(pad.edit)));
+}
+
+// A hot key with Alt: its key-down is discarded, so the application would see Alt go down and up
+// with nothing between, a tap of Alt, and give its menu bar the keys typed next. A neutral key
+// (0xE8, which no keyboard has) is put in the discarded key's place, once while Alt is held.
+TEST_F(KeyboardHookTest, HotKeysWithAltLeaveTheApplicationNoTapOfAlt) {
+    const std::string config = "[AppsList$$]\r\nNotepad*=0K1a\r\n[Notepad*]\r\n"
+                               "Hello=<1g>@hello@\r\nCtrl=<2G>@ctrl@\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> keys;
+        Lines events;   // user keys, TAVRIN's keys and characters, the menu, the menu bar
+        Lines received; // the notepad's key messages
+        const char* text;
+    };
+    const Case cases[] = {
+        {"an item's hot key Alt+F7",
+         [] { Chord({VK_MENU}, 0x76 /* F7 */); },
+         {"user keydown 0x12", "user keydown 0x76", "keydown 0xe8", "keyup 0xe8", "user keyup 0x76",
+          "user keyup 0x12", "char 0x68", "char 0x65", "char 0x6c", "char 0x6c", "char 0x6f",
+          "user keydown 0x41", "user keyup 0x41"},
+         {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x76",
+          "WM_SYSKEYUP 0x12", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+         "helloa"},
+        {"repeats of Alt+F7: one neutral key",
+         [] {
+             sim::KeyDown(VK_MENU);
+             sim::KeyDown(0x76 /* F7 */);
+             sim::KeyDown(0x76 /* F7 */);
+             sim::KeyUp(0x76 /* F7 */);
+             sim::KeyUp(VK_MENU);
+         },
+         {"user keydown 0x12", "user keydown 0x76", "keydown 0xe8", "keyup 0xe8",
+          "user keydown 0x76", "user keyup 0x76", "user keyup 0x12", "char 0x68", "char 0x65",
+          "char 0x6c", "char 0x6c", "char 0x6f", "user keydown 0x41", "user keyup 0x41"},
+         {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x76",
+          "WM_SYSKEYUP 0x12", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+         "helloa"},
+        {"the pop-up hot key Alt+F1 and a choice",
+         [] {
+             sim::KeyDown(VK_MENU);
+             sim::KeyDown(VK_F1);
+             sim::WaitMs(60);
+             sim::KeyUp(VK_F1);
+             sim::KeyUp(VK_MENU);
+             sim::MenuChoose({"Hello"});
+         },
+         {"user keydown 0x12", "user keydown 0x70", "keydown 0xe8", "keyup 0xe8",
+          "trackpopupmenu 0x02 512,384", "user keyup 0x70", "user keyup 0x12", "char 0x68",
+          "char 0x65", "char 0x6c", "char 0x6c", "char 0x6f", "user keydown 0x41",
+          "user keyup 0x41"},
+         {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x12",
+          "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+         "helloa"},
+        {"a hot key without Alt needs no neutral key",
+         [] { Chord({VK_CONTROL}, 'G'); },
+         {"user keydown 0x11", "user keydown 0x47", "user keyup 0x47", "user keyup 0x11",
+          "char 0x63", "char 0x74", "char 0x72", "char 0x6c", "user keydown 0x41",
+          "user keyup 0x41"},
+         {"WM_KEYDOWN 0x11", "WM_KEYUP 0x47", "WM_KEYUP 0x11", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+         "ctrla"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(Start(config));
+        sim::Notepad pad = sim::StartNotepad("Notepad - A");
+        c.keys();
+        sim::WaitMs(100);
+        sim::KeyPress('A'); // the user types on
+        sim::WaitMs(100);
+        ASSERT_TRUE(Play());
+        EXPECT_TRUE(SameLines(
+            c.events, Events({"user", "keydown", "keyup", "char", "trackpopupmenu", "menubar"})));
+        EXPECT_TRUE(SameLines(c.received, Keys(pad.edit)));
+        EXPECT_EQ(sim::EditText(pad.edit), c.text);
+    }
 }
 
 TEST_F(KeyboardHookTest, ACommandSuspendedForeverCanBeReplacedByAHotKey) {

@@ -36,6 +36,11 @@ struct Case {
 void ExpectCases(const std::vector<Case>& cases, const sim::Notepad& pad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
+        // Escape first, as the user would, takes the keys back from the menu bar when the case
+        // before ended with a tap of Alt.
+        sim::InjectKey(VK_ESCAPE, false);
+        sim::InjectKey(VK_ESCAPE, true);
+        sim::PumpApplications();
         SendMessage(pad.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
         EXPECT_TRUE(SameEvents(c.expected, PlayDirect(c.command)));
         if (c.text) {
@@ -104,7 +109,6 @@ TEST_F(RunnerTest, LatchingAndReleaseOfModifiers) {
               "2 keyup 0x12", "2 end"}},
             {"<ALT><F4>",
              {"0 keydown 0x12", "1 keydown 0x73", "1 keyup 0x73", "1 keyup 0x12", "1 end"}},
-            {"<ALT><ALT>", {"0 keydown 0x12", "1 keyup 0x12", "1 end"}},
             {"<SHIFT><END>x",
              {"0 keydown 0x10", "1 keydown 0x23", "1 keyup 0x23", "2 keydown 0x58", "2 keyup 0x58",
               "2 keyup 0x10", "2 end"},
@@ -135,6 +139,10 @@ TEST_F(RunnerTest, LatchingAndReleaseOfModifiers) {
             // <<: the character "<", which releases.
             {"<ALT><<",
              {"0 keydown 0x12", "1 keydown 0xbc", "1 keyup 0xbc", "1 keyup 0x12", "1 end"}},
+            // Alt pressed and released with nothing between is a tap of Alt: the notepad's menu
+            // bar takes the keys after it.
+            {"<ALT><ALT>",
+             {"0 keydown 0x12", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"", "1 end"}},
         },
         pad);
 }
@@ -202,11 +210,16 @@ TEST_F(RunnerTest, EveryFailureBeepsEndsAndReleases) {
             {"<CTRL><SHIFT><FOO>",
              {"0 keydown 0x11", "1 keydown 0x10", "2 beep", "2 keyup 0x11", "2 keyup 0x10",
               "2 end"}},
-            {"<ALT>\"open", {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 end"}},
+            // Alt latched and released by the failure with nothing between: a tap of Alt.
+            {"<ALT>\"open",
+             {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"",
+              "1 end"}},
             {"<SHIFT><WAIT>x", {"0 keydown 0x10", "1 beep", "1 keyup 0x10", "1 end"}},
             {"<CTRL><EXEC nosuch.exe>x",
              {"0 keydown 0x11", "1 beep", "1 beep", "1 keyup 0x11", "1 end"}},
-            {"<ALT><ACTIVE Clock>x", {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 end"}},
+            {"<ALT><ACTIVE Clock>x",
+             {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"",
+              "1 end"}},
             {"<SHIFT><", {"0 keydown 0x10", "1 beep", "1 keyup 0x10", "1 end"}},
             {"<CTRL><YESNO>x",
              {"0 keydown 0x11", "1 msgbox 0x04 TAVRIN: Do Command?", "1 beep", "1 keyup 0x11",
