@@ -254,6 +254,10 @@ test_hotkey_menu_greeting() {
     xdotool key --delay 80 Down Down Return
     wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\n' ||
         { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
+    # What the user types next is text: Notepad does not take it as Ctrl combinations.
+    xdotool type --delay 80 abc
+    wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\nabc' ||
+        { echo "after typing abc Notepad has: $(probe edit-text '*Notepad')"; return 1; }
     no_reinstall || return 1
     close_tavrin
 }
