@@ -3,6 +3,7 @@
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_paths.h"
 #include "shell/popup.h"
+#include "store/menu_tree.h"
 #include "store/config.h"
 
 #include <benchmark/benchmark.h>

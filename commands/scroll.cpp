@@ -8,7 +8,7 @@
 #include "commands/scroll.h"
 
 #include "commands/runner.h"
-#include "shell/shell.h"
+#include "context/program.h"
 #include "store/config.h"
 
 namespace tv {

@@ -1,27 +1,18 @@
-// The dialog procedures until the dialogs are built: each closes its dialog at once.
+// The Menu Definition dialog until its editing is built: it shows and closes, and changes nothing.
+#include "dialogs/dialog_common.h"
 #include "dialogs/dialogs.h"
 
 namespace tv {
 
-namespace {
-BOOL CloseAtOnce(HWND dialog, UINT message) {
-    if (message == WM_INITDIALOG) {
+BOOL APPMENUDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    BOOL colour;
+    if (AnswerControlColour(message, wParam, &colour)) return colour;
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(dialog, 0);
         return TRUE;
     }
     return FALSE;
 }
-} // namespace
-
-BOOL APPDLGPROC(HWND dialog, UINT message, WPARAM, LPARAM) {
-    return CloseAtOnce(dialog, message);
-}
-BOOL SETUPDLGPROC(HWND dialog, UINT message, WPARAM, LPARAM) {
-    return CloseAtOnce(dialog, message);
-}
-BOOL ABOUTDLGPROC(HWND dialog, UINT message, WPARAM, LPARAM) {
-    return CloseAtOnce(dialog, message);
-}
-void DefineCurrentApplication(HWND) {}
 
 } // namespace tv

@@ -3,10 +3,11 @@
 
 #include "commands/runner.h"
 #include "commands/scroll.h"
-#include "shell/popup.h"
-#include "shell/shell.h"
+#include "context/program.h"
+#include "context/requests.h"
 #include "store/config.h"
 #include "store/key_table.h"
+#include "store/menu_tree.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
 
@@ -31,6 +32,15 @@ PairList* SearchLists[MENU_LEVELS];
 // Keys whose key-down reached the application. While a menu takes the keys, their key-ups still
 // reach it as well, so that no key (Ctrl of Ctrl+F1, most of all) stays down for it.
 bool DownPassed[256];
+
+// Keeps the lists of a search that matched, with their item-list numbers, for WM_RUNITEM.
+void KeepHotKeyLists() {
+    for (int level = 0; level < MENU_LEVELS; ++level) {
+        PairList* list = SearchUsed[level] ? SearchLists[level] : nullptr;
+        HotKeyListTable[level] = list;
+        HotKeyListNumbers[level] = list ? list->itemNumber : 0;
+    }
+}
 
 // An application that sees Alt go down and come up with no other key between takes it as a tap
 // of Alt and gives its menu bar the keys that follow. When the hook discards a key while Alt is
@@ -204,7 +214,7 @@ int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifie
         if (!ParseHotKeyPrefix(value, &digit, &row)) continue;
         if (!IsKey(digit, row, virtualKey, modifiers)) continue;
         PendingHotKeyItem = static_cast<WORD>(id);
-        SetHotKeyLists(SearchLists, SearchUsed);
+        KeepHotKeyLists();
         return 1;
     }
     return 0;

@@ -3,7 +3,8 @@
 
 #include "commands/runner.h"
 #include "commands/scroll.h"
-#include "shell/popup.h"
+#include "context/program.h"
+#include "context/requests.h"
 #include "store/config.h"
 #include "store/pair_list.h"
 

@@ -3,7 +3,7 @@
 #include "hooks/hooks.h"
 
 #include "commands/exec.h"
-#include "shell/shell.h"
+#include "context/program.h"
 #include "store/pair_list.h"
 
 #include <cstdio>

@@ -2,9 +2,10 @@
 #include "shell/popup.h"
 
 #include "commands/runner.h"
-#include "shell/shell.h"
+#include "context/program.h"
 #include "store/config.h"
 #include "store/key_table.h"
+#include "store/menu_tree.h"
 #include "store/pair_list.h"
 
 #include <cstdio>
@@ -12,30 +13,17 @@
 
 namespace tv {
 
-WORD PopupCountdown = 0;
-WORD PopupDelayTicks = 2;
-WORD UseDoubleClickMenu = 0;
-WORD HotKeyPopup = 0;
-WORD MenuTracking = 0;
-WORD PressDownPending = 0;
-DWORD PopupStartTime = 0;
-WORD PendingHotKeyItem = 0;
 HMENU MenuHandleTable[MENU_LEVELS];
 PairList* MenuListTable[MENU_LEVELS];
-PairList* HotKeyListTable[MENU_LEVELS];
-WORD SubmenuLimitMessagePending = 0;
 
 namespace {
 
-constexpr const char SUBMENU_MARK[] = "<Menu ";
-constexpr std::size_t SUBMENU_MARK_LENGTH = sizeof SUBMENU_MARK - 1;
 constexpr UINT TOO_MANY_SUBMENUS = 14;
 
-// The item-list numbers of the lists in the two tables: a list destroyed since (its application
-// deleted in a dialog) no longer resolves, so a late WM_COMMAND or WM_RUNITEM finds nothing
-// instead of freed memory.
+// The item-list numbers of the lists in MenuListTable (and, for WM_RUNITEM, HotKeyListNumbers):
+// a list destroyed since (its application deleted in a dialog) no longer resolves, so a late
+// WM_COMMAND or WM_RUNITEM finds nothing instead of freed memory.
 std::uint32_t MenuListNumbers[MENU_LEVELS];
-std::uint32_t HotKeyListNumbers[MENU_LEVELS];
 // Menus attached to their parent with MF_POPUP: destroyed together with it.
 bool AttachedLevel[MENU_LEVELS];
 // Set from the start of WM_SHOWPOPUP until its menus are destroyed: a request made meanwhile
@@ -112,49 +100,6 @@ void StartItem(PairList* const* lists, const std::uint32_t* numbers, unsigned it
 }
 
 } // namespace
-
-// --- Shared with the item hot-key search -------------------------------------------------------
-
-int IsSubmenuEntry(const char* value) {
-    // Most values are commands: the first two bytes decide before any string call.
-    return value && value[0] == '<' && value[1] == 'M' &&
-           std::strncmp(value, SUBMENU_MARK, SUBMENU_MARK_LENGTH) == 0;
-}
-
-int SubmenuSectionName(char* out, const char* menuName, const char* value) {
-    const std::size_t nameLength = std::strlen(menuName);
-    const char* rest = value + SUBMENU_MARK_LENGTH;
-    const std::size_t restLength = std::strlen(rest);
-    if (nameLength + 1 + restLength >= MENU_NAME_SIZE) {
-        out[0] = 0;
-        return 0;
-    }
-    std::memcpy(out, menuName, nameLength);
-    out[nameLength] = '<';
-    std::memcpy(out + nameLength + 1, rest, restLength + 1);
-    return 1;
-}
-
-PairList* SubmenuList(const char* sectionName) {
-    const char* value = FindValue(&SubmenuTable, sectionName);
-    return value ? ResolveItemList(value) : nullptr;
-}
-
-int ItemHotKeyRow(const char* definition, WORD* mods) {
-    char digit = '0';
-    int row = 0;
-    if (!ParseHotKeyPrefix(definition, &digit, &row) || row <= 0 || row >= KEY_CODE_ROWS) return 0;
-    if (mods) *mods = static_cast<WORD>(digit & 7);
-    return row;
-}
-
-void SetHotKeyLists(PairList* const* lists, const bool* used) {
-    for (int level = 0; level < MENU_LEVELS; ++level) {
-        PairList* list = used[level] ? lists[level] : nullptr;
-        HotKeyListTable[level] = list;
-        HotKeyListNumbers[level] = list ? list->itemNumber : 0;
-    }
-}
 
 // --- The request protocol and WM_SHOWPOPUP -----------------------------------------------------
 
@@ -302,17 +247,12 @@ void RunHotKeyItem(unsigned itemId) {
 }
 
 void ResetPopupState() {
-    PopupCountdown = UseDoubleClickMenu = HotKeyPopup = MenuTracking = PressDownPending = 0;
-    PopupDelayTicks = 2;
-    PopupStartTime = 0;
-    PendingHotKeyItem = 0;
-    SubmenuLimitMessagePending = 0;
+    ResetRequests();
     PopupInProgress = false;
     for (int i = 0; i < MENU_LEVELS; ++i) {
         MenuHandleTable[i] = nullptr;
         MenuListTable[i] = nullptr;
-        HotKeyListTable[i] = nullptr;
-        MenuListNumbers[i] = HotKeyListNumbers[i] = 0;
+        MenuListNumbers[i] = 0;
         AttachedLevel[i] = false;
     }
 }

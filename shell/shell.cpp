@@ -1,4 +1,4 @@
-// Start-up, the resident window's procedure with its tick, shut-down, and the string services.
+// Start-up, the resident window's procedure with its tick, and shut-down.
 #include "shell/shell.h"
 
 #include "commands/runner.h"
@@ -13,12 +13,6 @@
 
 namespace tv {
 
-WORD LanguageIndex = 0;
-HINSTANCE ProgramInstance = nullptr;
-HWND ResidentWindow = nullptr;
-HMODULE CompanionLibrary = nullptr;
-HWND PreviousActiveWindow = nullptr;
-
 HHOOK CallWndProcHookChain = nullptr;
 HHOOK GetMessageHookChain = nullptr;
 HHOOK KeyboardHookChain = nullptr;
@@ -27,10 +21,7 @@ namespace {
 constexpr const char* CLASS_NAME = "Tavrin";
 constexpr const char* CAPTION = "TAVRIN";
 constexpr const char* COMPANION_NAME = "TAVRIN.DLL";
-constexpr const char* HELP_FILE = "TAVRIN.HLP";
 constexpr int COMMAND_LINE_SIZE = 256;
-
-char sharedText[256];
 
 // Procedure instances of the three hooks, made at start-up and freed at shut-down.
 FARPROC callWndProcInstance = nullptr;
@@ -175,35 +166,12 @@ void SystemCommand(HWND window, WPARAM command, LPARAM lParam) {
 }
 } // namespace
 
-const char* LoadText(UINT id, char* out, const char* argument) {
-    char loaded[255];
-    LoadString(ProgramInstance, id + 1000u * LanguageIndex, loaded, sizeof loaded);
-    char* result = out ? out : sharedText;
-    if (argument)
-        FormatText(result, 256, loaded, argument);
-    else
-        CopyText(result, loaded, 256);
-    return result;
-}
-
-int ShowMessage(HWND owner, UINT id, UINT type, const char* argument) {
-    // A private buffer: ticks keep running inside the box and may load texts of their own.
-    char text[256];
-    return MessageBox(owner, LoadText(id, text, argument), CAPTION, type);
-}
-
-int OpenDialog(int templateId, HWND owner, DLGPROC_T proc) {
-    FARPROC instance = MakeProcInstance(reinterpret_cast<FARPROC>(proc), ProgramInstance);
-    int result = DialogBox(ProgramInstance, templateId + 1000 * LanguageIndex, owner,
-                           reinterpret_cast<DLGPROC_T>(instance));
-    FreeProcInstance(instance);
-    return result;
-}
-
 LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ACTIVATE:
-        if (wParam != 0) PreviousActiveWindow = reinterpret_cast<HWND>(lParam);
+        // The high word carries the minimised flag, always set for our icon: only the low word
+        // says whether the window is being activated.
+        if (LOWORD(wParam) != WA_INACTIVE) PreviousActiveWindow = reinterpret_cast<HWND>(lParam);
         return 0;
     case WM_QUERYOPEN:
         return 0; // the icon never opens into a window
@@ -301,12 +269,12 @@ int TavrinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* comma
     return static_cast<int>(msg.wParam);
 }
 
+HWND ProgramResidentWindow() {
+    return ResidentWindow;
+}
+
 void ResetProgramState() {
-    LanguageIndex = 0;
-    ProgramInstance = nullptr;
-    ResidentWindow = nullptr;
-    CompanionLibrary = nullptr;
-    PreviousActiveWindow = nullptr;
+    ResetProgramContext();
     CallWndProcHookChain = GetMessageHookChain = KeyboardHookChain = nullptr;
     callWndProcInstance = getMessageInstance = keyboardInstance = nullptr;
     ResetStoreState();

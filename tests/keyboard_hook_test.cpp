@@ -5,6 +5,7 @@
 #include "commands/scroll.h"
 #include "hooks/hooks.h"
 #include "shell/popup.h"
+#include "store/menu_tree.h"
 #include "store/pair_list.h"
 
 #include <functional>

@@ -4,6 +4,7 @@
 
 #include "commands/runner.h"
 #include "shell/popup.h"
+#include "store/menu_tree.h"
 #include "store/config.h"
 #include "store/pair_list.h"
 

@@ -1,7 +1,7 @@
 // Win32 backend: the helper window — deferred message boxes, the hook watchdog, and a small
 // diagnostics channel (WM_COPYDATA) through which the e2e probe reads TAVRIN's menus.
 #include "platform/win32/win32_internal.h"
-#include "shell/shell.h"
+#include "platform/program.h"
 
 #include <set>
 
@@ -95,14 +95,14 @@ std::string IconPicture(::HICON icon) {
 
 std::string Answer(const std::string& command) {
     if (command == "icon") {
-        ::HWND resident = Native(tv::ResidentWindow);
+        ::HWND resident = Native(tv::ProgramResidentWindow());
         if (!resident || !::IsWindow(resident)) return "error: no resident window\n";
         auto icon = reinterpret_cast<::HICON>(::GetClassLongPtrW(resident, GCLP_HICON));
         if (!icon) return "error: no icon\n";
         return IconPicture(icon);
     }
     if (command == "sysmenu") {
-        ::HWND resident = Native(tv::ResidentWindow);
+        ::HWND resident = Native(tv::ProgramResidentWindow());
         if (!resident || !::IsWindow(resident)) return "error: no resident window\n";
         std::string out;
         AppendMenuLines(::GetSystemMenu(resident, FALSE), 0, &out);

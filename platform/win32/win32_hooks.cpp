@@ -2,7 +2,7 @@
 // keyboard from WH_KEYBOARD_LL, get-message from WH_MOUSE_LL, call-window-procedure from the
 // creation events of top-level windows — and the watchdog that reinstalls a dropped hook.
 #include "platform/win32/win32_internal.h"
-#include "shell/popup.h"
+#include "platform/program.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +77,7 @@ void DeliverLateKeys() {
 
 LRESULT CALLBACK KeyboardLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     lastKeyboardEvent = ::GetTickCount();
+    NoteForeignForeground();
     if (code != HC_ACTION || !keyboardProc) return ::CallNextHookEx(nullptr, code, wParam, lParam);
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     // The keys of our own commands never reach the program: they must not trigger it.
@@ -341,6 +342,7 @@ bool DeliverToCapture(UINT event, const MSLLHOOKSTRUCT& data) {
 
 LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     lastMouseEvent = ::GetTickCount();
+    NoteForeignForeground();
     if (code != HC_ACTION || !getMessageProc)
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     const auto* data = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
@@ -365,7 +367,7 @@ LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     }
     const bool rightPress = ButtonOfMessage(built) == 2 && event == WM_RBUTTONDOWN;
     const bool rightRelease = event == WM_RBUTTONUP;
-    if (rightPress && !wasTracking && tv::PopupCountdown != 0) swallowRightRelease = true;
+    if (rightPress && !wasTracking && tv::PopupRequested()) swallowRightRelease = true;
     bool swallow = false;
     if (msg.message != built) {
         // The replacement carries the original's movement, so the original goes.

@@ -1,7 +1,7 @@
 // Win32 backend: key and mouse synthesis, keyboard mapping, the cursor and mouse capture, and the
 // check for windows of higher integrity that Windows keeps synthesized input from.
 #include "platform/win32/win32_internal.h"
-#include "shell/shell.h"
+#include "platform/program.h"
 
 namespace tv {
 

@@ -1,7 +1,7 @@
 // Win32 backend: the program's WinMain — single instance by a named mutex, the command line in
 // the program's code page, and the backend's helper window around the program's own entry point.
 #include "platform/win32/win32_internal.h"
-#include "shell/shell.h"
+#include "platform/program.h"
 
 namespace {
 

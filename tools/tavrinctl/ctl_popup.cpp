@@ -3,6 +3,7 @@
 
 #include "platform/sim/sim.h"
 #include "shell/popup.h"
+#include "store/menu_tree.h"
 #include "store/pair_list.h"
 
 #include <cstdio>

@@ -1,0 +1,59 @@
+// The program context: shared state, the string services and the message box.
+#include "context/program.h"
+
+#include "platform/text.h"
+
+namespace tv {
+
+WORD LanguageIndex = 0;
+HINSTANCE ProgramInstance = nullptr;
+HWND ResidentWindow = nullptr;
+HMODULE CompanionLibrary = nullptr;
+HWND PreviousActiveWindow = nullptr;
+
+char CurrentMenuName[EDIT_BUFFER_SIZE];
+char ItemNameBuffer[EDIT_BUFFER_SIZE];
+char ItemDefinitionBuffer[EDIT_BUFFER_SIZE];
+WORD MenuNestingDepth = 0;
+
+namespace {
+constexpr const char* MESSAGE_CAPTION = "TAVRIN";
+char sharedText[256];
+} // namespace
+
+const char* LoadText(UINT id, char* out, const char* argument) {
+    char loaded[255];
+    LoadString(ProgramInstance, id + 1000u * LanguageIndex, loaded, sizeof loaded);
+    char* result = out ? out : sharedText;
+    if (argument)
+        FormatText(result, 256, loaded, argument);
+    else
+        CopyText(result, loaded, 256);
+    return result;
+}
+
+int ShowMessage(HWND owner, UINT id, UINT type, const char* argument) {
+    // A private buffer: ticks keep running inside the box and may load texts of their own.
+    char text[256];
+    return MessageBox(owner, LoadText(id, text, argument), MESSAGE_CAPTION, type);
+}
+
+int OpenDialog(int templateId, HWND owner, DLGPROC_T proc) {
+    FARPROC instance = MakeProcInstance(reinterpret_cast<FARPROC>(proc), ProgramInstance);
+    int result = DialogBox(ProgramInstance, templateId + 1000 * LanguageIndex, owner,
+                           reinterpret_cast<DLGPROC_T>(instance));
+    FreeProcInstance(instance);
+    return result;
+}
+
+void ResetProgramContext() {
+    LanguageIndex = 0;
+    ProgramInstance = nullptr;
+    ResidentWindow = nullptr;
+    CompanionLibrary = nullptr;
+    PreviousActiveWindow = nullptr;
+    CurrentMenuName[0] = ItemNameBuffer[0] = ItemDefinitionBuffer[0] = '\0';
+    MenuNestingDepth = 0;
+}
+
+} // namespace tv

@@ -1,0 +1,291 @@
+// Application Definition: the list of applications, New, Copy, Delete and Define; the name
+// dialogs; Define Current Application.
+#include "context/program.h"
+#include "dialogs/dialog_common.h"
+#include "dialogs/dialogs.h"
+#include "store/config.h"
+#include "store/menu_tree.h"
+#include "store/pair_list.h"
+#include "store/text_routines.h"
+
+#include <cstring>
+
+namespace tv {
+
+namespace {
+
+constexpr const char* APPS_SECTION = "AppsList$$";
+constexpr int NAME_LIMIT = 79;
+constexpr DWORD HELP_APPLICATIONS = 2;
+
+// Application Definition (dialog 2).
+constexpr int ID_CLOSE = 101;
+constexpr int ID_DELETE = 102;
+constexpr int ID_LIST = 103;
+constexpr int ID_NEW = 104;
+constexpr int ID_COPY = 105;
+constexpr int ID_HELP = 8;
+constexpr int ID_DEFINE = 110;
+// The name dialogs (4 and 9).
+constexpr int ID_NAME = 101;
+
+constexpr UINT STRING_DELETE = 11;
+constexpr UINT STRING_SAME_NAME = 13;
+constexpr UINT STRING_NOT_STORABLE = 25;
+
+// The application table's entry of exactly this name (not one whose pattern fits it).
+const char* ExactAppValue(const char* name) {
+    SetPatternMode(&AppTable, 0);
+    const char* value = FindValue(&AppTable, name);
+    SetPatternMode(&AppTable, 1);
+    return value;
+}
+
+// An application or submenu table value: the settings text, "|" and a new item list.
+void NewTableValue(char* out, std::size_t size, const char* settings) {
+    CopyWholeCharacters(out, settings, size);
+    const std::size_t length = std::strlen(out);
+    const char* reference = NewItemList();
+    if (length + 1 + std::strlen(reference) < size) {
+        out[length] = '|';
+        CopyText(out + length + 1, reference, size - length - 1);
+    }
+}
+
+// Adds an application with the given settings digit to the table and to "AppsList$$".
+int AddApplication(const char* name, char flagDigit) {
+    const char settings[2] = {flagDigit, '\0'};
+    char value[32];
+    NewTableValue(value, sizeof value, settings);
+    Append(&AppTable, name, value);
+    return WriteKey(APPS_SECTION, name, settings);
+}
+
+// The item keys of a menu, in order, from its list in memory or, when the tables have none (the
+// file was changed while TAVRIN ran), from its section in the file.
+template <typename Visit> void ForEachItem(const char* section, PairList* list, Visit visit) {
+    if (list) {
+        // visit may walk other lists (the submenus), never this one: the cursor stays ours.
+        for (const char* key = First(list); key; key = Next(list)) {
+            const char* definition = FindValue(list, key);
+            visit(key, definition ? definition : "");
+        }
+        return;
+    }
+    char* keys = ReadKeyList(section);
+    if (!keys) return;
+    for (char* key = keys; *key; key += std::strlen(key) + 1) {
+        ReplaceChars(key, '~', ' ');
+        char definition[ITEM_DEFINITION_SIZE];
+        ReadKey(section, key, nullptr, definition, sizeof definition);
+        visit(key, definition);
+    }
+    FreeKeyList(keys);
+}
+
+void CopyItems(PairList* from, PairList* to, const char* fromSection, const char* toSection) {
+    ForEachItem(fromSection, from, [&](const char* key, const char* definition) {
+        Append(to, key, definition);
+        WriteKey(toSection, key, definition);
+        if (!IsSubmenuEntry(definition)) return;
+        char fromSubmenu[MENU_NAME_SIZE];
+        char toSubmenu[MENU_NAME_SIZE];
+        if (SubmenuSectionName(fromSubmenu, fromSection, definition) &&
+            SubmenuSectionName(toSubmenu, toSection, definition))
+            CopySubmenuSection(fromSubmenu, toSubmenu);
+    });
+}
+
+// Deletes every submenu section that the items of a menu name.
+void DeleteSubmenusOf(const char* section, PairList* list) {
+    ForEachItem(section, list, [&](const char*, const char* definition) {
+        char submenu[MENU_NAME_SIZE];
+        if (IsSubmenuEntry(definition) && SubmenuSectionName(submenu, section, definition))
+            DeleteSubmenuSection(submenu);
+    });
+}
+
+// Reads the name dialogs' edit box into CurrentMenuName and checks it; true when it may be added.
+bool AcceptNewName(HWND dialog) {
+    // The box holds at most NAME_LIMIT characters; in Japanese these may take two bytes each.
+    GetDlgItemText(dialog, ID_NAME, CurrentMenuName, sizeof CurrentMenuName);
+    if (!CurrentMenuName[0]) return false;
+    UINT refusal = 0;
+    if (!IsNameFree(&AppTable, CurrentMenuName) || !IsNameFree(&SubmenuTable, CurrentMenuName))
+        refusal = STRING_SAME_NAME;
+    else if (!StorableKey(CurrentMenuName) || !StorableSection(CurrentMenuName))
+        refusal = STRING_NOT_STORABLE;
+    if (!refusal) return true;
+    ShowMessage(dialog, refusal, MB_OK, refusal == STRING_NOT_STORABLE ? CurrentMenuName : nullptr);
+    SetFocus(dialog);
+    return false;
+}
+
+BOOL NameDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool showCurrentName) {
+    BOOL colour;
+    if (AnswerControlColour(message, wParam, &colour)) return colour;
+    switch (message) {
+    case WM_INITDIALOG:
+        SendDlgItemMessage(dialog, ID_NAME, EM_LIMITTEXT, NAME_LIMIT, 0);
+        if (showCurrentName) SetDlgItemText(dialog, ID_NAME, CurrentMenuName);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            if (AcceptNewName(dialog)) EndDialog(dialog, 1);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+// Runs the Menu Definition dialog on CurrentMenuName, then reloads that menu from the file.
+void DefineMenu(HWND owner) {
+    OpenDialog(IDD_MENU, owner, APPMENUDLGPROC);
+    LoadMenuSection(CurrentMenuName);
+}
+
+void OnNew(HWND dialog) {
+    CurrentMenuName[0] = '\0';
+    if (OpenDialog(IDD_ADD_CURRENT, dialog, NEWAPPDLGPROC) == 1) {
+        SendDlgItemMessage(dialog, ID_LIST, LB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(CurrentMenuName));
+        if (!AddApplication(CurrentMenuName, '0')) ReportUnstoredChange(dialog);
+    }
+    SetFocus(dialog);
+}
+
+void OnCopy(HWND dialog) {
+    int index = 0;
+    char source[EDIT_BUFFER_SIZE];
+    if (!SelectedLine(dialog, ID_LIST, source, sizeof source, &index) || index == 0) return;
+    const char* sourceValue = ExactAppValue(source);
+    if (!sourceValue) return; // gone from the tables: nothing to copy from
+    const char flagDigit = sourceValue[0] && sourceValue[0] != '|' ? sourceValue[0] : '0';
+    PairList* sourceList = ResolveItemList(sourceValue);
+    CopyText(CurrentMenuName, source, sizeof CurrentMenuName);
+    if (OpenDialog(IDD_COPY_MENU, dialog, COPYAPPDLGPROC) == 1) {
+        SendDlgItemMessage(dialog, ID_LIST, LB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(CurrentMenuName));
+        BeginConfigBatch();
+        AddApplication(CurrentMenuName, flagDigit);
+        PairList* newList = ResolveItemList(ExactAppValue(CurrentMenuName));
+        if (newList) CopyItems(sourceList, newList, source, CurrentMenuName);
+        if (!CommitConfigBatch()) ReportUnstoredChange(dialog);
+    }
+    SetFocus(dialog);
+}
+
+void OnDelete(HWND dialog) {
+    int index = 0;
+    char name[EDIT_BUFFER_SIZE];
+    if (!SelectedLine(dialog, ID_LIST, name, sizeof name, &index) || index == 0) return;
+    CopyText(CurrentMenuName, name, sizeof CurrentMenuName);
+    const bool yes = ShowMessage(dialog, STRING_DELETE, MB_YESNO, name) == IDYES;
+    SetFocus(dialog);
+    if (!yes) return;
+    SendDlgItemMessage(dialog, ID_LIST, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+    BeginConfigBatch();
+    WriteKey(APPS_SECTION, name, nullptr);
+    const char* value = ExactAppValue(name);
+    PairList* list = value ? ResolveItemList(value) : nullptr;
+    DeleteSubmenusOf(name, list);
+    WriteKey(name, nullptr, nullptr);
+    if (list) DestroyItemList(list);
+    RemoveKey(&AppTable, name);
+    if (!CommitConfigBatch()) ReportUnstoredChange(dialog);
+}
+
+void OnDefine(HWND dialog) {
+    if (!SelectedLine(dialog, ID_LIST, CurrentMenuName, sizeof CurrentMenuName)) return;
+    DefineMenu(dialog);
+    SetFocus(dialog);
+}
+
+} // namespace
+
+BOOL APPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    BOOL colour;
+    if (AnswerControlColour(message, wParam, &colour)) return colour;
+    switch (message) {
+    case WM_INITDIALOG:
+        FillListFromSection(dialog, GetDlgItem(dialog, ID_LIST), APPS_SECTION);
+        SendDlgItemMessage(dialog, ID_LIST, LB_INSERTSTRING, 0,
+                           reinterpret_cast<LPARAM>(DoubleClickMenuName()));
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case ID_CLOSE:
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case ID_HELP:
+            ShowDialogHelp(HELP_APPLICATIONS);
+            return TRUE;
+        case ID_LIST:
+            if (HIWORD(wParam) == LBN_DBLCLK) OnDefine(dialog);
+            return TRUE;
+        case ID_DEFINE:
+            OnDefine(dialog);
+            return TRUE;
+        case ID_NEW:
+            OnNew(dialog);
+            return TRUE;
+        case ID_COPY:
+            OnCopy(dialog);
+            return TRUE;
+        case ID_DELETE:
+            OnDelete(dialog);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+BOOL NEWAPPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return NameDialog(dialog, message, wParam, lParam, true);
+}
+
+BOOL COPYAPPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return NameDialog(dialog, message, wParam, lParam, false);
+}
+
+void CopySubmenuSection(const char* source, const char* target) {
+    // One section of the file, however many items name it: copy it once.
+    if (FindValue(&SubmenuTable, target)) return;
+    PairList* from = ItemListOf(source);
+    char value[32];
+    NewTableValue(value, sizeof value, "0");
+    Append(&SubmenuTable, target, value);
+    PairList* to = ItemListOf(target);
+    if (to) CopyItems(from, to, source, target);
+}
+
+void DeleteSubmenuSection(const char* name) {
+    PairList* list = ItemListOf(name);
+    DeleteSubmenusOf(name, list);
+    if (list) DestroyItemList(list);
+    RemoveKey(&SubmenuTable, name);
+    WriteKey(name, nullptr, nullptr);
+}
+
+void DefineCurrentApplication(HWND window) {
+    char title[256] = "";
+    GetWindowText(window, title, sizeof title);
+    if (const char* value = FindValue(&AppTable, title)) {
+        const char* name = FindKeyOfValue(&AppTable, value);
+        CopyText(CurrentMenuName, name ? name : "", sizeof CurrentMenuName);
+    } else {
+        AppNameFromTitle(CurrentMenuName, title, sizeof CurrentMenuName);
+        if (OpenDialog(IDD_ADD_CURRENT, ResidentWindow, NEWAPPDLGPROC) != 1) return;
+        if (!AddApplication(CurrentMenuName, '0')) ReportUnstoredChange(ResidentWindow);
+    }
+    DefineMenu(ResidentWindow);
+}
+
+} // namespace tv

@@ -1,0 +1,46 @@
+// What every configuration dialog does alike.
+#include "dialogs/dialog_common.h"
+
+#include "context/program.h"
+#include "store/config.h"
+
+namespace tv {
+
+namespace {
+constexpr DWORD LIGHT_GREY = 0xC0C0C0;
+constexpr DWORD BLACK = 0x000000;
+constexpr UINT STRING_NOT_STORED = 26;
+} // namespace
+
+bool AnswerControlColour(UINT message, WPARAM wParam, BOOL* answer) {
+    if (message < WM_CTLCOLORMSGBOX || message > WM_CTLCOLORSTATIC) return false;
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    SetBkColor(dc, LIGHT_GREY);
+    SetTextColor(dc, BLACK);
+    // A GDI handle keeps its meaning in the 32 bits of a dialog procedure's answer.
+    *answer = static_cast<BOOL>(reinterpret_cast<std::uintptr_t>(GetStockObject(LTGRAY_BRUSH)));
+    return true;
+}
+
+void ShowDialogHelp(DWORD context) {
+    WinHelp(ResidentWindow, HELP_FILE, HELP_CONTEXT, context);
+}
+
+int SelectedLine(HWND dialog, int listId, char* out, int size, int* index) {
+    const LRESULT selected = SendDlgItemMessage(dialog, listId, LB_GETCURSEL, 0, 0);
+    if (index) *index = static_cast<int>(selected);
+    if (selected == LB_ERR) return 0;
+    const LRESULT length =
+        SendDlgItemMessage(dialog, listId, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
+    if (length == LB_ERR || length >= size) return 0;
+    return SendDlgItemMessage(dialog, listId, LB_GETTEXT, static_cast<WPARAM>(selected),
+                              reinterpret_cast<LPARAM>(out)) != LB_ERR;
+}
+
+void ReportUnstoredChange(HWND owner) {
+    char path[260];
+    ProfileHostPath(ConfigFile, path, sizeof path);
+    ShowMessage(owner, STRING_NOT_STORED, MB_OK | MB_ICONEXCLAMATION, path);
+}
+
+} // namespace tv
