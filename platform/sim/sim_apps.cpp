@@ -19,7 +19,6 @@ struct MenuBarState {
 };
 std::map<int, MenuBarState> menuBars;
 
-
 const char* NameOf(UINT message) {
     switch (message) {
     case WM_KEYDOWN:
