@@ -259,9 +259,9 @@ HWND StartAppWindow(const std::string& className, const std::string& title, std:
 std::string EditText(HWND edit);
 // The menu bar's keyboard interface of the simulated applications, for each input message a
 // task retrieves after the hooks: a tap of Alt (Alt down while no other key is, and up with no
-// other key going down between) logs "menubar on TITLE" and gives the window's menu bar the key messages that follow,
-// which the application then never gets, until Escape or Alt ("menubar off TITLE") or a click.
-// True when the menu bar takes the message.
+// other key going down between) logs "menubar on TITLE" and gives the window's menu bar the key
+// messages that follow, which the application then never gets, until Escape or Alt ("menubar off
+// TITLE") or a click. True when the menu bar takes the message.
 bool MenuBarTakes(int task, const MSG& msg);
 // The messages a simulated application's window received, as "WM_KEYDOWN 0x41", "WM_CHAR 0x61".
 const std::vector<std::string>& Received(HWND window);
