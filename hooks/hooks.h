@@ -23,6 +23,10 @@ struct PairList;
 // FindValue on the AppTable gives, found without copying each pattern (the hooks look titles up
 // for every key and right click of the system). Null when none fits.
 const Pair* FindApplication(const char* title);
+// The value of the double-click menu's own entry, found by its exact name as the pop-up finds its
+// menu (a pattern that happens to fit the name, such as "*", is an application's); null when the
+// table has none.
+const char* DoubleClickMenuEntry();
 // Searches a menu and its submenus, depth first, for an item whose hot key is virtualKey with
 // exactly modifiers held; on a match sets PendingHotKeyItem to its ItemId and returns non-zero.
 // Levels are handed out by the pop-up's rule, so the ItemId is the item's command id in the

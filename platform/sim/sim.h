@@ -257,6 +257,12 @@ Notepad StartNotepad(const std::string& title, RECT rect = {100, 100, 600, 500})
 HWND StartAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
                     RECT rect, bool activate = true);
 std::string EditText(HWND edit);
+// The menu bar's keyboard interface of the simulated applications, for each input message a
+// task retrieves after the hooks: a tap of Alt (Alt down while no other key is, and up with no
+// other key going down between) logs "menubar on TITLE" and gives the window's menu bar the key
+// messages that follow, which the application then never gets, until Escape or Alt ("menubar off
+// TITLE") or a click. True when the menu bar takes the message.
+bool MenuBarTakes(int task, const MSG& msg);
 // The messages a simulated application's window received, as "WM_KEYDOWN 0x41", "WM_CHAR 0x61".
 const std::vector<std::string>& Received(HWND window);
 void ResetApps();
@@ -279,6 +285,9 @@ LRESULT CompanionFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 // "vscroll CODE" / "hscroll CODE".
 HWND CreateAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
                      RECT rect, HWND parent = nullptr, int task = 0);
+// Forgets every created window's records and numbers their tasks from the start again (ResetApps
+// calls it).
+void ResetCreatedWindows();
 // A main window with both scroll bars, made with CreateAppWindow.
 HWND StartScrollWindow(const std::string& title, RECT rect);
 int TaskOf(HWND window);

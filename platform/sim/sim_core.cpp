@@ -446,6 +446,7 @@ void PumpApplications() {
             if (queued.input && !FilterInputMessage(msg)) continue;
             if (HasHook(WH_GETMESSAGE))
                 CallHooks(WH_GETMESSAGE, 0, 0, reinterpret_cast<LPARAM>(&msg));
+            if (queued.input && MenuBarTakes(task, msg)) continue;
             tv::TranslateMessage(&msg);
             tv::DispatchMessage(&msg);
             break; // queues may have changed
