@@ -20,8 +20,7 @@ LRESULT CALLWNDPROC(int code, WPARAM wParam, LPARAM lParam);
 struct Pair;
 struct PairList;
 // The first entry of the AppTable whose name or title pattern fits title: the pair whose value
-// FindValue on the AppTable gives, found without copying each pattern (the hooks look titles up
-// for every key and right click of the system). Null when none fits.
+// FindValue on the AppTable gives (the same MatchTitle decides). Null when none fits.
 const Pair* FindApplication(const char* title);
 // The value of the double-click menu's own entry, found by its exact name as the pop-up finds its
 // menu (a pattern that happens to fit the name, such as "*", is an application's); null when the

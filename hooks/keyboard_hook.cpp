@@ -12,7 +12,6 @@
 #include "store/text_routines.h"
 
 #include <cstring>
-#include <string_view>
 
 namespace tv {
 
@@ -137,23 +136,6 @@ bool MatchHotKeys(WPARAM vk) {
     return false;
 }
 
-// MatchTitle's rules on a pattern in place: "*" first means ends with, "*" last starts with, both
-// contains, any other "*" is an ordinary character, none means equal. A "*" is never part of a
-// double-byte character, so a byte search finds the same stars as a character scan.
-bool FitsPattern(const char* title, const char* pattern) {
-    const char* lastStar = std::strrchr(pattern, '*');
-    if (!lastStar) return std::strcmp(title, pattern) == 0;
-    std::size_t length = std::strlen(pattern);
-    const bool trailingStar = lastStar == pattern + length - 1;
-    if (trailingStar) --length;
-    if (length == 0 || pattern[0] != '*') return std::strncmp(title, pattern, length) == 0;
-    const std::string_view inner(pattern + 1, length - 1);
-    const std::string_view text(title);
-    if (trailingStar && text.find(inner) != std::string_view::npos) return true;
-    return text.size() >= inner.size() &&
-           text.compare(text.size() - inner.size(), inner.size(), inner) == 0;
-}
-
 LRESULT PassOn(int code, WPARAM wParam, LPARAM lParam, bool up) {
     DownPassed[wParam & 0xFF] = !up;
     return DefHookProc(code, wParam, lParam, &KeyboardHookChain);
@@ -165,8 +147,8 @@ const Pair* FindApplication(const char* title) {
     const PairList& table = AppTable;
     if (!table.end || !title) return nullptr;
     for (const Pair* pair = table.head; pair != table.end; pair = pair->next) {
-        const bool fits =
-            table.patternMode ? FitsPattern(title, pair->key) : std::strcmp(title, pair->key) == 0;
+        const bool fits = table.patternMode ? MatchTitle(title, pair->key) != 0
+                                            : std::strcmp(title, pair->key) == 0;
         if (fits) return pair;
     }
     return nullptr;

@@ -320,24 +320,22 @@ int IsNameFree(PairList* list, const char* name) {
 int MatchTitle(const char* title, const char* pattern) {
     if (!pattern) return 0;
     if (!title) title = "";
-    char copy[256];
-    CopyWholeCharacters(copy, pattern, sizeof copy);
-    char* lastStar = FindLastChar(copy, '*');
-    if (!lastStar) return Same(title, copy);
-    bool trailingStar = false;
-    if (lastStar[1] == 0) {
-        *lastStar = 0;
-        trailingStar = true;
+    // The pattern as a 255-byte working copy would hold it, matched in place: the hooks look a
+    // title up against every pattern for each key and right click of the system.
+    const std::size_t length = WholeCharacterLength(pattern, PAIR_TEXT_MAX);
+    const char* lastStar = FindLastChar(pattern, length, '*');
+    const std::string_view text(title);
+    if (!lastStar) return text == std::string_view(pattern, length);
+    std::size_t fixedLength = length;
+    const bool trailingStar = lastStar == pattern + length - 1;
+    if (trailingStar) --fixedLength;
+    if (fixedLength > 0 && pattern[0] == '*') {
+        const std::string_view inner(pattern + 1, fixedLength - 1);
+        if (trailingStar && text.find(inner) != std::string_view::npos) return 1;
+        return text.size() >= inner.size() &&
+               text.compare(text.size() - inner.size(), inner.size(), inner) == 0;
     }
-    if (copy[0] == '*') {
-        const char* p = copy + 1;
-        if (trailingStar && std::strstr(title, p)) return 1;
-        const std::size_t titleLength = std::strlen(title);
-        const std::size_t length = std::strlen(p);
-        if (titleLength < length) return 0;
-        return std::memcmp(title + titleLength - length, p, length) == 0;
-    }
-    return std::strncmp(title, copy, std::strlen(copy)) == 0;
+    return text.compare(0, fixedLength, pattern, fixedLength) == 0;
 }
 
 const char* NewItemList() {
