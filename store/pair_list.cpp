@@ -17,6 +17,12 @@ PairList SubmenuTable{};
 
 namespace {
 
+std::uint32_t ChangeCount = 0;
+
+void NoteChange() {
+    ++ChangeCount;
+}
+
 // The end marker's texts: shared, never freed.
 char EmptyText[1] = {0};
 
@@ -168,7 +174,12 @@ void Retire(PairList* list) {
 
 } // namespace
 
+std::uint32_t StoreChangeCount() {
+    return ChangeCount;
+}
+
 PairList* CreatePairList() {
+    NoteChange();
     PairList* list = static_cast<PairList*>(std::malloc(sizeof(PairList)));
     if (!list) return nullptr;
     *list = PairList{};
@@ -181,6 +192,7 @@ PairList* CreatePairList() {
 
 void DestroyPairList(PairList* list) {
     if (!list) return;
+    NoteChange();
     Retire(list);
     if (list->end) {
         Clear(list);
@@ -211,11 +223,13 @@ PairList* Append(PairList* list, const char* key, const char* value) {
     entry->next = marker;
     list->end = marker;
     if (KeyIndex* index = IndexOf(list)) index->emplace(std::string_view(entry->key), entry);
+    NoteChange();
     return list;
 }
 
 PairList* Clear(PairList* list) {
     if (!list || !list->end) return list;
+    NoteChange();
     if (KeyIndex* index = IndexOf(list)) index->clear();
     Pair* pair = list->head;
     while (pair != list->end) {
@@ -270,6 +284,7 @@ const char* ReplaceValue(PairList* list, const char* key, const char* value) {
         if (!copy) return nullptr;
         FreeText(pair->value);
         pair->value = copy;
+        NoteChange();
         return copy;
     }
     return nullptr;
@@ -292,6 +307,7 @@ int RemoveKey(PairList* list, const char* key) {
             ReindexFrom(*index, list, pair->next, pair->key);
         }
         FreePair(pair);
+        NoteChange();
         return 1;
     }
     return 0;
@@ -350,6 +366,7 @@ const char* NewItemList() {
     PairList* list = CreatePairList();
     if (!list) return "0";
     Registry[RegistryCount++] = list;
+    NoteChange(); // the new number resolves from now on
     list->itemNumber = RegistryCount;
     std::snprintf(ReferenceText, sizeof ReferenceText, "%u", static_cast<unsigned>(RegistryCount));
     return ReferenceText;
@@ -378,6 +395,7 @@ void DestroyAllItemLists() {
         if (PairList* list = Registry[i]) DestroyPairList(list);
     }
     std::free(Registry);
+    NoteChange();
     Registry = nullptr;
     RegistryCount = RegistryCapacity = 0;
 }
