@@ -141,6 +141,20 @@ void KeyHookMatchIn98Submenus(benchmark::State& state) {
 }
 BENCHMARK(KeyHookMatchIn98Submenus);
 
+// The whole pop-up of the application with 98 submenus (99 menus, 1,079 entries) built as
+// WM_SHOWPOPUP builds it, hot-key labels included, and destroyed again.
+void BuildPopup98Submenus(benchmark::State& state) {
+    Prepare("Deep - X");
+    char name[MENU_NAME_SIZE];
+    PairList* list = ActiveAppMenu(name);
+    if (!list) state.SkipWithError("no menu");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(BuildPopup(name, list));
+        DestroyPopupMenus();
+    }
+}
+BENCHMARK(BuildPopup98Submenus)->Unit(benchmark::kMicrosecond);
+
 // A mouse move, the most frequent message of all.
 void GetMessageHookMouseMove(benchmark::State& state) {
     Prepare("Notepad - README.TXT");
