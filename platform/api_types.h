@@ -41,6 +41,8 @@ using DLGPROC_T = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
 using HOOKPROC_T = LRESULT (*)(int code, WPARAM, LPARAM);
 using WNDENUMPROC_T = BOOL (*)(HWND, LPARAM);
 using TIMERPROC_T = void (*)(HWND, UINT, UINT, DWORD);
+// An edit control's word-break procedure: text, position, text length, WB_* action.
+using EDITWORDBREAKPROC_T = int (*)(const char* text, int position, int length, int action);
 // A procedure instance as MakeProcInstance gives it; cast back to the procedure's own type.
 using FARPROC = void (*)();
 
@@ -125,6 +127,22 @@ struct OFSTRUCT {
     WORD nErrCode;
     BYTE reserved[4];
     char szPathName[128];
+};
+
+// The open-file dialog's record (COMMDLG), with the fields the program uses.
+struct OPENFILENAME {
+    HWND hwndOwner;
+    // Pairs of a description and its patterns, each text ended by a zero byte, the list by an
+    // empty text.
+    const char* lpstrFilter;
+    DWORD nFilterIndex; // the pair shown first, from 1
+    char* lpstrFile;    // in: the proposed name; out: the chosen file's full path
+    DWORD nMaxFile;
+    char* lpstrFileTitle; // out: the chosen file's name without its directory; may be null
+    DWORD nMaxFileTitle;
+    const char* lpstrInitialDir;
+    const char* lpstrTitle;
+    DWORD Flags;
 };
 
 inline WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
@@ -365,6 +383,7 @@ constexpr UINT LB_FINDSTRING = 0x018F;
 constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 constexpr int LB_ERR = -1;
 constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_FINDSTRING = 0x014C;
 constexpr UINT CB_RESETCONTENT = 0x014B;
 constexpr UINT CB_GETCURSEL = 0x0147;
 constexpr UINT CB_SETCURSEL = 0x014E;
@@ -372,6 +391,11 @@ constexpr UINT CB_GETLBTEXT = 0x0148;
 constexpr UINT CB_GETCOUNT = 0x0146;
 constexpr int CB_ERR = -1;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
+constexpr UINT EM_FMTLINES = 0x00C8;
+constexpr UINT EM_SETWORDBREAKPROC = 0x00D0;
+constexpr int WB_LEFT = 0;
+constexpr int WB_RIGHT = 1;
+constexpr int WB_ISDELIMITER = 2;
 constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_REPLACESEL = 0x00C2;
 constexpr UINT BM_GETCHECK = 0x00F0;
@@ -395,6 +419,11 @@ constexpr DWORD EW_REBOOTSYSTEM = 0x43;
 constexpr UINT HELP_CONTEXT = 0x0001;
 constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT HELP_INDEX = 0x0003;
+
+// GetOpenFileName flags.
+constexpr DWORD OFN_HIDEREADONLY = 0x0004;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x0800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 
 // OpenFile.
 constexpr UINT OF_EXIST = 0x4000;
