@@ -515,6 +515,8 @@ ALL_TESTS=(
     help_opens_index
     scroll_mode
 )
+. "$E2E_ROOT/e2e/dialog_tests.sh"
+ALL_TESTS+=("${DIALOG_TESTS[@]}")
 
 # --- Driver ----------------------------------------------------------------------------------------
 main() {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -260,15 +261,85 @@ struct Dialog {
     std::vector<Control> controls;
 };
 
+// The style names a template may use, with the values of the Windows API.
+struct StyleName {
+    std::string_view name;
+    std::uint32_t value;
+};
+
+constexpr StyleName kStyleNames[] = {
+    // Windows
+    {"WS_POPUP", 0x80000000},
+    {"WS_CHILD", 0x40000000},
+    {"WS_VISIBLE", 0x10000000},
+    {"WS_DISABLED", 0x08000000},
+    {"WS_CAPTION", 0x00C00000},
+    {"WS_BORDER", 0x00800000},
+    {"WS_DLGFRAME", 0x00400000},
+    {"WS_VSCROLL", 0x00200000},
+    {"WS_HSCROLL", 0x00100000},
+    {"WS_SYSMENU", 0x00080000},
+    {"WS_THICKFRAME", 0x00040000},
+    {"WS_GROUP", 0x00020000},
+    {"WS_TABSTOP", 0x00010000},
+    // Dialogs
+    {"DS_MODALFRAME", 0x0080},
+    {"DS_CENTER", 0x0800},
+    // Buttons: the type is the low four bits
+    {"BS_PUSHBUTTON", 0x0000},
+    {"BS_DEFPUSHBUTTON", 0x0001},
+    {"BS_CHECKBOX", 0x0002},
+    {"BS_AUTOCHECKBOX", 0x0003},
+    {"BS_RADIOBUTTON", 0x0004},
+    {"BS_GROUPBOX", 0x0007},
+    {"BS_AUTORADIOBUTTON", 0x0009},
+    {"BS_LEFTTEXT", 0x0020},
+    // Statics: the type is the low five bits
+    {"SS_LEFT", 0x0000},
+    {"SS_CENTER", 0x0001},
+    {"SS_RIGHT", 0x0002},
+    {"SS_ICON", 0x0003},
+    {"SS_LEFTNOWORDWRAP", 0x000C},
+    {"SS_NOPREFIX", 0x0080},
+    // Edit controls
+    {"ES_LEFT", 0x0000},
+    {"ES_CENTER", 0x0001},
+    {"ES_MULTILINE", 0x0004},
+    {"ES_AUTOVSCROLL", 0x0040},
+    {"ES_AUTOHSCROLL", 0x0080},
+    {"ES_READONLY", 0x0800},
+    {"ES_WANTRETURN", 0x1000},
+    // List boxes
+    {"LBS_NOTIFY", 0x0001},
+    {"LBS_SORT", 0x0002},
+    {"LBS_NOINTEGRALHEIGHT", 0x0100},
+    {"LBS_DISABLENOSCROLL", 0x1000},
+    // Combo boxes: the type is the low two bits
+    {"CBS_SIMPLE", 0x0001},
+    {"CBS_DROPDOWN", 0x0002},
+    {"CBS_DROPDOWNLIST", 0x0003},
+    {"CBS_SORT", 0x0100},
+};
+
+// The system's control classes and the companion library's frame.
+constexpr std::string_view kControlClasses[] = {"BUTTON",   "EDIT",      "STATIC",  "LISTBOX",
+                                                "COMBOBOX", "SCROLLBAR", "Rimframe"};
+
+// Control styles every template control has, as a resource compiler gives them.
+constexpr std::uint32_t kControlStyle = 0x40000000 | 0x10000000; // WS_CHILD | WS_VISIBLE
+
 std::uint32_t ParseStyle(const std::string& text) {
     std::uint64_t style = 0;
     std::size_t start = 0;
     while (true) {
         std::size_t bar = text.find('|', start);
         std::string part = text.substr(start, bar == std::string::npos ? bar : bar - start);
-        auto value = ParseInteger(part);
+        auto named = std::find_if(std::begin(kStyleNames), std::end(kStyleNames),
+                                  [&](const StyleName& n) { return n.name == part; });
+        auto value = named != std::end(kStyleNames) ? std::optional<long long>(named->value)
+                                                    : ParseInteger(part);
         if (!value || *value < 0 || *value > 0xFFFFFFFFLL)
-            Fail("bad style '" + part + "' (numbers joined by '|')");
+            Fail("bad style '" + part + "' (names or numbers joined by '|')");
         style |= static_cast<std::uint64_t>(*value);
         if (bar == std::string::npos) break;
         start = bar + 1;
@@ -333,10 +404,17 @@ std::vector<Dialog> ReadDialogs(const std::string& path) {
             auto id = ParseInteger(t[1].text);
             if (t[1].quoted || !id || *id < -1 || *id > 65535)
                 Fail("bad control id '" + t[1].text + "'");
-            Control c{static_cast<int>(*id), t[2].text,
-                      ParseStyle(t[3].text), ParseCoordinate(t[4]),
-                      ParseCoordinate(t[5]), ParseCoordinate(t[6]),
-                      ParseCoordinate(t[7]), ToCodePage(t[8].text, open->id)};
+            if (t[2].quoted || std::find(std::begin(kControlClasses), std::end(kControlClasses),
+                                         t[2].text) == std::end(kControlClasses))
+                Fail("unknown control class '" + t[2].text + "'");
+            Control c{static_cast<int>(*id),
+                      t[2].text,
+                      ParseStyle(t[3].text) | kControlStyle,
+                      ParseCoordinate(t[4]),
+                      ParseCoordinate(t[5]),
+                      ParseCoordinate(t[6]),
+                      ParseCoordinate(t[7]),
+                      ToCodePage(t[8].text, open->id)};
             for (const Control& other : open->controls)
                 if (c.id != -1 && other.id == c.id)
                     Fail("control " + std::to_string(c.id) + " appears twice in dialog " +

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -149,6 +155,345 @@ TEST(ResourceDialogs, BothLanguagesHaveTheSameControls) {
                 << "dialog " << id;
         }
     }
+}
+
+// --- The controls of each dialog ---------------------------------------------------------------
+
+// Window styles with the values of the Windows API, spelled out here so the table below does
+// not depend on the generator's own names.
+constexpr std::uint32_t kTabStop = 0x00010000;
+constexpr std::uint32_t kGroup = 0x00020000;
+constexpr std::uint32_t kVScroll = 0x00200000;
+constexpr std::uint32_t kBorder = 0x00800000;
+constexpr std::uint32_t kChildVisible = 0x40000000 | 0x10000000;
+constexpr std::uint32_t kDialogCaptionSysMenu = 0x00C00000 | 0x00080000;
+constexpr std::uint32_t kButtonType = 0x000F;
+constexpr std::uint32_t kPushButton = 0x0000, kDefPushButton = 0x0001, kCheckBox = 0x0002,
+                        kAutoRadioButton = 0x0009;
+constexpr std::uint32_t kStaticType = 0x001F;
+constexpr std::uint32_t kStaticCentre = 0x0001, kStaticIcon = 0x0003;
+constexpr std::uint32_t kEditMultiLine = 0x0004, kEditAutoHScroll = 0x0080;
+constexpr std::uint32_t kListNotify = 0x0001, kListSort = 0x0002, kListDisableNoScroll = 0x1000;
+constexpr std::uint32_t kComboType = 0x0003, kComboDropDownList = 0x0003, kComboSort = 0x0100;
+constexpr std::uint32_t kFrameStyle = 0xFFFF;
+
+// The style bits a control must have under mask: (style & mask) == bits.
+struct StyleRule {
+    std::uint32_t mask, bits;
+};
+constexpr StyleRule kAnyStatic{0, 0};
+constexpr StyleRule kCentredStatic{kStaticType, kStaticCentre};
+constexpr StyleRule kIconStatic{kStaticType, kStaticIcon};
+constexpr StyleRule kPush{kButtonType | kTabStop, kPushButton | kTabStop};
+constexpr StyleRule kDefPush{kButtonType | kTabStop, kDefPushButton | kTabStop};
+constexpr StyleRule kPlainCheck{kButtonType | kTabStop, kCheckBox | kTabStop};
+constexpr StyleRule kFirstRadio{kButtonType | kGroup | kTabStop,
+                                kAutoRadioButton | kGroup | kTabStop};
+constexpr StyleRule kNextRadio{kButtonType | kGroup, kAutoRadioButton};
+constexpr StyleRule kOneLineEdit{kEditMultiLine | kEditAutoHScroll | kTabStop,
+                                 kEditAutoHScroll | kTabStop};
+constexpr StyleRule kCommandEdit{kEditMultiLine | kEditAutoHScroll | kVScroll | kBorder | kTabStop,
+                                 kEditMultiLine | kVScroll | kBorder | kTabStop};
+constexpr StyleRule kApplicationList{
+    kListSort | kListNotify | kVScroll | kListDisableNoScroll | kTabStop,
+    kListSort | kListNotify | kVScroll | kListDisableNoScroll | kTabStop};
+constexpr StyleRule kItemList{kListSort | kListNotify | kVScroll | kBorder | kTabStop,
+                              kListNotify | kVScroll | kBorder | kTabStop};
+constexpr StyleRule kWindowList{kListSort | kListNotify | kVScroll | kBorder | kTabStop,
+                                kListSort | kListNotify | kVScroll | kBorder | kTabStop};
+constexpr StyleRule kKeyCombo{kComboType | kComboSort | kVScroll | kTabStop,
+                              kComboDropDownList | kVScroll | kTabStop};
+constexpr StyleRule kSingleFrame{kFrameStyle, 1};
+constexpr StyleRule kGroupFrame{kFrameStyle, 0};
+
+// One control as a dialog must offer it. A control without an id is found by its English text.
+// inside: the frames (ids) that must enclose it, 0 for none.
+struct ExpectedControl {
+    int id;
+    const char* className;
+    StyleRule style;
+    const char* english;
+    const char* japanese; // UTF-8
+    int inside[2];
+};
+
+struct ExpectedDialog {
+    int id;
+    std::vector<ExpectedControl> controls;
+};
+
+std::vector<ExpectedControl> NameDialogControls(const char* english, const char* japanese) {
+    return {
+        {-1, "STATIC", kAnyStatic, english, japanese, {102, 0}},
+        {101, "EDIT", kOneLineEdit, "", "", {104, 102}},
+        {1, "BUTTON", kDefPush, "&OK", "確認", {0, 0}},
+        {2, "BUTTON", kPush, "&Cancel", "中止", {0, 0}},
+        {104, "Rimframe", kSingleFrame, "", "", {102, 0}},
+        {102, "Rimframe", kGroupFrame, "", "", {0, 0}},
+    };
+}
+
+const ExpectedControl kKeyButtons[] = {
+    {104, "BUTTON", kPush, "&Alt", "&Alt", {0, 0}},
+    {105, "BUTTON", kPush, "Ctrl", "Ctrl", {0, 0}},
+    {106, "BUTTON", kPush, "Shift", "Shift", {0, 0}},
+    {107, "BUTTON", kPush, "&Up", "&Up", {0, 0}},
+    {108, "BUTTON", kPush, "&Down", "&Down", {0, 0}},
+    {109, "BUTTON", kPush, "&Left", "&Left", {0, 0}},
+    {110, "BUTTON", kPush, "&Right", "&Right", {0, 0}},
+    {111, "BUTTON", kPush, "&Tab", "&Tab", {0, 0}},
+    {112, "BUTTON", kPush, "&Exec", "&Exec", {0, 0}},
+    {113, "BUTTON", kPush, "Acti&ve", "Acti&ve", {0, 0}},
+    {114, "BUTTON", kPush, "E&nter", "E&nter", {0, 0}},
+    {115, "BUTTON", kPush, "&PgUp", "&PgUp", {0, 0}},
+    {116, "BUTTON", kPush, "PgD&wn", "PgD&wn", {0, 0}},
+    {117, "BUTTON", kPush, "ES&C", "ES&C", {0, 0}},
+    {118, "BUTTON", kPush, "&Space", "&Space", {0, 0}},
+    {119, "BUTTON", kPush, "Ho&me", "Ho&me", {0, 0}},
+    {120, "BUTTON", kPush, "End", "End", {0, 0}},
+    {121, "BUTTON", kPush, "&BS", "&BS", {0, 0}},
+};
+
+std::vector<ExpectedControl> ItemEditorControls(bool edit) {
+    std::vector<ExpectedControl> controls = {
+        {-1,
+         "STATIC",
+         kAnyStatic,
+         edit ? "Edit Menu &Item:" : "New Menu &Item:",
+         "メニュー項目(&I):",
+         {0, 0}},
+        edit ? ExpectedControl{101, "STATIC", kCentredStatic, "", "", {103, 0}}
+             : ExpectedControl{101, "EDIT", kOneLineEdit, "", "", {103, 0}},
+        {103, "Rimframe", kSingleFrame, "", "", {0, 0}},
+        {-1, "STATIC", kAnyStatic, "Hot Key", "ホットキー", {0, 0}},
+        {140, "BUTTON", kPlainCheck, "Alt", "Alt", {9, 0}},
+        {141, "BUTTON", kPlainCheck, "Ctrl", "Ctrl", {9, 0}},
+        {142, "BUTTON", kPlainCheck, "Shift", "Shift", {9, 0}},
+        {143, "COMBOBOX", kKeyCombo, "", "", {9, 0}},
+        {9, "Rimframe", kSingleFrame, "", "", {0, 0}},
+        {-1, "STATIC", kAnyStatic, "Co&mmand:", "実行コマンド(&M):", {0, 0}},
+        {102, "EDIT", kCommandEdit, "", "", {0, 0}},
+        {1, "BUTTON", kPush, "&OK", "確認", {0, 0}},
+        {2, "BUTTON", kPush, "&Cancel", "中止", {0, 0}},
+        {8, "BUTTON", kPush, "&Help", "ヘルプ", {0, 0}},
+    };
+    controls.insert(controls.end(), std::begin(kKeyButtons), std::end(kKeyButtons));
+    return controls;
+}
+
+const std::vector<ExpectedDialog>& ExpectedDialogs() {
+    static const std::vector<ExpectedDialog> dialogs = {
+        {1,
+         {
+             {-1, "STATIC", kIconStatic, "ICON_1", "ICON_1", {0, 0}},
+             {1, "BUTTON", kPush, "&OK", "了解", {0, 0}},
+         }},
+        {2,
+         {
+             {101, "BUTTON", kDefPush, "&Close", "終了", {0, 0}},
+             {-1, "STATIC", kAnyStatic, "A&pplications:", "アプリケーション名(&P):", {0, 0}},
+             {103, "LISTBOX", kApplicationList, "", "", {0, 0}},
+             {110, "BUTTON", kPush, "De&fine", "設定", {0, 0}},
+             {104, "BUTTON", kPush, "&New", "新規", {0, 0}},
+             {102, "BUTTON", kPush, "&Delete", "削除", {0, 0}},
+             {105, "BUTTON", kPush, "&Copy", "複写", {0, 0}},
+             {8, "BUTTON", kPush, "&Help", "ヘルプ", {0, 0}},
+         }},
+        {3,
+         {
+             {106, "BUTTON", kDefPush, "&Close", "終了", {0, 0}},
+             {-1, "STATIC", kAnyStatic, "Application Name", "アプリケーション名", {107, 0}},
+             {120, "STATIC", kAnyStatic, "Appname", "Appname", {108, 107}},
+             {-1, "STATIC", kAnyStatic, "Popup Position", "メニュー呼出し位置", {107, 0}},
+             {110, "BUTTON", kPlainCheck, "Window", "ｳｨﾝﾄﾞｳ内", {9, 107}},
+             {113, "BUTTON", kPlainCheck, "Title Bar", "ﾀｲﾄﾙﾊﾞｰ", {9, 107}},
+             {114, "BUTTON", kPlainCheck, "Menu", "ﾒﾆｭｰ", {9, 107}},
+             {-1, "STATIC", kAnyStatic, "Hot Key", "ホットキー", {107, 0}},
+             {117, "BUTTON", kPlainCheck, "Alt", "Alt", {11, 107}},
+             {118, "BUTTON", kPlainCheck, "Ctrl", "Ctrl", {11, 107}},
+             {119, "BUTTON", kPlainCheck, "Shift", "Shift", {11, 107}},
+             {121, "COMBOBOX", kKeyCombo, "", "", {11, 107}},
+             {11, "Rimframe", kSingleFrame, "", "", {107, 0}},
+             {-1, "STATIC", kAnyStatic, "App Control", "アプリ起動位置制御", {107, 0}},
+             {115, "BUTTON", kPlainCheck, "Ctrl Create Pos.", "制御する", {10, 107}},
+             {116, "BUTTON", kPush, "SavePos", "現在位置保存", {10, 107}},
+             {10, "Rimframe", kSingleFrame, "", "", {107, 0}},
+             {-1, "STATIC", kAnyStatic, "Menu &Items:", "メニュー項目(&I):", {0, 0}},
+             {101, "LISTBOX", kItemList, "", "", {0, 0}},
+             {102, "BUTTON", kPush, "&Edit", "編集", {0, 0}},
+             {105, "BUTTON", kPush, "&Add", "追加", {0, 0}},
+             {104, "BUTTON", kPush, "&Delete", "削除", {0, 0}},
+             {109, "BUTTON", kPush, "&Rename", "名変更", {0, 0}},
+             {103, "BUTTON", kPush, "Item &Up", "上移動", {0, 0}},
+             {111, "BUTTON", kPush, "ItemDo&wn", "下移動", {0, 0}},
+             {112, "BUTTON", kPush, "Sub&Menu", "ｻﾌﾞﾒﾆｭｰ", {0, 0}},
+             {8, "BUTTON", kPush, "&Help", "ヘルプ", {0, 0}},
+             {108, "Rimframe", kSingleFrame, "", "", {107, 0}},
+             {9, "Rimframe", kSingleFrame, "", "", {107, 0}},
+             {107, "Rimframe", kGroupFrame, "", "", {0, 0}},
+         }},
+        {4, NameDialogControls("Application Name:", "アプリケーション名:")},
+        {5, ItemEditorControls(false)},
+        {6, ItemEditorControls(true)},
+        {9, NameDialogControls("New Application Name:", "新規アプリケーション名：")},
+        {10, NameDialogControls("New Item Name:", "新項目名:")},
+        {11, NameDialogControls("Menu Name:", "メニュー名:")},
+        {12,
+         {
+             {-1, "STATIC", kAnyStatic, "Window &Title:", "ｳｨﾝﾄﾞｳﾀｲﾄﾙ(&T):", {0, 0}},
+             {101, "LISTBOX", kWindowList, "", "", {0, 0}},
+             {1, "BUTTON", kDefPush, "&OK", "確認", {0, 0}},
+             {2, "BUTTON", kPush, "&Cancel", "中止", {0, 0}},
+         }},
+        {13,
+         {
+             {101, "BUTTON", kPlainCheck, "Autodraw submenus", "サブメニューを自動表示", {0, 0}},
+             {102,
+              "BUTTON",
+              kPlainCheck,
+              "Enable popup on Desktop",
+              "壁紙上でもメニューを呼出す",
+              {0, 0}},
+             {-1,
+              "STATIC",
+              kCentredStatic,
+              "Cursor shape in scroll mode",
+              "ｽｸﾛｰﾙﾓｰﾄﾞ時のｶｰｿﾙ形状",
+              {0, 0}},
+             {103, "BUTTON", kFirstRadio, "", "", {106, 0}},
+             {104, "BUTTON", kNextRadio, "", "", {106, 0}},
+             {105, "BUTTON", kNextRadio, "", "", {106, 0}},
+             {-1, "STATIC", kIconStatic, "ICON_2", "ICON_2", {106, 0}},
+             {-1, "STATIC", kIconStatic, "ICON_3", "ICON_3", {106, 0}},
+             {-1, "STATIC", kIconStatic, "ICON_4", "ICON_4", {106, 0}},
+             {106, "Rimframe", kSingleFrame, "", "", {0, 0}},
+             {1, "BUTTON", kDefPush, "&OK", "確認", {0, 0}},
+             {2, "BUTTON", kPush, "&Cancel", "中止", {0, 0}},
+             {8, "BUTTON", kPush, "&Help", "ヘルプ", {0, 0}},
+         }},
+    };
+    return dialogs;
+}
+
+// UTF-8 to code page 932 with the C library, as Windows writes Shift-JIS.
+std::string ShiftJis(const char* utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "<no CP932 conversion>";
+    std::string in = utf8, out(in.size() * 2 + 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    std::size_t inLeft = in.size(), outLeft = out.size();
+    std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (result == static_cast<std::size_t>(-1)) return "<not convertible>";
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+const tv::DialogControl* FindControl(const tv::DialogResource& dialog, int id,
+                                     const std::string& text) {
+    for (int i = 0; i < dialog.controlCount; ++i) {
+        const tv::DialogControl& c = dialog.controls[i];
+        if (id != -1 ? c.id == id : c.id == -1 && text == c.text) return &c;
+    }
+    return nullptr;
+}
+
+// A combo box's template height includes its drop-down list; closed it is one line.
+constexpr int kClosedComboHeight = 14;
+
+struct Box {
+    int left, top, right, bottom;
+};
+
+Box BoxOf(const tv::DialogControl& c) {
+    int height = std::strcmp(c.className, "COMBOBOX") == 0 ? std::min(c.height, kClosedComboHeight)
+                                                           : c.height;
+    return {c.x, c.y, c.x + c.width, c.y + height};
+}
+
+bool Encloses(const Box& outer, const Box& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+bool Overlap(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string Describe(const tv::DialogControl& c) {
+    return std::string(c.className) + " " + std::to_string(c.id) + " \"" + c.text + "\"";
+}
+
+// Every control of the dialog's table, with its class, style, text and frames, in both languages.
+TEST(ResourceDialogs, OfferEveryControlOfTheirTable) {
+    for (const ExpectedDialog& expected : ExpectedDialogs())
+        for (int language : {0, 1}) {
+            const int id = expected.id + language * static_cast<int>(kJapanese);
+            const tv::DialogResource* dialog = tv::ResourceDialog(id);
+            ASSERT_NE(dialog, nullptr) << "dialog " << id;
+            EXPECT_EQ(dialog->style & kDialogCaptionSysMenu, kDialogCaptionSysMenu)
+                << "dialog " << id << " has a caption with a system menu";
+            for (const ExpectedControl& e : expected.controls) {
+                const std::string text = language ? ShiftJis(e.japanese) : e.english;
+                const std::string what = "dialog " + std::to_string(id) + " control " +
+                                         std::to_string(e.id) + " \"" + e.english + "\"";
+                const tv::DialogControl* c = FindControl(*dialog, e.id, text);
+                ASSERT_NE(c, nullptr) << what << " is missing";
+                EXPECT_STREQ(c->className, e.className) << what;
+                EXPECT_EQ(c->style & e.style.mask, e.style.bits)
+                    << what << ": style 0x" << std::hex << c->style;
+                EXPECT_EQ(c->style & kChildVisible, kChildVisible) << what;
+                EXPECT_EQ(std::string(c->text), text) << what;
+                for (int frameId : e.inside) {
+                    if (!frameId) continue;
+                    const tv::DialogControl* frame = FindControl(*dialog, frameId, "");
+                    ASSERT_NE(frame, nullptr) << what << ": frame " << frameId;
+                    EXPECT_TRUE(Encloses(BoxOf(*frame), BoxOf(*c)))
+                        << what << " lies inside frame " << frameId;
+                }
+            }
+            // Nothing the dialog procedure might address beyond the table.
+            for (int i = 0; i < dialog->controlCount; ++i) {
+                const tv::DialogControl& c = dialog->controls[i];
+                if (c.id == -1) continue;
+                bool listed = false;
+                for (const ExpectedControl& e : expected.controls)
+                    listed = listed || e.id == c.id;
+                EXPECT_TRUE(listed) << "dialog " << id << " has " << Describe(c);
+            }
+        }
+}
+
+// Each control lies in its dialog; controls do not overlap one another, and a frame either
+// encloses a control or keeps clear of it.
+TEST(ResourceDialogs, ControlsLieInTheirDialogWithoutOverlapping) {
+    for (int base : kDialogIds)
+        for (int id : {base, base + static_cast<int>(kJapanese)}) {
+            const tv::DialogResource* dialog = tv::ResourceDialog(id);
+            ASSERT_NE(dialog, nullptr) << "dialog " << id;
+            ASSERT_GT(dialog->width, 0) << "dialog " << id;
+            ASSERT_GT(dialog->height, 0) << "dialog " << id;
+            const Box client{0, 0, dialog->width, dialog->height};
+            for (int i = 0; i < dialog->controlCount; ++i) {
+                const tv::DialogControl& a = dialog->controls[i];
+                EXPECT_TRUE(Encloses(client, BoxOf(a))) << "dialog " << id << ": " << Describe(a);
+                const bool aFrame = std::strcmp(a.className, "Rimframe") == 0;
+                for (int k = i + 1; k < dialog->controlCount; ++k) {
+                    const tv::DialogControl& b = dialog->controls[k];
+                    const bool bFrame = std::strcmp(b.className, "Rimframe") == 0;
+                    const Box boxA = BoxOf(a), boxB = BoxOf(b);
+                    if (aFrame || bFrame) {
+                        EXPECT_TRUE(!Overlap(boxA, boxB) || Encloses(boxA, boxB) ||
+                                    Encloses(boxB, boxA))
+                            << "dialog " << id << ": " << Describe(a) << " and " << Describe(b);
+                    } else {
+                        EXPECT_FALSE(Overlap(boxA, boxB))
+                            << "dialog " << id << ": " << Describe(a) << " and " << Describe(b);
+                    }
+                }
+            }
+        }
 }
 
 TEST(ResourceDialogs, UnusedIdsHaveNoDialog) {

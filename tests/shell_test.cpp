@@ -226,6 +226,11 @@ TEST_F(ShellTest, IconDoesNotOpenAndActivationIsRemembered) {
     SetActiveWindow(pad.frame);
     SetActiveWindow(ResidentWindow);
     EXPECT_EQ(PreviousActiveWindow, pad.frame);
+    // The icon's deactivation carries the minimised flag in wParam's high word: it is no
+    // activation, and the window it goes to is not remembered.
+    sim::Notepad other = sim::StartNotepad("Notepad - OTHER.TXT");
+    SetActiveWindow(other.frame);
+    EXPECT_EQ(PreviousActiveWindow, pad.frame);
 }
 
 TEST_F(ShellTest, SystemMenuCommandsReachTheirTargets) {

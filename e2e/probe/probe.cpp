@@ -11,6 +11,12 @@
 //   set-edit-text <title> <text>     replaces that text
 //   dialog-text <title>              the static texts of a dialog box (class #32770)
 //   click <title> <id>               clicks the button of that id in a dialog box
+//   item-centre <title> <id>         the screen point at the centre of a dialog's control: x y
+//   item-text <title> <id>           the text of a dialog's control
+//   list-items <title> <id>          the lines of a dialog's list box, one a line
+//   line-centre <title> <id> <text>  the screen point at the centre of that list box line: x y
+//   checked <title> <id>             succeeds when the dialog's button of that id is checked
+//   enabled <title> <id>             succeeds when the dialog's control of that id is enabled
 //   post <title> <message> <wparam>  posts a message to the window (numbers)
 //   menu-shown                       whether a pop-up menu is on screen
 //   rect <title>                     the window's rectangle: left top right bottom
@@ -258,6 +264,47 @@ int Run(const std::vector<std::string>& args) {
         HWND button = GetDlgItem(window, std::atoi(arg(2).c_str()));
         if (!button) return 1;
         PostMessageW(button, BM_CLICK, 0, 0);
+        return 0;
+    }
+    if (command == "item-centre" || command == "item-text" || command == "list-items" ||
+        command == "line-centre" || command == "checked" || command == "enabled") {
+        HWND window = FindTitled(Wide(arg(1)), L"#32770");
+        if (!window) return 1;
+        HWND control = GetDlgItem(window, std::atoi(arg(2).c_str()));
+        if (!control) return 1;
+        if (command == "checked")
+            return SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 0 : 1;
+        if (command == "enabled") return IsWindowEnabled(control) ? 0 : 1;
+        if (command == "item-text") {
+            Print(Utf8(TextOf(control)) + "\n");
+            return 0;
+        }
+        if (command == "line-centre") {
+            std::wstring text = Wide(arg(3));
+            const LRESULT line = SendMessageW(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(text.c_str()));
+            RECT r;
+            if (line == LB_ERR ||
+                SendMessageW(control, LB_GETITEMRECT, line, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+                return 1;
+            POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ClientToScreen(control, &centre);
+            Print(std::to_string(centre.x) + " " + std::to_string(centre.y) + "\n");
+            return 0;
+        }
+        if (command == "list-items") {
+            const LRESULT count = SendMessageW(control, LB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i) {
+                std::vector<wchar_t> line(SendMessageW(control, LB_GETTEXTLEN, i, 0) + 2, L'\0');
+                SendMessageW(control, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
+                Print(Utf8(line.data()) + "\n");
+            }
+            return 0;
+        }
+        RECT r;
+        GetWindowRect(control, &r);
+        Print(std::to_string((r.left + r.right) / 2) + " " +
+              std::to_string((r.top + r.bottom) / 2) + "\n");
         return 0;
     }
     if (command == "post") {

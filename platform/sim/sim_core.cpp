@@ -545,13 +545,19 @@ namespace {
 void Activate(HWND window) {
     HWND old = D().active;
     if (old == window) return;
-    if (old && Find(old)) SendMessage(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(window));
+    // The high word of wParam carries the minimised flag of the window told, as in Win32.
+    auto activateWord = [](HWND told, WPARAM state) -> WPARAM {
+        const Window* w = Find(told);
+        return state | (w && w->iconic ? WPARAM{0x10000} : WPARAM{0});
+    };
+    if (old && Find(old))
+        SendMessage(old, WM_ACTIVATE, activateWord(old, 0), reinterpret_cast<LPARAM>(window));
     D().active = window;
     if (window) {
         auto& z = D().zOrder;
         z.erase(std::remove(z.begin(), z.end(), window), z.end());
         z.insert(z.begin(), window);
-        SendMessage(window, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
+        SendMessage(window, WM_ACTIVATE, activateWord(window, 1), reinterpret_cast<LPARAM>(old));
     }
 }
 

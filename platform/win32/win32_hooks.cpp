@@ -77,6 +77,7 @@ void DeliverLateKeys() {
 
 LRESULT CALLBACK KeyboardLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     lastKeyboardEvent = ::GetTickCount();
+    NoteForeignForeground();
     if (code != HC_ACTION || !keyboardProc) return ::CallNextHookEx(nullptr, code, wParam, lParam);
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     // The keys of our own commands never reach the program: they must not trigger it.
@@ -341,6 +342,7 @@ bool DeliverToCapture(UINT event, const MSLLHOOKSTRUCT& data) {
 
 LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     lastMouseEvent = ::GetTickCount();
+    NoteForeignForeground();
     if (code != HC_ACTION || !getMessageProc)
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     const auto* data = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);

@@ -96,6 +96,11 @@ bool IsOurProcessWindow(::HWND window);
 // Waits (bounded) until the thread of another application's window has handled what was sent
 // to it before, e.g. the activation that SetForegroundWindow sent.
 void SyncWithWindowThread(::HWND window);
+// Win32 names the other window of WM_ACTIVATE only within one thread; Windows 3.1 names it
+// always. The input hooks note the foreground window of another application before each input,
+// so the activation that input causes can name the window it came from.
+void NoteForeignForeground();
+::HWND LastForeignForeground();
 // Makes window the foreground window; true when it is afterwards.
 bool BringToForeground(::HWND window);
 // True while TrackPopupMenu of ours is on screen; the menu being tracked.

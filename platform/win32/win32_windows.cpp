@@ -77,6 +77,19 @@ bool FindRaw(::HWND h, UINT m, WPARAM w, LPARAM l, WPARAM* rw, LPARAM* rl) {
 }
 } // namespace
 
+namespace {
+::HWND foreignForeground = nullptr;
+} // namespace
+
+void NoteForeignForeground() {
+    ::HWND window = ::GetForegroundWindow();
+    if (window && !IsOurProcessWindow(window)) foreignForeground = window;
+}
+
+::HWND LastForeignForeground() {
+    return ::IsWindow(foreignForeground) ? foreignForeground : nullptr;
+}
+
 LRESULT CallProgramProc(ProgramProc proc, ::HWND window, UINT message, WPARAM wParam,
                         LPARAM lParam) {
     auto call = [&](WPARAM w, LPARAM l) -> LRESULT {
@@ -113,6 +126,11 @@ LRESULT CallProgramProc(ProgramProc proc, ::HWND window, UINT message, WPARAM wP
         ours.dwExStyle = cs->dwExStyle;
         return call(wParam, reinterpret_cast<LPARAM>(&ours));
     }
+    case WM_ACTIVATE:
+        // Activated from another application's window: name it, as Windows 3.1 does.
+        if (LOWORD(wParam) != WA_INACTIVE && !lParam)
+            return call(wParam, reinterpret_cast<LPARAM>(Ours(LastForeignForeground())));
+        return call(wParam, lParam);
     case WM_SETTEXT: {
         if (!lParam) return call(wParam, lParam);
         std::string text = NarrowString(reinterpret_cast<const wchar_t*>(lParam));
