@@ -67,7 +67,7 @@ TEST(ResourceStrings, EveryIdExistsInBothLanguagesWithinTheLoadBuffer) {
 }
 
 TEST(ResourceStrings, UnusedIdsHaveNoString) {
-    for (unsigned id : {0u, 7u, 8u, 9u, 27u, 999u, 1000u, 1007u, 1027u, 2001u})
+    for (unsigned id : {0u, 7u, 8u, 9u, 28u, 999u, 1000u, 1007u, 1028u, 2001u})
         EXPECT_EQ(tv::ResourceString(id), nullptr) << "string " << id;
 }
 

@@ -225,6 +225,7 @@ void ResetApps() {
     nextTask = 1;
     D().hooks.push_back(HookRecord{WH_CALLWNDPROC, SentCharacterObserver});
     ResetSystem();
+    ResetCommonDialogs();
 }
 
 HWND StartAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
