@@ -53,11 +53,10 @@ struct InsertText {
     const char* text;
 };
 constexpr InsertText InsertTextTable[] = {
-    {104, "<Alt>"},    {105, "<Ctrl>"},   {106, "<Shift>"},    {107, "<Up>"},
-    {108, "<Down>"},   {109, "<Left>"},   {110, "<Right>"},    {111, "<Tab>"},
-    {112, "<Exec "},   {113, "<Active "}, {114, "<Enter>"},    {115, "<PageUp>"},
-    {116, "<PageDown>"}, {117, "<ESC>"},  {118, "<Space>"},    {119, "<Home>"},
-    {120, "<End>"},    {121, "<BS>"},
+    {104, "<Alt>"},   {105, "<Ctrl>"},   {106, "<Shift>"},    {107, "<Up>"},   {108, "<Down>"},
+    {109, "<Left>"},  {110, "<Right>"},  {111, "<Tab>"},      {112, "<Exec "}, {113, "<Active "},
+    {114, "<Enter>"}, {115, "<PageUp>"}, {116, "<PageDown>"}, {117, "<ESC>"},  {118, "<Space>"},
+    {119, "<Home>"},  {120, "<End>"},    {121, "<BS>"},
 };
 
 // The editor that is open (there is one at a time: it is modal over the Menu Definition dialog).
@@ -102,7 +101,8 @@ void OpenEditor(HWND dialog) {
     SendDlgItemMessage(dialog, ID_COMMAND, EM_LIMITTEXT, COMMAND_LIMIT, 0);
     SetDlgItemText(dialog, ID_CAPTION, ItemNameBuffer);
     SetDlgItemText(dialog, ID_COMMAND, ItemDefinitionBuffer);
-    TheEditor.wordBreak = MakeProcInstance(reinterpret_cast<FARPROC>(WORDBREAKPROC), ProgramInstance);
+    TheEditor.wordBreak =
+        MakeProcInstance(reinterpret_cast<FARPROC>(WORDBREAKPROC), ProgramInstance);
     SendDlgItemMessage(dialog, ID_COMMAND, EM_SETWORDBREAKPROC, 0,
                        reinterpret_cast<LPARAM>(TheEditor.wordBreak));
     // The text is handed out without soft line breaks.

@@ -146,7 +146,6 @@ bool ReadSettings(MenuLevel& level, const char* value, int* row) {
     return kind == 'M' || kind == 'W';
 }
 
-
 void Enable(HWND dialog, int id, bool on) {
     EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE);
 }
@@ -470,8 +469,8 @@ UINT SubmenuNameRefusal(const char* name, const char* source) {
     if (!SubmenuSectionName(section, CurrentMenuName, entry.c_str())) return STRING_TOO_LONG;
     if (!StorableSection(section)) return STRING_NOT_STORABLE;
     // The sections below move along and grow by as much.
-    if (source && LongestSectionName(source) - std::strlen(source) + std::strlen(section) >=
-                      MENU_NAME_SIZE)
+    if (source &&
+        LongestSectionName(source) - std::strlen(source) + std::strlen(section) >= MENU_NAME_SIZE)
         return STRING_TOO_LONG;
     return 0;
 }

@@ -50,8 +50,8 @@ void AnswerOpenFile(const std::string& path) {
               OFSTRUCT info{};
               if ((ofn->Flags & OFN_FILEMUSTEXIST) &&
                   tv::OpenFile(path.c_str(), &info, OF_EXIST) == HFILE_ERROR)
-                  throw Failure("the open-file dialog accepts only an existing file, and " +
-                                path + " is not on the disk");
+                  throw Failure("the open-file dialog accepts only an existing file, and " + path +
+                                " is not on the disk");
               frame->data = nullptr;
               frame->description = path;
               frame->result = 1;

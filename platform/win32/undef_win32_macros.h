@@ -19,6 +19,7 @@
 #undef CBN_SELCHANGE
 #undef CB_ADDSTRING
 #undef CB_ERR
+#undef CB_FINDSTRING
 #undef CB_GETCOUNT
 #undef CB_GETCURSEL
 #undef CB_GETLBTEXT
@@ -33,9 +34,11 @@
 #undef DefWindowProc
 #undef DialogBox
 #undef DispatchMessage
+#undef EM_FMTLINES
 #undef EM_LIMITTEXT
 #undef EM_REPLACESEL
 #undef EM_SETSEL
+#undef EM_SETWORDBREAKPROC
 #undef EN_CHANGE
 #undef ExitWindows
 #undef FALSE
@@ -47,6 +50,7 @@
 #undef GetMessage
 #undef GetModuleFileName
 #undef GetModuleHandle
+#undef GetOpenFileName
 #undef GetPrivateProfileInt
 #undef GetPrivateProfileString
 #undef GetProfileInt
@@ -130,6 +134,9 @@
 #undef MakeProcInstance
 #undef MapVirtualKey
 #undef MessageBox
+#undef OFN_FILEMUSTEXIST
+#undef OFN_HIDEREADONLY
+#undef OFN_PATHMUSTEXIST
 #undef OF_EXIST
 #undef PostMessage
 #undef RegisterClass
@@ -209,6 +216,9 @@
 #undef VK_TAB
 #undef VK_UP
 #undef VkKeyScan
+#undef WB_ISDELIMITER
+#undef WB_LEFT
+#undef WB_RIGHT
 #undef WHITE_BRUSH
 #undef WH_CALLWNDPROC
 #undef WH_GETMESSAGE

@@ -1,6 +1,7 @@
 // Win32 backend: the messages the program sends, with their texts converted to UTF-16 and back.
 #include "platform/win32/win32_messages.h"
 
+#include <string>
 #include <vector>
 
 namespace tv::win32 {
@@ -69,6 +70,31 @@ LRESULT GetItemText(::HWND window, UINT lengthMessage, UINT textMessage, WPARAM 
     return Narrow(buffer.data(), static_cast<int>(n), out, 256);
 }
 
+// The program's word-break procedure, called through a UTF-16 thunk. The item editor's command
+// box is the only edit box that has one, so one at a time is enough.
+tv::EDITWORDBREAKPROC_T programWordBreak = nullptr;
+
+int CALLBACK WordBreakThunk(LPWSTR text, int position, int length, int action) {
+    if (!programWordBreak) return 0;
+    // The byte offset in the program's code page of each UTF-16 unit, and of the end.
+    std::string bytes;
+    std::vector<int> offsets;
+    for (int i = 0; i < length && text && text[i]; ++i) {
+        offsets.push_back(static_cast<int>(bytes.size()));
+        bytes += NarrowString(text + i, 1);
+    }
+    offsets.push_back(static_cast<int>(bytes.size()));
+    const int units = static_cast<int>(offsets.size()) - 1;
+    if (position < 0) position = 0;
+    if (position > units) position = units;
+    const int answer = programWordBreak(bytes.c_str(), offsets[static_cast<std::size_t>(position)],
+                                        static_cast<int>(bytes.size()), action);
+    if (action != WB_LEFT && action != WB_RIGHT) return answer;
+    for (int i = 0; i <= units; ++i)
+        if (offsets[static_cast<std::size_t>(i)] >= answer) return i;
+    return units;
+}
+
 } // namespace
 
 LRESULT SendConverted(::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -85,6 +111,7 @@ LRESULT SendConverted(::HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return SendWithText(window, message, wParam, text);
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
+    case CB_FINDSTRING:
         if (!text) break;
         return SendWithText(window, message, wParam, text);
     case WM_GETTEXT: {
@@ -114,6 +141,10 @@ LRESULT SendConverted(::HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (n < 0) return n;
         return Narrow(wide.data(), static_cast<int>(n), buffer, sizeof buffer);
     }
+    case EM_SETWORDBREAKPROC:
+        programWordBreak = reinterpret_cast<tv::EDITWORDBREAKPROC_T>(lParam);
+        return RawSend(window, message, 0,
+                       lParam ? reinterpret_cast<LPARAM>(&WordBreakThunk) : LPARAM{0});
     case CB_GETLBTEXT:
         if (!lParam) break;
         return GetItemText(window, CB_GETLBTEXTLEN, CB_GETLBTEXT, wParam,
