@@ -39,8 +39,7 @@ int AddApplication(const char* name, char flagDigit) {
     char value[32];
     NewTableValue(value, sizeof value, settings);
     Append(&AppTable, name, value);
-    WriteKey(APPS_SECTION, name, settings);
-    return 1;
+    return WriteKey(APPS_SECTION, name, settings);
 }
 
 void CopyItems(PairList* from, PairList* to, const char* fromSection, const char* toSection) {

@@ -52,20 +52,3 @@ template <typename Visit> void ForEachItem(const char* section, PairList* list, 
 }
 
 } // namespace tv
-
-// Until the configuration writer has batches and storable checks: single writes.
-namespace tv {
-inline void BeginConfigBatch() {}
-inline int CommitConfigBatch() {
-    return 1;
-}
-inline int StorableKey(const char*) {
-    return 1;
-}
-inline int StorableSection(const char*) {
-    return 1;
-}
-inline int StorableValue(const char*) {
-    return 1;
-}
-} // namespace tv

@@ -39,6 +39,7 @@ constexpr UINT STRING_PROGRAM_FILTER = 16;
 constexpr UINT STRING_BROWSER_TITLE = 17;
 constexpr UINT STRING_NOT_STORABLE = 25;
 constexpr UINT STRING_TOO_LONG = 27;
+constexpr UINT STRING_COMMAND_NOT_STORABLE = 28;
 
 constexpr DWORD BROWSER_FLAGS = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 constexpr int PATH_SIZE = 256;
@@ -147,7 +148,8 @@ void OnOk(HWND dialog) {
     // The loader reads at most this much of a definition back: more would be lost unseen.
     if (definition.size() > static_cast<std::size_t>(ITEM_DEFINITION_SIZE - 1))
         return Refuse(dialog, STRING_TOO_LONG, nullptr);
-    if (!StorableValue(definition.c_str())) return Refuse(dialog, STRING_NOT_STORABLE, command);
+    if (!StorableValue(definition.c_str()))
+        return Refuse(dialog, STRING_COMMAND_NOT_STORABLE, nullptr);
     CopyText(ItemDefinitionBuffer, definition.c_str(), sizeof ItemDefinitionBuffer);
     CloseEditor(dialog, 1);
 }

@@ -33,6 +33,10 @@
 // of the section; deleting a section removes every occurrence, each up to the next header.
 // Deleting what is not there succeeds without touching the file. A file that exists but cannot be
 // read (a directory, no permission) reads as empty and is never written.
+// A write that would not read back as written is refused (0, nothing written): a line break (CR
+// or LF) in a key or a value; a key name with a '=' in it or starting with ';' or '['; a new
+// section whose header line would not give its name back. A value itself is written as given:
+// its surrounding blanks, and one pair of surrounding quotes, are lost on reading, as in Windows.
 //
 // File names: a name starting with '/' is a host path and is used as it is; any other name goes
 // through the backend's ProfileHostPath (an empty or cut result makes an unusable file: reads are
@@ -46,9 +50,10 @@
 //
 // Every write builds the new text in memory and replaces the file atomically: a temporary file in
 // the same directory, written, flushed and synced, then renamed over the old one. A failure at any
-// step removes the temporary file and leaves the old file as it was. The program is
-// single-threaded (the hooks run between the program's own calls, never beside them), so the cache
-// takes no lock.
+// step removes the temporary file and leaves the old file as it was. A batch (below) collects many
+// writes into one such replace; a value read during it comes from its pending lines, a list from
+// its pending text, parsed again after each change. The program is single-threaded (the hooks
+// run between the program's own calls, never beside them), so the cache takes no lock.
 #include "platform/profile.h"
 #include "platform/text.h"
 
@@ -58,7 +63,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -436,6 +443,37 @@ void Classify(const std::string& bytes, Line& line) {
     line.valueLength = value.size();
 }
 
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Whether the line "key=value" reads back as a key of exactly that name (and as one line): a
+// name with "=" in it, or one that starts a comment or a header, would read as something else.
+bool KeyLineReadsBack(std::string_view key, std::string_view value) {
+    if (HasLineBreak(key) || HasLineBreak(value)) return false;
+    std::string text(key);
+    text.push_back('=');
+    text.append(value);
+    Line line;
+    line.length = text.size();
+    Classify(text, line);
+    return line.kind == Kind::Key &&
+           std::string_view(text).substr(line.nameBegin, line.nameLength) == key;
+}
+
+// Whether the header line "[name]" reads back as a section of exactly that name.
+bool HeaderReadsBack(std::string_view name) {
+    if (HasLineBreak(name)) return false;
+    std::string text = "[";
+    text.append(name);
+    text.push_back(']');
+    Line line;
+    line.length = text.size();
+    Classify(text, line);
+    return line.kind == Kind::Header &&
+           std::string_view(text).substr(line.nameBegin, line.nameLength) == name;
+}
+
 void Parse(Model& model, std::string bytes) {
     model.bytes = std::move(bytes);
     model.codePage = ActiveCodePage();
@@ -513,8 +551,11 @@ std::unordered_map<const Entry*, unsigned> checkedDuringHold;
 
 // The cached, up-to-date profile of a host path (an empty path is an unusable file).
 Entry& CheckedEntry(const std::string& path);
+// The pending state of the open batch's file, or null for any other path.
+Entry* BatchView(const std::string& path);
 
 Entry& Acquire(const std::string& path) {
+    if (Entry* pending = BatchView(path)) return *pending;
     if (holdDepth == 0 || path.empty()) return CheckedEntry(path);
     auto found = Cache().find(path);
     if (found != Cache().end()) {
@@ -645,6 +686,279 @@ int Commit(Entry& entry, const std::string& path, std::string bytes) {
     return 1;
 }
 
+// --- Batches -------------------------------------------------------------------------------------
+//
+// A batch collects the writes to one file and applies them as one replace of the file. The
+// pending text is a draft: its lines linked in a list, so that each write costs about the lines it
+// touches, with every section's key lines indexed by folded name. Each write changes the draft
+// exactly as a single write changes the text of the file, so the committed file is the one the
+// same single writes would give.
+
+struct DraftLine {
+    std::string text; // the raw line, without its end
+    Kind kind = Kind::Other;
+    std::string name; // Header: the section name; Key: the key name
+};
+using DraftLines = std::list<DraftLine>;
+using LineRef = DraftLines::iterator;
+
+struct DraftSection {
+    std::vector<LineRef> headers;                                   // every occurrence, in order
+    std::unordered_map<std::string, std::vector<LineRef>> keyLines; // folded name -> its lines
+    // The line a new key goes after, once found: the last key line of the last occurrence, or its
+    // last non-blank line. Only a delete of that very line moves it back.
+    LineRef anchor;
+    bool anchorKnown = false;
+};
+
+struct Draft {
+    DraftLines lines;
+    std::unordered_map<std::string, DraftSection> sections; // folded name
+    bool changed = false;                                   // the text is no longer the file's
+};
+
+void BuildDraft(Draft& draft, const Model& model) {
+    draft.lines.clear();
+    draft.sections.clear();
+    draft.changed = false;
+    DraftSection* current = nullptr;
+    for (std::size_t i = 0; i < model.lines.size(); ++i) {
+        const Kind kind = model.lines[i].kind;
+        const bool named = kind == Kind::Header || kind == Kind::Key;
+        const LineRef line = draft.lines.insert(
+            draft.lines.end(), DraftLine{std::string(model.Raw(i)), kind,
+                                         named ? std::string(model.Name(i)) : std::string()});
+        if (kind == Kind::Header) {
+            current = &draft.sections[Fold(line->name)];
+            current->headers.push_back(line);
+        } else if (kind == Kind::Key && current && !line->name.empty()) {
+            current->keyLines[Fold(line->name)].push_back(line);
+        }
+    }
+}
+
+std::string Serialize(const Draft& draft) {
+    std::size_t size = 0;
+    for (const DraftLine& line : draft.lines)
+        size += line.text.size() + 2;
+    std::string bytes;
+    bytes.reserve(size);
+    for (const DraftLine& line : draft.lines)
+        AppendLine(bytes, line.text);
+    return bytes;
+}
+
+LineRef Anchor(Draft& draft, DraftSection& section) {
+    if (!section.anchorKnown) {
+        const LineRef header = section.headers.back();
+        LineRef lastKey = draft.lines.end(), lastNonBlank = header;
+        for (LineRef line = std::next(header);
+             line != draft.lines.end() && line->kind != Kind::Header; ++line) {
+            if (line->kind == Kind::Key) lastKey = line;
+            if (line->kind != Kind::Blank) lastNonBlank = line;
+        }
+        section.anchor = lastKey != draft.lines.end() ? lastKey : lastNonBlank;
+        section.anchorKnown = true;
+    }
+    return section.anchor;
+}
+
+std::string KeyLine(std::string_view key, std::string_view value) {
+    std::string text(key);
+    text.push_back('=');
+    text.append(value);
+    return text;
+}
+
+// One write applied to the draft, with the rules (and the result) of WritePrivateProfileString.
+int ApplyWrite(Draft& draft, const char* section, const char* key, const char* value) {
+    const std::string_view sectionName = Trim(section);
+    const auto found = draft.sections.find(Fold(sectionName));
+    DraftSection* existing = found == draft.sections.end() ? nullptr : &found->second;
+
+    if (!key) {
+        if (!existing) return 1;
+        for (const LineRef header : existing->headers) {
+            LineRef line = header;
+            do {
+                line = draft.lines.erase(line);
+            } while (line != draft.lines.end() && line->kind != Kind::Header);
+        }
+        draft.sections.erase(found);
+        draft.changed = true;
+        return 1;
+    }
+
+    const std::string_view keyName = Trim(key);
+    if (keyName.empty()) return 0;
+    const std::string foldedKey = Fold(keyName);
+    const auto keyFound =
+        existing ? existing->keyLines.find(foldedKey) : decltype(existing->keyLines)::iterator{};
+    const bool hasKey = existing && keyFound != existing->keyLines.end();
+
+    if (!value) {
+        if (!hasKey) return 1;
+        for (const LineRef line : keyFound->second) {
+            if (existing->anchorKnown && existing->anchor == line) existing->anchorKnown = false;
+            draft.lines.erase(line);
+        }
+        existing->keyLines.erase(keyFound);
+        draft.changed = true;
+        return 1;
+    }
+
+    if (!KeyLineReadsBack(keyName, value)) return 0;
+    if (hasKey) {
+        // The first line of the key takes the value and keeps its spelling.
+        DraftLine& line = *keyFound->second.front();
+        line.text = KeyLine(line.name, value);
+    } else if (existing) {
+        const LineRef line =
+            draft.lines.insert(std::next(Anchor(draft, *existing)),
+                               DraftLine{KeyLine(keyName, value), Kind::Key, std::string(keyName)});
+        existing->keyLines[foldedKey].push_back(line);
+        existing->anchor = line;
+        existing->anchorKnown = true;
+    } else {
+        if (!HeaderReadsBack(sectionName)) return 0;
+        if (!draft.lines.empty() && draft.lines.back().kind != Kind::Blank)
+            draft.lines.push_back(DraftLine{std::string(), Kind::Blank, std::string()});
+        std::string header = "[";
+        header.append(sectionName);
+        header.push_back(']');
+        DraftSection& added = draft.sections[Fold(sectionName)];
+        added.headers.push_back(
+            draft.lines.insert(draft.lines.end(), DraftLine{std::move(header), Kind::Header,
+                                                            std::string(sectionName)}));
+        const LineRef line = draft.lines.insert(
+            draft.lines.end(), DraftLine{KeyLine(keyName, value), Kind::Key, std::string(keyName)});
+        added.keyLines[foldedKey].push_back(line);
+        added.anchor = line;
+        added.anchorKnown = true;
+    }
+    draft.changed = true;
+    return 1;
+}
+
+struct BatchWrite {
+    std::string section;
+    std::optional<std::string> key, value;
+};
+
+struct Batch {
+    int depth = 0;       // Begin calls not yet matched by Commit or Abandon
+    bool failed = false; // a write was refused, or the file cannot be written: commit nothing
+    std::string path;
+    std::string baseBytes; // the file's text the draft started from
+    unsigned codePage = 0; // the code page the draft was parsed in
+    Draft draft;
+    std::vector<BatchWrite> writes; // every accepted write, to replay on a newer file
+    Entry view;                     // the pending text as a parsed file, for reads
+    bool viewStale = true;
+};
+
+Batch& OpenBatch() {
+    static Batch batch;
+    return batch;
+}
+
+// The draft of base's text with every accepted write applied again.
+void RebuildDraft(Batch& batch, const Model& base) {
+    batch.baseBytes = base.bytes;
+    batch.codePage = base.codePage;
+    BuildDraft(batch.draft, base);
+    for (const BatchWrite& write : batch.writes) {
+        if (!ApplyWrite(batch.draft, write.section.c_str(),
+                        write.key ? write.key->c_str() : nullptr,
+                        write.value ? write.value->c_str() : nullptr))
+            batch.failed = true;
+    }
+    batch.viewStale = true;
+}
+
+// Names fold, and lines split into characters, by the code page: a change of it re-reads the
+// pending text, as the cache re-reads a file.
+void FollowCodePage(Batch& batch) {
+    if (batch.codePage == ActiveCodePage()) return;
+    const bool changed = batch.draft.changed;
+    Model pending;
+    Parse(pending, changed ? Serialize(batch.draft) : batch.baseBytes);
+    BuildDraft(batch.draft, pending);
+    batch.draft.changed = changed;
+    batch.codePage = pending.codePage;
+    batch.viewStale = true;
+}
+
+bool InBatch(const std::string& path) {
+    const Batch& batch = OpenBatch();
+    return batch.depth > 0 && path == batch.path;
+}
+
+Entry* BatchView(const std::string& path) {
+    if (!InBatch(path)) return nullptr;
+    Batch& batch = OpenBatch();
+    FollowCodePage(batch);
+    if (batch.viewStale) {
+        Parse(batch.view.model,
+              batch.draft.changed ? Serialize(batch.draft) : std::string(batch.baseBytes));
+        batch.viewStale = false;
+    }
+    return &batch.view;
+}
+
+int WriteInBatch(const char* section, const char* key, const char* value) {
+    Batch& batch = OpenBatch();
+    if (batch.failed) return 0;
+    FollowCodePage(batch);
+    if (!ApplyWrite(batch.draft, section, key, value)) {
+        batch.failed = true;
+        return 0;
+    }
+    batch.writes.push_back(BatchWrite{section, key ? std::optional<std::string>(key) : std::nullopt,
+                                      value ? std::optional<std::string>(value) : std::nullopt});
+    batch.viewStale = true;
+    return 1;
+}
+
+// The value of a key as read: from the open batch's draft, or from the cached file.
+bool LookUp(const std::string& path, const char* section, const char* key,
+            std::string_view& value) {
+    if (Trim(key).empty()) return false; // such a key cannot be read
+    if (InBatch(path)) {
+        Batch& batch = OpenBatch();
+        FollowCodePage(batch);
+        const auto found = batch.draft.sections.find(Fold(Trim(section)));
+        if (found == batch.draft.sections.end()) return false;
+        const auto lines = found->second.keyLines.find(Fold(Trim(key)));
+        if (lines == found->second.keyLines.end()) return false;
+        const std::string& text = lines->second.front()->text;
+        Line line;
+        line.length = text.size();
+        Classify(text, line);
+        value = std::string_view(text).substr(line.valueBegin, line.valueLength);
+        return true;
+    }
+    const Model& model = Acquire(path).model;
+    const Section* found = FindSection(model, section);
+    if (!found) return false;
+    const std::size_t line = FindKey(*found, key);
+    if (line == static_cast<std::size_t>(-1)) return false;
+    value = model.Value(line);
+    return true;
+}
+
+// Replaces the file by the draft. A file changed on disk since the batch began gets the batch's
+// writes on its new text, as single writes would have.
+int CommitBatch(Batch& batch) {
+    FollowCodePage(batch);
+    Entry& entry = CheckedEntry(batch.path);
+    if (!entry.readable) return 0;
+    if (entry.model.bytes != batch.baseBytes) RebuildDraft(batch, entry.model);
+    if (batch.failed) return 0;
+    if (!batch.draft.changed) return 1;
+    return Commit(entry, batch.path, Serialize(batch.draft));
+}
+
 } // namespace
 
 // --- The profile functions -----------------------------------------------------------------------
@@ -652,53 +966,41 @@ int Commit(Entry& entry, const std::string& path, std::string bytes) {
 int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                             char* out, int size, const char* fileName) {
     if (!out || size <= 0) return 0;
-    const Entry& entry = Acquire(HostPath(fileName));
-    const Model& model = entry.model;
+    if (section && key) {
+        std::string_view value;
+        if (LookUp(HostPath(fileName), section, key, value)) return CopyValue(value, out, size);
+        // As Windows does, trailing blanks of the default are not copied.
+        std::string_view fallback = defaultValue ? defaultValue : "";
+        while (!fallback.empty() && fallback.back() == ' ')
+            fallback.remove_suffix(1);
+        return CopyValue(fallback, out, size);
+    }
+    const Model& model = Acquire(HostPath(fileName)).model;
+    std::string list;
     if (!section) {
-        std::string list;
         for (const Section& s : model.sections) {
             const std::string_view name = model.Name(s.nameLine);
             if (name.empty()) continue; // it would end the list
             list.append(name);
             list.push_back(0);
         }
-        return CopyList(list, out, size);
-    }
-    const Section* found = FindSection(model, section);
-    if (!key) {
+    } else if (const Section* found = FindSection(model, section)) {
         // A missing section gives an empty list (the default is not used for lists).
-        std::string list;
-        if (found) {
-            for (std::size_t line : found->keys) {
-                list.append(model.Name(line));
-                list.push_back(0);
-            }
+        for (std::size_t line : found->keys) {
+            list.append(model.Name(line));
+            list.push_back(0);
         }
-        return CopyList(list, out, size);
     }
-    if (found && !Trim(key).empty()) {
-        const std::size_t line = FindKey(*found, key);
-        if (line != static_cast<std::size_t>(-1)) return CopyValue(model.Value(line), out, size);
-    }
-    // As Windows does, trailing blanks of the default are not copied.
-    std::string_view fallback = defaultValue ? defaultValue : "";
-    while (!fallback.empty() && fallback.back() == ' ')
-        fallback.remove_suffix(1);
-    return CopyValue(fallback, out, size);
+    return CopyList(list, out, size);
 }
 
 unsigned GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                               const char* fileName) {
     const unsigned fallback = static_cast<unsigned>(defaultValue);
-    if (!section || !key || Trim(key).empty()) return fallback;
-    const Entry& entry = Acquire(HostPath(fileName));
-    const Section* found = FindSection(entry.model, section);
-    if (!found) return fallback;
-    const std::size_t line = FindKey(*found, key);
-    if (line == static_cast<std::size_t>(-1)) return fallback;
+    std::string_view value;
+    if (!section || !key || !LookUp(HostPath(fileName), section, key, value)) return fallback;
     // Windows 3.1: the leading digits of the value as an unsigned number; "-" negates; a value
     // without digits (also an empty one) gives 0.
-    const std::string_view value = entry.model.Value(line);
     std::size_t i = 0;
     while (i < value.size() && IsBlank(value[i]))
         ++i;
@@ -716,6 +1018,7 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
     if (!section) return key == nullptr && value == nullptr ? 1 : 0;
     const std::string path = HostPath(fileName);
     if (path.empty()) return 0;
+    if (InBatch(path)) return WriteInBatch(section, key, value);
     Entry& entry = Acquire(path);
     if (!entry.readable) return 0; // never replace what we could not read
     const Model& model = entry.model;
@@ -760,6 +1063,7 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
         return Commit(entry, path, std::move(bytes));
     }
 
+    if (!KeyLineReadsBack(keyName, value)) return 0;
     std::string bytes;
     bytes.reserve(model.bytes.size() + 2 * count + keyName.size() + std::strlen(value) + 64);
     if (found) {
@@ -798,6 +1102,7 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
         return Commit(entry, path, std::move(bytes));
     }
     // A new section at the end of the file, after a blank line.
+    if (!HeaderReadsBack(sectionName)) return 0;
     for (std::size_t i = 0; i < count; ++i)
         AppendLine(bytes, model.Raw(i));
     if (count > 0 && model.lines[count - 1].kind != Kind::Blank) bytes.append("\r\n");
@@ -821,6 +1126,50 @@ unsigned GetProfileInt(const char* section, const char* key, int defaultValue) {
 
 int WriteProfileString(const char* section, const char* key, const char* value) {
     return WritePrivateProfileString(section, key, value, "win.ini");
+}
+
+int ProfileBeginBatch(const char* fileName) {
+    Batch& batch = OpenBatch();
+    const std::string path = HostPath(fileName);
+    if (batch.depth > 0) {
+        ++batch.depth;
+        if (path != batch.path) batch.failed = true; // one file per batch
+        return batch.failed ? 0 : 1;
+    }
+    batch = Batch{};
+    batch.path = path;
+    if (path.empty()) {
+        batch.failed = true;
+    } else {
+        const Entry& entry = Acquire(path);
+        if (!entry.readable) batch.failed = true; // never replace what we could not read
+        RebuildDraft(batch, entry.model);
+    }
+    batch.depth = 1;
+    return batch.failed ? 0 : 1;
+}
+
+int ProfileCommitBatch() {
+    Batch& batch = OpenBatch();
+    if (batch.depth == 0) return 0;
+    if (--batch.depth > 0) return batch.failed ? 0 : 1;
+    const int result = batch.failed ? 0 : CommitBatch(batch);
+    batch = Batch{};
+    return result;
+}
+
+void ProfileAbandonBatch() {
+    Batch& batch = OpenBatch();
+    if (batch.depth == 0) return;
+    if (--batch.depth > 0) {
+        batch.failed = true; // a part given up: the whole change is
+        return;
+    }
+    batch = Batch{};
+}
+
+void ProfileFailBatch(const char* fileName) {
+    if (InBatch(HostPath(fileName))) OpenBatch().failed = true;
 }
 
 void ProfileHoldCache(bool hold) {

@@ -18,6 +18,22 @@ int GetProfileString(const char* section, const char* key, const char* defaultVa
 unsigned GetProfileInt(const char* section, const char* key, int defaultValue);
 int WriteProfileString(const char* section, const char* key, const char* value);
 
+// A batch: the writes to one file between ProfileBeginBatch and ProfileCommitBatch become one
+// change of the file. Each WritePrivateProfileString on that file (and only that file) goes into
+// the batch and returns 0 when a single write would have refused it; reads of the file see the
+// pending state. The commit replaces the file once, giving the text that the same single writes
+// would have given, and returns 0 when it could not: a refused write in the batch, a file that
+// cannot be written, or a failed replace. The file is then as it was. Begin returns 0 when the
+// batch cannot succeed. Batches nest (the outermost commit writes; an inner abandon makes the
+// whole batch fail); a nested begin on another file makes it fail too.
+int ProfileBeginBatch(const char* fileName);
+int ProfileCommitBatch();
+// Drops the open batch's writes.
+void ProfileAbandonBatch();
+// Makes the open batch on fileName (if there is one) fail, for a writer that refuses a write of
+// its own: the commit then writes nothing.
+void ProfileFailBatch(const char* fileName);
+
 // Forget every cached file (tests that change files behind the engine's back do not need it:
 // a change on disk is noticed by its size and modification time).
 void ProfileFlushCache();

@@ -201,23 +201,77 @@ int ReadKey(const char* section, const char* key, const char* defaultValue, char
     return n;
 }
 
-void WriteKey(const char* section, const char* key, const char* value) {
-    if (!section) return;
-    if (!key) {
-        WritePrivateProfileString(section, nullptr, nullptr, ConfigFile);
-        return;
-    }
+namespace {
+
+// The characters the file's reader trims from the ends of names and values.
+bool IsBlankOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A write WriteKey refuses itself; in a batch, the whole batch is refused with it.
+int Refuse() {
+    ProfileFailBatch(ConfigFile);
+    return 0;
+}
+
+} // namespace
+
+int WriteKey(const char* section, const char* key, const char* value) {
+    if (!section) return Refuse();
+    if (!key) return WritePrivateProfileString(section, nullptr, nullptr, ConfigFile);
     char storedKey[256];
     CopyWholeCharacters(storedKey, key, sizeof storedKey);
+    if (value && !StorableKey(storedKey)) return Refuse();
     ReplaceChars(storedKey, ' ', '~');
-    if (!value) {
-        WritePrivateProfileString(section, storedKey, nullptr, ConfigFile);
-        return;
-    }
-    char storedValue[256];
-    CopyWholeCharacters(storedValue, value, sizeof storedValue);
+    if (!value) return WritePrivateProfileString(section, storedKey, nullptr, ConfigFile);
+    // The value, at most 255 bytes, with room for a double quote on either side.
+    char quoted[258];
+    char* storedValue = quoted + 1;
+    CopyWholeCharacters(storedValue, value, 256);
+    if (!StorableValue(storedValue)) return Refuse();
     ReplaceChars(storedValue, '"', '@');
-    WritePrivateProfileString(section, storedKey, storedValue, ConfigFile);
+    // The reader trims blanks and tabs and then drops one pair of surrounding double quotes; the
+    // value has none of its own left, so quotes keep its blanks. A trail byte is never a blank.
+    const std::size_t length = std::strlen(storedValue);
+    if (length > 0 && (IsBlankOrTab(storedValue[0]) || IsBlankOrTab(storedValue[length - 1]))) {
+        quoted[0] = '"';
+        quoted[length + 1] = '"';
+        quoted[length + 2] = 0;
+        storedValue = quoted;
+    }
+    return WritePrivateProfileString(section, storedKey, storedValue, ConfigFile);
+}
+
+int StorableKey(const char* key) {
+    if (!key || !*key) return 0;
+    if (key[0] == '[' || key[0] == ';') return 0;
+    if (key[0] == '\t' || key[std::strlen(key) - 1] == '\t') return 0;
+    return !FindChar(key, '=') && !FindChar(key, '\r') && !FindChar(key, '\n');
+}
+
+int StorableValue(const char* value) {
+    return value && !FindChar(value, '\r') && !FindChar(value, '\n');
+}
+
+int StorableSection(const char* name) {
+    if (!name || !*name) return 0;
+    const char* end = name + std::strlen(name);
+    const char* last = AnsiPrev(name, end);
+    if (IsBlankOrTab(name[0]) || IsBlankOrTab(*last)) return 0;
+    if (end - last == 1 && IsDBCSLeadByte(static_cast<unsigned char>(*last))) return 0;
+    return !FindChar(name, '\r') && !FindChar(name, '\n');
+}
+
+int BeginConfigBatch() {
+    return ProfileBeginBatch(ConfigFile);
+}
+
+int CommitConfigBatch() {
+    return ProfileCommitBatch();
+}
+
+void AbandonConfigBatch() {
+    ProfileAbandonBatch();
 }
 
 int FillListFromSection(HWND owner, HWND listBox, const char* section) {

@@ -34,9 +34,33 @@ void FreeKeyList(char* list);
 // The value of a key (blanks in the key stored as "~"), with each "@" turned back into a double
 // quote. Returns the byte count.
 int ReadKey(const char* section, const char* key, const char* defaultValue, char* out, int size);
-// Stores a key (blanks as "~") with a value (double quotes as "@"); value null deletes the key,
-// key null the whole section.
-void WriteKey(const char* section, const char* key, const char* value);
+// Stores a key (blanks as "~") with a value (double quotes as "@", and the whole between double
+// quotes when it begins or ends with a blank or a tab, so that the reader keeps those); value
+// null deletes the key, key null the whole section. Each text is cut to 255 bytes first. Returns
+// 0, writing nothing, when the write failed or the key or value is refused by StorableKey or
+// StorableValue.
+int WriteKey(const char* section, const char* key, const char* value);
+// Whether WriteKey stores a key (an item caption, an application name) so that it reads back
+// unchanged. Refused: an empty key; a "=", a carriage return or a line feed anywhere; "[" or ";"
+// as the first character (the line would be a section header or a comment); a tab as the first
+// or last character. Blanks anywhere are kept (stored as "~"); a "~" itself reads back as a blank.
+int StorableKey(const char* key);
+// Whether WriteKey stores a value (an item definition, application settings) so that it reads
+// back unchanged. Refused: a carriage return or a line feed anywhere. Blanks and tabs at either
+// end are kept; an "@" itself reads back as a double quote.
+int StorableValue(const char* value);
+// Whether a name (an application's) can also be a section of its own, kept whole by the file's
+// header line. Refused: an empty name; a blank or a tab as the first or last character (the
+// header drops them, so the name would share the section of the name without them); a carriage
+// return or a line feed anywhere; a last double-byte character cut short.
+int StorableSection(const char* name);
+// One command's writes as one change of the file: BeginConfigBatch, the WriteKey calls, then
+// CommitConfigBatch, which replaces the file once and returns 0 when it could not (a refused
+// write, a failed replace); the file is then as it was. AbandonConfigBatch drops the writes.
+// Reads in between see the pending writes.
+int BeginConfigBatch();
+int CommitConfigBatch();
+void AbandonConfigBatch();
 // Fills a list box with the key names of a section in file order; 0 (after message 20, owned by
 // owner) when the key list cannot be read.
 int FillListFromSection(HWND owner, HWND listBox, const char* section);

@@ -445,6 +445,167 @@ TEST_F(ConfigTest, WriteKeyAndReadKeyRoundTrips) {
               (std::vector<std::string>{"Save as", "A B", "Greeting", "Mail", " lead"}));
 }
 
+TEST_F(ConfigTest, WrittenTextsReadBackUnchangedOrAreRefused) {
+    const struct {
+        const char* key;
+        const char* value;
+        const char* line; // as stored in the file; null: refused, nothing written
+    } cases[] = {
+        // Blanks in a key are stored as "~", wherever they are.
+        {" lead", "v", "~lead=v"},
+        {"trail ", "v", "trail~=v"},
+        {"   ", "v", "~~~=v"},
+        {" [Draft] - Mail", "x", "~[Draft]~-~Mail=x"},
+        {" ;Comment", "x", "~;Comment=x"},
+        {"a[b]", "x", "a[b]=x"},
+        {"x;y", "x", "x;y=x"},
+        {"Tab\tinside", "x", "Tab\tinside=x"},
+        // A value with a blank or a tab at either end goes between double quotes; its own quotes
+        // are "@", so the reader's one pair is always ours.
+        {"Lead", " <F5>", "Lead=\" <F5>\""},
+        {"Trail", "text ", "Trail=\"text \""},
+        {"Both", "  both  ", "Both=\"  both  \""},
+        {"Tab", "\tx", "Tab=\"\tx\""},
+        {"Blank", " ", "Blank=\" \""},
+        {"Quoted", "\"Dear Sir\"", "Quoted=@Dear Sir@"},
+        {"QuotedBlank", " \"x\" ", "QuotedBlank=\" @x@ \""},
+        {"Empty", "", "Empty="},
+        {"Equals", "a=b", "Equals=a=b"},
+        {"Header", "[x]", "Header=[x]"},
+        // Refused: these could not come back.
+        {"Width=80", "<F5>", nullptr},    // would be the item "Width" with "80=<F5>"
+        {"[Draft] - Mail", "x", nullptr}, // a section header
+        {"[Draft", "x", nullptr},         // a line that is no key
+        {";Comment", "x", nullptr},       // a comment
+        {"", "x", nullptr},               // no key at all
+        {"\tTab", "x", nullptr},          // tabs around a key are trimmed
+        {"Tab\t", "x", nullptr},
+        {"Line\nBreak", "x", nullptr}, // a line break in a key
+        {"Line\rBreak", "x", nullptr},
+        {"Command", "one\r\ntwo", nullptr}, // or in a value
+        {"Command", "one\ntwo", nullptr},
+        {"Command", "end\r", nullptr},
+    };
+    WriteFile("[Menu]\nFirst=1\n");
+    Entries expected = {{"First", "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("key '") + c.key + "' value '" + c.value + "'");
+        const std::string before = FileText();
+        EXPECT_EQ(StorableKey(c.key) && StorableValue(c.value), c.line != nullptr);
+        EXPECT_EQ(WriteKey("Menu", c.key, c.value), c.line ? 1 : 0);
+        if (!c.line) {
+            EXPECT_EQ(FileText(), before);
+            continue;
+        }
+        EXPECT_NE(FileText().find(std::string("\r\n") + c.line + "\r\n"), std::string::npos)
+            << FileText();
+        char value[256];
+        ReadKey("Menu", c.key, "?", value, sizeof value);
+        EXPECT_STREQ(value, c.value);
+        expected.emplace_back(c.key, c.value);
+    }
+    // The loader gives every caption and definition back as it was written, in order.
+    Append(&AppTable, "Menu", (std::string("0|") + NewItemList()).c_str());
+    LoadMenuSection("Menu");
+    EXPECT_EQ(EntriesOf(ItemListOf("Menu")), expected);
+    EXPECT_FALSE(StorableKey(nullptr));
+    EXPECT_FALSE(StorableValue(nullptr));
+}
+
+TEST_F(ConfigTest, StorableSectionNames) {
+    const struct {
+        unsigned codePage;
+        const char* name;
+        bool storable;
+    } cases[] = {
+        {1252, "Notepad*", true},
+        {1252, "Notepad*<Tools><More>", true},
+        {1252, "a]b", true},
+        {1252, "File Manager", true},
+        {1252, "", false},
+        {1252, " Notepad*", false}, // would share the section "Notepad*"
+        {1252, "Notepad* ", false},
+        {1252, "\tNotepad*", false},
+        {1252, "Two\nLines", false},
+        {1252, "Two\rLines", false},
+        {932, "\x83\x5D", true}, // its trail byte is "]"
+        {932, "ab\x83", false},  // a lead byte without its trail byte
+        {1252, "ab\x83", true},
+    };
+    for (const auto& c : cases) {
+        SetActiveCodePage(c.codePage);
+        EXPECT_EQ(StorableSection(c.name) != 0, c.storable) << c.name;
+        if (!c.storable) continue;
+        // What is storable is a section the file gives back under that name.
+        ASSERT_EQ(WriteKey(c.name, "k", "v"), 1) << c.name;
+        char value[8];
+        ReadKey(c.name, "k", "?", value, sizeof value);
+        EXPECT_STREQ(value, "v") << c.name;
+        EXPECT_NE(FileText().find(std::string("[") + c.name + "]\r\n"), std::string::npos);
+    }
+    EXPECT_FALSE(StorableSection(nullptr));
+}
+
+TEST_F(ConfigTest, WriteKeyReportsAFailedWrite) {
+    EXPECT_EQ(WriteKey("Menu", "a", "1"), 1);
+    EXPECT_EQ(WriteKey("Menu", "a", nullptr), 1);
+    EXPECT_EQ(WriteKey("Menu", "absent", nullptr), 1);
+    EXPECT_EQ(WriteKey("Menu", nullptr, nullptr), 1);
+    EXPECT_EQ(WriteKey(nullptr, "a", "1"), 0);
+    UseFile("no/such/directory/tavrin.ini");
+    EXPECT_EQ(WriteKey("Menu", "a", "1"), 0);
+    EXPECT_EQ(WriteKey("Menu", nullptr, nullptr), 1); // nothing there to delete
+}
+
+TEST_F(ConfigTest, ABatchOfWritesIsOneChangeOfTheFile) {
+    const std::string text =
+        "[AppsList$$]\r\nNotepad*=1K2a\r\n\r\n[Notepad*]\r\nTools=<Menu Tools>\r\n"
+        "\r\n[Notepad*<Tools>]\r\nTime~stamp=<F5>\r\n";
+    // A copy and a delete, the way the dialogs write them.
+    auto writes = [] {
+        int results = 0;
+        results += WriteKey("AppsList$$", "Copy*", "1");
+        results += WriteKey("Copy*", "Tools", "<Menu Tools>");
+        results += WriteKey("Copy*<Tools>", "Time stamp", "<F5>");
+        results += WriteKey("Copy*<Tools>", "Greeting", "\"Dear Sir,\"<ENTER>");
+        results += WriteKey("AppsList$$", "Notepad*", nullptr);
+        results += WriteKey("Notepad*<Tools>", nullptr, nullptr);
+        results += WriteKey("Notepad*", nullptr, nullptr);
+        return results;
+    };
+    UseFile("singles.ini");
+    WriteFile(text);
+    ASSERT_EQ(writes(), 7);
+    const std::string singles = FileText();
+
+    UseFile("batch.ini");
+    WriteFile(text);
+    ASSERT_EQ(BeginConfigBatch(), 1);
+    ASSERT_EQ(writes(), 7);
+    EXPECT_EQ(FileText(), text); // nothing written yet
+    char value[256];
+    ReadKey("Copy*<Tools>", "Greeting", "?", value, sizeof value); // reads see the writes
+    EXPECT_STREQ(value, "\"Dear Sir,\"<ENTER>");
+    ReadKey("Notepad*", "Tools", "?", value, sizeof value);
+    EXPECT_STREQ(value, "?");
+    ASSERT_EQ(CommitConfigBatch(), 1);
+    EXPECT_EQ(FileText(), singles);
+
+    // A refused write fails the whole batch; an abandoned one writes nothing either.
+    const std::string committed = FileText();
+    ASSERT_EQ(BeginConfigBatch(), 1);
+    EXPECT_EQ(WriteKey("AppsList$$", "Width", "0"), 1);
+    EXPECT_EQ(WriteKey("Width", "Width=80", "<F5>"), 0);
+    EXPECT_EQ(CommitConfigBatch(), 0);
+    EXPECT_EQ(FileText(), committed);
+    ASSERT_EQ(BeginConfigBatch(), 1);
+    EXPECT_EQ(WriteKey("AppsList$$", "Width", "0"), 1);
+    AbandonConfigBatch();
+    EXPECT_EQ(FileText(), committed);
+    ReadKey("AppsList$$", "Width", "?", value, sizeof value);
+    EXPECT_STREQ(value, "?");
+}
+
 TEST_F(ConfigTest, EscapingLeavesTrailBytesAlone) {
     SetActiveCodePage(932);
     LanguageIndex = 1;

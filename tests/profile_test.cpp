@@ -515,6 +515,48 @@ TEST_F(ProfileTest, WrittenValuesReadBack) {
     EXPECT_EQ(Set("S", "  ", "v"), 0);
 }
 
+TEST_F(ProfileTest, WritesThatWouldNotReadBackAreRefused) {
+    const std::string before = "[S]\r\nk=1\r\n";
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } refused[] = {
+        {"S", "Width=80", "<F5>"},                                // would read as the key "Width"
+        {"S", "[Draft] - Mail", "x"},                             // a header
+        {"S", "[Draft", "x"},                                     // a line that is no key
+        {"S", " ;Comment", "x"},                                  // a comment
+        {"S", "a\nb", "x"},                                       // line breaks in the key
+        {"S", "a\rb", "x"},           {"S", "k", "two\r\nlines"}, // or in the value
+        {"S", "k", "cr\r"},           {"S", "new", "\n[Other]"},
+        {"New\nSection", "k", "v"}, // a header that would not read back
+        {"New\r", "k", "v"},
+    };
+    for (const Case& c : refused) {
+        Write(before);
+        EXPECT_EQ(Set(c.section, c.key, c.value), 0) << c.section << " " << c.key;
+        EXPECT_EQ(Contents(), before) << c.key;
+        EXPECT_EQ(List("S"), (Names{"k"}));
+    }
+    EXPECT_EQ(DirectoryEntries(), (Names{"test.ini"}));
+    // What does read back is written, also with brackets and quotes inside the names.
+    struct Accepted {
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* line;
+    } accepted[] = {
+        {"S", "a[b]", "x", "a[b]=x"}, {"S", "#x", "x", "#x=x"}, {"S", "\"q\"", "v=w", "\"q\"=v=w"},
+        {"a]b", "k", "x", "[a]b]"},   {"[x", "k", "x", "[[x]"},
+    };
+    for (const Accepted& c : accepted) {
+        Write(before);
+        ASSERT_EQ(Set(c.section, c.key, c.value), 1) << c.key;
+        EXPECT_NE(Contents().find(std::string(c.line) + "\r\n"), std::string::npos) << Contents();
+        EXPECT_EQ(Get(c.section, c.key), c.value) << c.key;
+    }
+}
+
 TEST_F(ProfileTest, WriteKeepsPermissions) {
     Write("[S]\r\nk=1\r\n");
     ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
@@ -715,6 +757,368 @@ TEST_F(ProfileTest, UnusableHostPathFailsQuietly) {
     SimDirectory windows(std::string(5000, 'd'));
     EXPECT_EQ(GetPrivateProfileInt("S", "k", 3, "x.ini"), 3u);
     EXPECT_EQ(WritePrivateProfileString("S", "k", "v", "x.ini"), 0);
+}
+
+// --- Batches -------------------------------------------------------------------------------------
+
+// One write: value null deletes the key, key null the section.
+struct Op {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+class BatchTest : public ProfileTest {
+  protected:
+    std::string Singles() const { return dir_ + "/singles.ini"; }
+    std::string Batched() const { return dir_ + "/batch.ini"; }
+    static int Apply(const Op& op, const std::string& path) {
+        return WritePrivateProfileString(op.section, op.key, op.value, path.c_str());
+    }
+    static std::string GetFrom(const std::string& path, const char* section, const char* key) {
+        char buffer[512];
+        const int n =
+            GetPrivateProfileString(section, key, "?", buffer, sizeof buffer, path.c_str());
+        return std::string(buffer, static_cast<std::size_t>(n));
+    }
+
+    static std::vector<std::string> ListOf(const std::string& path, const char* section) {
+        std::vector<char> buffer(1 << 16);
+        GetPrivateProfileString(section, nullptr, nullptr, buffer.data(),
+                                static_cast<int>(buffer.size()), path.c_str());
+        std::vector<std::string> names;
+        for (const char* p = buffer.data(); *p; p += names.back().size() + 1)
+            names.emplace_back(p);
+        return names;
+    }
+    // Everything a reader can see of the file: its sections, their keys and values.
+    static std::vector<std::string> Readable(const std::string& path, const Op& op) {
+        std::vector<std::string> seen = ListOf(path, nullptr);
+        std::vector<std::string> sections = seen;
+        sections.push_back(op.section ? op.section : "");
+        for (const std::string& section : sections) {
+            seen.push_back("[" + section + "]");
+            std::vector<std::string> keys = ListOf(path, section.c_str());
+            keys.push_back(op.key ? op.key : "");
+            for (const std::string& key : keys) {
+                seen.push_back(key + "=" + GetFrom(path, section.c_str(), key.c_str()) + "/" +
+                               std::to_string(GetPrivateProfileInt(section.c_str(), key.c_str(),
+                                                                   -1, path.c_str())));
+            }
+        }
+        return seen;
+    }
+
+    // The ops as single writes on one copy of text and as one batch on another: each write gives
+    // the same result, reads in between see the same, and the committed file is byte for byte
+    // the one the single writes made. A refused write fails the batch: it and every later write
+    // give 0, and nothing is committed.
+    void ExpectBatchMatchesSingles(const std::string& text, const std::vector<Op>& ops) {
+        WriteFile(Singles(), text);
+        WriteFile(Batched(), text);
+        ASSERT_EQ(ProfileBeginBatch(Batched().c_str()), 1);
+        bool accepted = true;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            accepted = accepted && Apply(ops[i], Singles()) != 0;
+            EXPECT_EQ(Apply(ops[i], Batched()), accepted ? 1 : 0) << "write " << i;
+            if (accepted) {
+                EXPECT_EQ(Readable(Batched(), ops[i]), Readable(Singles(), ops[i]))
+                    << "after write " << i;
+            }
+        }
+        EXPECT_EQ(ReadFile(Batched()), text) << "written before the commit";
+        EXPECT_EQ(ProfileCommitBatch(), accepted ? 1 : 0);
+        EXPECT_EQ(ReadFile(Batched()), accepted ? ReadFile(Singles()) : text);
+    }
+};
+
+TEST_F(BatchTest, CommittedFileIsTheFileOfSingleWrites) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Op> ops;
+    } cases[] = {
+        {"a copy into new sections",
+         "[AppsList$$]\r\nA=0\r\n",
+         {{"AppsList$$", "B", "0"},
+          {"B", "x", "1"},
+          {"B", "Sub", "<Menu Sub>"},
+          {"B<Sub>", "z", "3"},
+          {"B<Sub><Deeper>", "w", "4"},
+          {"B", "y", "2"}}},
+        {"appends before trailing blank and comment lines",
+         "[S]\na=1\n\n; about T\n[T]\nt=1",
+         {{"S", "n", "1"},
+          {"S", "m", "2"},
+          {"s", "A", "9"},
+          {"T", "u", "2"},
+          {"New", "k", "v"},
+          {"S", "o", "3"},
+          {"T", "v", "4"}}},
+        {"duplicate sections",
+         "[S]\na=1\n[T]\n[s]\nb=2\na=3\n\n",
+         {{"S", "n", "1"},
+          {"S", "a", nullptr},
+          {"S", "b", "5"},
+          {"S", "c", "6"},
+          {"S", nullptr, nullptr},
+          {"S", "again", "1"}}},
+        {"the place of a new key after its key line is deleted",
+         "[S]\na=1\nb=2\n; c\n\n[T]\nt=1\n",
+         {{"S", "b", nullptr},
+          {"S", "n", "1"},
+          {"S", "n", nullptr},
+          {"S", "a", nullptr},
+          {"S", "m", "2"},
+          {"S", "m", nullptr},
+          {"S", "p", "3"}}},
+        {"a section rewritten in a new order",
+         "[M]\none=1\ntwo=2\nthree=3\n\n[N]\nx=1\n",
+         {{"M", "one", nullptr},
+          {"M", "two", nullptr},
+          {"M", "three", nullptr},
+          {"M", "two", "2"},
+          {"M", "one", "1"},
+          {"M", "three", "3"}}},
+        {"a section deleted between two occurrences of another",
+         "[A]\na=1\n[S]\ns=1\n[A]\nb=2\n",
+         {{"S", nullptr, nullptr}, {"A", "c", "3"}, {"A", "a", nullptr}, {"B", "k", "v"}}},
+        {"everything deleted, then a new section",
+         "[A]\na=1\n",
+         {{"A", nullptr, nullptr}, {"B", "k", "v"}, {"B", "l", "w"}}},
+        {"new sections after a blank last line",
+         "[Q]\nq=1\n\n",
+         {{"N", "k", "v"}, {"M", "k", "v"}, {"N", "l", "w"}}},
+        {"a key before the first header stays",
+         "top=1\n[A]\na=1\n",
+         {{"A", nullptr, nullptr}, {"A", "k", "v"}}},
+        {"an empty-named key line and lines that are no keys",
+         "k=0\n[S]\nx=1\n=empty\njunk\n[Four\n\n[T]\n",
+         {{"S", "n", "1"}, {"S", "x", nullptr}, {"S", "y", "2"}, {"T", "z", "3"}}},
+        {"a section deleted and written again goes to the end",
+         "[S]\nk=1\n[T]\nt=1\n",
+         {{"S", nullptr, nullptr}, {"S", "k", "2"}, {"T", "t2", "3"}, {"S", "k", "4"}}},
+        {"a changed key keeps its spelling",
+         "[S]\n  Y = 2 \n",
+         {{"s", "y", "9"}, {"S", " Y ", nullptr}, {"S", "y", "1"}, {"S", "Y", "0"}}},
+        {"lines with NUL bytes are kept",
+         "[S] x\r\nk=ab\0cd\r\n\0j=1\r\n"s,
+         {{"S", "k", "2"}, {"S", "n", "3"}}},
+        {"deletes of what is not there leave the file as it is",
+         "[S]\nk=1",
+         {{"S", "none", nullptr}, {"None", nullptr, nullptr}, {"None", "k", nullptr}}},
+        {"a refused write fails the batch",
+         "[S]\nk=1\n",
+         {{"S", "a", "1"}, {"S", "x=y", "2"}, {"S", "b", "3"}}},
+        {"an empty key fails the batch", "[S]\nk=1\n", {{"S", "a", "1"}, {"S", " ", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectBatchMatchesSingles(c.text, c.ops);
+    }
+}
+
+TEST_F(BatchTest, RandomSequencesGiveTheFileOfSingleWrites) {
+    // Small pools, so that sequences hit the same sections and keys often, in every case and
+    // spacing, with duplicates, refusals and deletes among them.
+    const char* const lines[] = {"[S]",   "[s]", "[T]",       "  [ Dup ] x", "[Dup]", "k=1",
+                                 "K = 2", "a=3", "b=\"4\"",   "=empty",      ";c",    "",
+                                 "junk",  "  ",  "[Unclosed", "n=5",         "top=0"};
+    const char* const sections[] = {"S", "s", "T", "Dup", "New", " New ", "[x", "a]b", "N\nL"};
+    const char* const keys[] = {"k", "K", "a", "b", " a ", "n", "m", "x=y", ";c", "[h]", ""};
+    const char* const values[] = {"1", "", "  padded  ", "\"q\"", "v=w", "two\nlines", nullptr};
+    std::mt19937 random(20240611);
+    auto pick = [&](const auto& pool) { return pool[random() % std::size(pool)]; };
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string text;
+        const int lineCount = static_cast<int>(random() % 16);
+        for (int i = 0; i < lineCount; ++i) {
+            text += pick(lines);
+            if (i + 1 < lineCount || random() % 2) text += random() % 2 ? "\r\n" : "\n";
+        }
+        std::vector<Op> ops;
+        const int opCount = 1 + static_cast<int>(random() % 24);
+        for (int i = 0; i < opCount; ++i) {
+            const unsigned kind = random() % 10;
+            ops.push_back({pick(sections), kind == 0 ? nullptr : pick(keys),
+                           kind < 3 ? nullptr : pick(values)});
+        }
+        // Refusals fail a batch, so most rounds keep to writes that are accepted.
+        if (round % 4 != 0) {
+            WriteFile(Singles(), text);
+            std::vector<Op> accepted;
+            for (const Op& op : ops)
+                if (Apply(op, Singles())) accepted.push_back(op);
+            ops = accepted;
+        }
+        ExpectBatchMatchesSingles(text, ops);
+        if (HasFailure()) {
+            ADD_FAILURE() << "text:\n" << text;
+            return;
+        }
+    }
+}
+
+TEST_F(BatchTest, ReadsDuringABatchSeeThePendingWrites) {
+    WriteFile(Batched(), "[S]\r\nk=1\r\n[T]\r\nt=2\r\n");
+    const std::string path = Batched();
+    ASSERT_EQ(ProfileBeginBatch(path.c_str()), 1);
+    EXPECT_EQ(GetFrom(path, "S", "k"), "1");
+    ASSERT_EQ(WritePrivateProfileString("S", "k", "changed", path.c_str()), 1);
+    ASSERT_EQ(WritePrivateProfileString("S", "n", "7", path.c_str()), 1);
+    ASSERT_EQ(WritePrivateProfileString("T", nullptr, nullptr, path.c_str()), 1);
+    ASSERT_EQ(WritePrivateProfileString("U", "u", "3", path.c_str()), 1);
+    EXPECT_EQ(GetFrom(path, "S", "k"), "changed");
+    EXPECT_EQ(GetPrivateProfileInt("S", "n", 0, path.c_str()), 7u);
+    EXPECT_EQ(GetFrom(path, "T", "t"), "?");
+    char list[64];
+    const int n =
+        GetPrivateProfileString(nullptr, nullptr, nullptr, list, sizeof list, path.c_str());
+    EXPECT_EQ(std::string(list, static_cast<std::size_t>(n)), std::string("S\0U\0", 4));
+    EXPECT_EQ(ReadFile(path), "[S]\r\nk=1\r\n[T]\r\nt=2\r\n"); // not yet written
+    ASSERT_EQ(ProfileCommitBatch(), 1);
+    EXPECT_EQ(ReadFile(path), "[S]\r\nk=changed\r\nn=7\r\n\r\n[U]\r\nu=3\r\n");
+    ProfileFlushCache();
+    EXPECT_EQ(GetFrom(path, "U", "u"), "3");
+}
+
+TEST_F(BatchTest, AbandonAndNesting) {
+    const std::string path = Batched();
+    const std::string before = "[S]\r\nk=1\r\n";
+    WriteFile(path, before);
+    // Abandoned: nothing written, and reads show the file again.
+    ASSERT_EQ(ProfileBeginBatch(path.c_str()), 1);
+    ASSERT_EQ(WritePrivateProfileString("S", "k", "2", path.c_str()), 1);
+    ProfileAbandonBatch();
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(GetFrom(path, "S", "k"), "1");
+    // Nested: only the outermost commit writes.
+    ASSERT_EQ(ProfileBeginBatch(path.c_str()), 1);
+    ASSERT_EQ(WritePrivateProfileString("S", "a", "1", path.c_str()), 1);
+    ASSERT_EQ(ProfileBeginBatch(path.c_str()), 1);
+    ASSERT_EQ(WritePrivateProfileString("S", "b", "2", path.c_str()), 1);
+    EXPECT_EQ(ProfileCommitBatch(), 1);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ProfileCommitBatch(), 1);
+    EXPECT_EQ(ReadFile(path), "[S]\r\nk=1\r\na=1\r\nb=2\r\n");
+    // An inner part given up, or a nested batch on another file, fails the whole batch.
+    const std::string written = ReadFile(path);
+    for (bool otherFile : {false, true}) {
+        ASSERT_EQ(ProfileBeginBatch(path.c_str()), 1);
+        ASSERT_EQ(WritePrivateProfileString("S", "c", "3", path.c_str()), 1);
+        if (otherFile) {
+            EXPECT_EQ(ProfileBeginBatch(Singles().c_str()), 0);
+            EXPECT_EQ(ProfileCommitBatch(), 0);
+        } else {
+            ASSERT_EQ(ProfileBeginBatch(path.c_str()), 1);
+            ProfileAbandonBatch();
+        }
+        EXPECT_EQ(WritePrivateProfileString("S", "d", "4", path.c_str()), 0);
+        EXPECT_EQ(ProfileCommitBatch(), 0);
+        EXPECT_EQ(ReadFile(path), written);
+    }
+    // A writer above the engine that refuses a write fails the batch of that file only.
+    ASSERT_EQ(ProfileBeginBatch(path.c_str()), 1);
+    ASSERT_EQ(WritePrivateProfileString("S", "c", "3", path.c_str()), 1);
+    ProfileFailBatch(Singles().c_str());
+    EXPECT_EQ(WritePrivateProfileString("S", "d", "4", path.c_str()), 1);
+    ProfileFailBatch(path.c_str());
+    EXPECT_EQ(WritePrivateProfileString("S", "e", "5", path.c_str()), 0);
+    EXPECT_EQ(ProfileCommitBatch(), 0);
+    EXPECT_EQ(ReadFile(path), written);
+    // Without a batch there is nothing to commit.
+    EXPECT_EQ(ProfileCommitBatch(), 0);
+    ProfileAbandonBatch();
+    EXPECT_EQ(WritePrivateProfileString("S", "e", "5", path.c_str()), 1); // a single write again
+    EXPECT_EQ(GetFrom(path, "S", "e"), "5");
+}
+
+TEST_F(BatchTest, OtherFilesAreWrittenAtOnce) {
+    ASSERT_EQ(ProfileBeginBatch(Batched().c_str()), 1);
+    ASSERT_EQ(WritePrivateProfileString("S", "k", "1", Batched().c_str()), 1);
+    ASSERT_EQ(WritePrivateProfileString("O", "o", "2", Singles().c_str()), 1);
+    EXPECT_EQ(ReadFile(Singles()), "[O]\r\no=2\r\n");
+    EXPECT_FALSE(fs::exists(Batched()));
+    ASSERT_EQ(ProfileCommitBatch(), 1);
+    EXPECT_EQ(ReadFile(Batched()), "[S]\r\nk=1\r\n"); // a new file
+}
+
+TEST_F(BatchTest, FailedCommitLeavesTheFileAndTheCache) {
+    const std::string path = Batched();
+    WriteFile(path, "[S]\r\nk=old\r\n");
+    const std::string before = ReadFile(path);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(ProfileBeginBatch(path.c_str()), 1);
+    const std::string huge(64 * 1024, 'h');
+    ASSERT_EQ(WritePrivateProfileString("S", "k", "new", path.c_str()), 1);
+    ASSERT_EQ(WritePrivateProfileString("S", "big", huge.c_str(), path.c_str()), 1);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int result = ProfileCommitBatch();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(DirectoryEntries(), (Names{"batch.ini"})); // no temporary file left
+    EXPECT_EQ(GetFrom(path, "S", "k"), "old");
+    EXPECT_EQ(GetFrom(path, "S", "big"), "?");
+}
+
+TEST_F(BatchTest, UnwritableFilesFailTheBatch) {
+    // A directory where the file should be, and a name without a usable host path.
+    fs::create_directory(Batched());
+    ASSERT_EQ(ProfileBeginBatch(Batched().c_str()), 0);
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "v", Batched().c_str()), 0);
+    EXPECT_EQ(ProfileCommitBatch(), 0);
+    EXPECT_TRUE(fs::is_directory(Batched()));
+    EXPECT_EQ(ProfileBeginBatch(""), 0);
+    EXPECT_EQ(ProfileCommitBatch(), 0);
+    EXPECT_EQ(ProfileBeginBatch(dir_.c_str()), 0);
+    ProfileAbandonBatch();
+}
+
+TEST_F(BatchTest, AChangeOnDiskDuringTheBatchIsKept) {
+    // The file changed by someone else between the batch's writes: the commit gives what single
+    // writes would have given after that change.
+    const std::string path = Batched();
+    WriteFile(path, "[S]\r\nk=1\r\n");
+    ASSERT_EQ(ProfileBeginBatch(path.c_str()), 1);
+    ASSERT_EQ(WritePrivateProfileString("S", "n", "2", path.c_str()), 1);
+    WriteFile(path, "[S]\r\nk=1\r\n[Other]\r\nx=9\r\n");
+    ASSERT_EQ(WritePrivateProfileString("S", "k", "3", path.c_str()), 1);
+    ASSERT_EQ(ProfileCommitBatch(), 1);
+    EXPECT_EQ(ReadFile(path), "[S]\r\nk=3\r\nn=2\r\n[Other]\r\nx=9\r\n");
+}
+
+TEST_F(BatchTest, CodePageChangeDuringTheBatch) {
+    // In 1252 the two names are one key; in 932 they are two.
+    const std::string text = "[S]\r\n\x83\x61=1\r\n";
+    const std::vector<Op> ops = {{"S", "\x83\x41", "2"}, {"S", "\x83\x61", "3"}};
+    std::vector<std::string> files;
+    for (bool batched : {false, true}) {
+        const std::string path = batched ? Batched() : Singles();
+        WriteFile(path, text);
+        SetActiveCodePage(1252);
+        if (batched) {
+            ASSERT_EQ(ProfileBeginBatch(path.c_str()), 1);
+        }
+        ASSERT_EQ(Apply(ops[0], path), 1);
+        SetActiveCodePage(932);
+        ASSERT_EQ(Apply({"S", "\x83\x41", "4"}, path), 1);
+        ASSERT_EQ(Apply(ops[1], path), 1);
+        if (batched) {
+            ASSERT_EQ(ProfileCommitBatch(), 1);
+        }
+        files.push_back(ReadFile(path));
+    }
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[0], "[S]\r\n\x83\x61=3\r\n\x83\x41=4\r\n");
 }
 
 // --- Performance ---------------------------------------------------------------------------------
