@@ -190,8 +190,8 @@ void DefinitionOf(const MenuLevel& level, const char* caption, char* out, int si
     ReadKey(CurrentMenuName, caption, nullptr, out, size);
 }
 
-// The configuration batch of one command: every write between Begin and Finish replaces the file
-// once; a failure is told after all of the command's changes are made.
+// Each command's writes are one configuration batch, so the file changes once, whole or not at
+// all; a failure is told after all of the command's changes are made.
 bool Stored() {
     return CommitConfigBatch() != 0;
 }
