@@ -30,6 +30,13 @@ choose_key_row() { # choose_key_row TITLE ID ROW
     xdotool key --delay 30 "${keys[@]}"
 }
 
+# The open-file dialog builds its controls after it shows: wait for its Open button, then give
+# the screen a moment to paint before a screenshot.
+wait_painted() {
+    wait_until 10 probe enabled "$1" 1 || { echo "\"$1\" has no Open button"; return 1; }
+    sleep 0.5
+}
+
 # The first thing a user does: Define Current Application from Notepad, Add an item with a
 # caption, the hot key Ctrl+F7 and a quoted text, Close; then Ctrl+F7 in Notepad types the text.
 test_first_item() {
@@ -94,7 +101,8 @@ test_rename_submenu() {
     close_tavrin
 }
 
-# Item Up twice on the last row: the row climbs to the top and stays selected; the file follows.
+# Item Up twice on the last row: the row climbs to the top and stays selected, a third Up does
+# nothing and ItemDown takes it one place down again; the file follows each move.
 test_item_up() {
     local apps="Application Definition" menu="Menu Definition"
     use_config "$CONFIG_MENUS"
@@ -107,10 +115,9 @@ test_item_up() {
     wait_section '*Notepad' "$(printf 'Last=abc\nFirst=<F5>\nTools=<Menu Tools>')" || return 1
     expect_lines "the item list" "$(printf 'Last\nFirst\nTools')" \
         "$(probe list-items "$menu" 101)" || return 1
-    click_item "$menu" 103 || return 1 # at the top: nothing moves
-    sleep 1
-    expect_lines "[*Notepad] after Up at the top" "$(printf 'Last=abc\nFirst=<F5>\nTools=<Menu Tools>')" \
-        "$(ini_section '*Notepad')" || return 1
+    click_item "$menu" 103 || return 1 # at the top: nothing moves, the row stays selected
+    click_item "$menu" 111 || return 1
+    wait_section '*Notepad' "$(printf 'First=<F5>\nLast=abc\nTools=<Menu Tools>')" || return 1
     expect_lines "[*Notepad<Tools>] is unchanged" "$(printf 'One=1\nMore=<Menu More>\nTwo=2')" \
         "$(ini_section '*Notepad<Tools>')" || return 1
     screenshot item-up
@@ -162,6 +169,7 @@ test_program_browser_exec() {
     xdotool type --delay 60 "Pad"
     click_item "$editor" 112 || return 1
     wait_dialog "$browser" || return 1
+    wait_painted "$browser" || return 1
     screenshot program-browser
     xdotool type --delay 60 'C:\windows\notepad.exe'
     xdotool key Return
@@ -217,6 +225,7 @@ menu_dialogs_tour() { # menu_dialogs_tour OPTION LANGUAGE APPS MENU ADD EDIT REN
     wait_dialog_count "$select" 0 || return 1
     click_item "$add" 112 || return 1
     wait_dialog "$browser" || return 1
+    wait_painted "$browser" || return 1
     screenshot "open-file-$language"
     xdotool key Escape
     wait_dialog_count "$browser" 0 || return 1
