@@ -55,7 +55,7 @@ void MoveSubmenuSection(const char* source, const char* target);
 // with the item's caption in ItemNameBuffer and its definition in ItemDefinitionBuffer, or 0.
 BOOL NEWMENUITEMDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The command box's word breaks: the whole command is one word.
-int WORDBREAKPROC(const char* text, int position, int length, int action);
+int WORDBREAKPROC(char* text, int position, int length, int action);
 
 // Select Window (dialog 12): leaves the chosen window in WindowChoice, a quoted title pattern, a
 // blank and the window's program file; empty when none was chosen. The result is always 0.

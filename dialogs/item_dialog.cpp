@@ -254,7 +254,7 @@ BOOL NEWMENUITEMDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-int WORDBREAKPROC(const char* text, int position, int length, int action) {
+int WORDBREAKPROC(char* text, int position, int length, int action) {
     if (action == WB_LEFT) return 0;
     if (action != WB_RIGHT) return 0; // WB_ISDELIMITER and the rest: no character is one
     if (!text) return length;

@@ -41,8 +41,8 @@ using DLGPROC_T = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
 using HOOKPROC_T = LRESULT (*)(int code, WPARAM, LPARAM);
 using WNDENUMPROC_T = BOOL (*)(HWND, LPARAM);
 using TIMERPROC_T = void (*)(HWND, UINT, UINT, DWORD);
-// An edit control's word-break procedure: text, position, text length, WB_* action.
-using EDITWORDBREAKPROC_T = int (*)(const char* text, int position, int length, int action);
+// An edit control's word-break procedure: the text, a position in it, its length, the action.
+using EDITWORDBREAKPROC_T = int (*)(char* text, int current, int length, int action);
 // A procedure instance as MakeProcInstance gives it; cast back to the procedure's own type.
 using FARPROC = void (*)();
 

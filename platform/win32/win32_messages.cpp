@@ -87,7 +87,7 @@ int CALLBACK WordBreakThunk(LPWSTR text, int position, int length, int action) {
     const int units = static_cast<int>(offsets.size()) - 1;
     if (position < 0) position = 0;
     if (position > units) position = units;
-    const int answer = programWordBreak(bytes.c_str(), offsets[static_cast<std::size_t>(position)],
+    const int answer = programWordBreak(bytes.data(), offsets[static_cast<std::size_t>(position)],
                                         static_cast<int>(bytes.size()), action);
     if (action != WB_LEFT && action != WB_RIGHT) return answer;
     for (int i = 0; i <= units; ++i)
