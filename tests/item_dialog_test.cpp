@@ -126,8 +126,7 @@ TEST_F(ItemDialogTest, ATakenCaptionIsRefusedAndHelpStaysOnAdd) {
     sim::PressEscape(EDIT_ITEM);
     CloseMenu();
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Events({"winhelp"}),
-              (Lines{"winhelp TAVRIN.HLP 1 4", "winhelp TAVRIN.HLP 1 5"}));
+    EXPECT_EQ(Events({"winhelp"}), (Lines{"winhelp TAVRIN.HLP 1 4", "winhelp TAVRIN.HLP 1 5"}));
     EXPECT_EQ(Section("Notepad*"), (Lines{"Save=<Alt>FS"}));
 }
 
@@ -140,10 +139,10 @@ TEST_F(ItemDialogTest, KeyButtonsTypeTheirKeyNamesAtTheCaret) {
     ExpectCommand(ADD_ITEM, "abc<Enter>def");
     sim::ReplaceText(ADD_ITEM, editor::COMMAND, "");
     const std::pair<int, const char*> buttons[] = {
-        {104, "<Alt>"},   {105, "<Ctrl>"},     {106, "<Shift>"}, {107, "<Up>"},
-        {108, "<Down>"},  {109, "<Left>"},     {110, "<Right>"}, {111, "<Tab>"},
-        {114, "<Enter>"}, {115, "<PageUp>"},   {116, "<PageDown>"}, {117, "<ESC>"},
-        {118, "<Space>"}, {119, "<Home>"},     {120, "<End>"},   {121, "<BS>"},
+        {104, "<Alt>"},   {105, "<Ctrl>"},   {106, "<Shift>"},    {107, "<Up>"},
+        {108, "<Down>"},  {109, "<Left>"},   {110, "<Right>"},    {111, "<Tab>"},
+        {114, "<Enter>"}, {115, "<PageUp>"}, {116, "<PageDown>"}, {117, "<ESC>"},
+        {118, "<Space>"}, {119, "<Home>"},   {120, "<End>"},      {121, "<BS>"},
     };
     std::string typed;
     for (const auto& [id, text] : buttons) {
@@ -210,11 +209,11 @@ TEST_F(ItemDialogTest, AChosenProgramTypesAnExecCommand) {
 TEST_F(ItemDialogTest, SelectWindowListsTheVisibleTitledWindowsAndTypesActive) {
     ASSERT_TRUE(Start(ONE_MENU));
     sim::MakeNotepad("Notepad - README.TXT", {100, 100, 600, 500}, false);
-    HWND calc = sim::StartAppWindow("Calc", "Calculator", WS_OVERLAPPEDWINDOW, {10, 10, 200, 200},
-                                    false);
+    HWND calc =
+        sim::StartAppWindow("Calc", "Calculator", WS_OVERLAPPEDWINDOW, {10, 10, 200, 200}, false);
     sim::SetTaskModule(sim::TaskOf(calc), "C:\\WINDOWS\\CALC.EXE");
-    HWND hidden = sim::StartAppWindow("Hidden", "Hidden", WS_OVERLAPPEDWINDOW, {0, 0, 50, 50},
-                                      false);
+    HWND hidden =
+        sim::StartAppWindow("Hidden", "Hidden", WS_OVERLAPPEDWINDOW, {0, 0, 50, 50}, false);
     ShowWindow(hidden, SW_HIDE);
     sim::StartAppWindow("Untitled", "", WS_OVERLAPPEDWINDOW, {0, 0, 50, 50}, false);
     HWND twins[2];
@@ -255,9 +254,8 @@ TEST_F(ItemDialogTest, SelectWindowListsTheVisibleTitledWindowsAndTypesActive) {
     sim::PressEscape(SELECT_WINDOW);
     ExpectCommand(ADD_ITEM, "");
     sim::ClickControl(ADD_ITEM, editor::ACTIVE);
-    sim::InDialog(SELECT_WINDOW, "WindowChoice starts empty", [](HWND) {
-        EXPECT_STREQ(WindowChoice, "");
-    });
+    sim::InDialog(SELECT_WINDOW, "WindowChoice starts empty",
+                  [](HWND) { EXPECT_STREQ(WindowChoice, ""); });
     sim::DoubleClickRow(SELECT_WINDOW, 101, "Twin");
     ExpectCommand(ADD_ITEM, "<Active \"Twin\" " + twinModule + ">");
     ConfirmAndClose(ADD_ITEM);

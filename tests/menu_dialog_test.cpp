@@ -65,27 +65,39 @@ TEST_F(MenuDialogTest, SettingsAreReadFromTheTableAndWrittenBackByClose) {
         const char* written;
     };
     const Case cases[] = {
-        {"a new application", "0", {false, true, true, false, false, false, false, false, "(None)"},
-         [] {}, "0"},
-        {"a known position, placement off, Alt+Ctrl+F5", "5W10,20,630,460K3e",
-         {true, true, false, false, true, true, true, false, "F5"}, [] {}, "5W10,20,630,460K3e"},
-        {"placement switched off keeps the position", "1M10,20,630,460",
+        {"a new application",
+         "0",
+         {false, true, true, false, false, false, false, false, "(None)"},
+         [] {},
+         "0"},
+        {"a known position, placement off, Alt+Ctrl+F5",
+         "5W10,20,630,460K3e",
+         {true, true, false, false, true, true, true, false, "F5"},
+         [] {},
+         "5W10,20,630,460K3e"},
+        {"placement switched off keeps the position",
+         "1M10,20,630,460",
          {true, true, true, true, true, false, false, false, "(None)"},
-         [] { sim::ClickControl(MENU, menu::PLACEMENT); }, "1W10,20,630,460"},
-        {"a key of (None) with a modifier on gives no hot key", "0K2a",
+         [] { sim::ClickControl(MENU, menu::PLACEMENT); },
+         "1W10,20,630,460"},
+        {"a key of (None) with a modifier on gives no hot key",
+         "0K2a",
          {false, true, true, false, false, false, true, false, "F1"},
          [] {
              sim::ClickControl(MENU, menu::ALT);
              sim::ChooseComboRow(MENU, menu::HOT_KEY, "(None)");
          },
          "0"},
-        {"an unknown key character shows (None)", "3K2~",
-         {true, false, true, false, false, false, true, false, "(None)"}, [] {}, "3"},
-        {"every switch and a new hot key", "0",
+        {"an unknown key character shows (None)",
+         "3K2~",
+         {true, false, true, false, false, false, true, false, "(None)"},
+         [] {},
+         "3"},
+        {"every switch and a new hot key",
+         "0",
          {false, true, true, false, false, false, false, false, "(None)"},
          [] {
-             for (int id : {menu::WINDOW, menu::TITLE_BAR, menu::MENU_BAR, menu::CTRL,
-                            menu::SHIFT})
+             for (int id : {menu::WINDOW, menu::TITLE_BAR, menu::MENU_BAR, menu::CTRL, menu::SHIFT})
                  sim::ClickControl(MENU, id);
              sim::ChooseComboRow(MENU, menu::HOT_KEY, "F7");
          },
@@ -148,8 +160,9 @@ TEST_F(MenuDialogTest, AHotKeySetInTheDialogWorksAtOnce) {
     sim::ClickControl(MENU, menu::SHIFT); // with the Ctrl already on
     sim::ChooseComboRow(MENU, menu::HOT_KEY, "F7");
     CloseMenu();
-    sim::Do("start a notepad",
-            [] { sim::MakeNotepad("Notepad - A.TXT", {100, 100, 600, 500}, true); });
+    sim::Do("start a notepad", [] {
+        sim::MakeNotepad("Notepad - A.TXT", {100, 100, 600, 500}, true);
+    });
     sim::KeyDown(VK_CONTROL);
     sim::KeyDown(VK_SHIFT);
     sim::KeyPress(VK_F1 + 6);
@@ -225,7 +238,8 @@ TEST_F(MenuDialogTest, UpAndDownStopAtTheEndsAndTheSectionFollowsTheList) {
     sim::InDialog(MENU, "Last moved up", [&](HWND dialog) {
         EXPECT_EQ(Rows(dialog, menu::ITEMS), (Lines{"First", "Last", "Tools"}));
         EXPECT_EQ(sim::Control(dialog, menu::ITEMS).selection, 1);
-        EXPECT_TRUE(SameLines({"First=<F5>", "Last=abc", "Tools=<Menu Tools>"}, Section("Notepad*")));
+        EXPECT_TRUE(
+            SameLines({"First=<F5>", "Last=abc", "Tools=<Menu Tools>"}, Section("Notepad*")));
         // The tables keep their order until the menu is reloaded.
         EXPECT_EQ(ItemsInMemory("Notepad*"),
                   (Lines{"First=<F5>", "Tools=<Menu Tools>", "Last=abc"}));
@@ -286,9 +300,8 @@ TEST_F(MenuDialogTest, DeletingASubmenuRemovesItsSectionsAndTableEntries) {
     sim::ClickControl(MENU, menu::SUBMENU);
     sim::TypeInto(CREATE_SUBMENU, 101, "Empty");
     sim::PressEnter(CREATE_SUBMENU);
-    sim::InDialog(MENU, "the empty submenu", [](HWND) {
-        EXPECT_TRUE(InSubmenuTable("Notepad*<Tools><Empty>"));
-    });
+    sim::InDialog(MENU, "the empty submenu",
+                  [](HWND) { EXPECT_TRUE(InSubmenuTable("Notepad*<Tools><Empty>")); });
     sim::SelectRow(MENU, menu::ITEMS, "Empty");
     sim::ClickControl(MENU, menu::DELETE);
     sim::AnswerMessageBox("Delete Empty OK?", IDYES);
@@ -315,9 +328,8 @@ TEST_F(MenuDialogTest, RenameRefusesTheSameNameAndMovesTheItemToTheEnd) {
     OpenMenu("Notepad*");
     sim::SelectRow(MENU, menu::ITEMS, "First");
     sim::ClickControl(MENU, menu::RENAME);
-    sim::InDialog(RENAME_ITEM, "the old name", [](HWND dialog) {
-        EXPECT_EQ(sim::Control(dialog, 101).text, "First");
-    });
+    sim::InDialog(RENAME_ITEM, "the old name",
+                  [](HWND dialog) { EXPECT_EQ(sim::Control(dialog, 101).text, "First"); });
     for (const char* refused : {"First", "FIRST", "last"}) {
         sim::ReplaceText(RENAME_ITEM, 101, refused);
         sim::PressEnter(RENAME_ITEM);
@@ -360,11 +372,11 @@ TEST_F(MenuDialogTest, RenamingASubmenuMovesEverySectionBelowIt) {
     sim::ClickControl(MENU, menu::CLOSE);
     CloseMenu();
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"First=<F5>", "Last=abc", "Utilities=<Menu Utilities>"},
-                          Section("Notepad*")));
+    EXPECT_TRUE(
+        SameLines({"First=<F5>", "Last=abc", "Utilities=<Menu Utilities>"}, Section("Notepad*")));
     EXPECT_TRUE(SameLines({"One=1", "More=<Menu More>", "Two=2"}, Section("Notepad*<Utilities>")));
-    EXPECT_TRUE(SameLines({"Deep=<Enter>", "Deeper=<Menu Deeper>"},
-                          Section("Notepad*<Utilities><More>")));
+    EXPECT_TRUE(
+        SameLines({"Deep=<Enter>", "Deeper=<Menu Deeper>"}, Section("Notepad*<Utilities><More>")));
     EXPECT_TRUE(SameLines({"Bottom=x"}, Section("Notepad*<Utilities><More><Deeper>")));
     EXPECT_EQ(ConfigText().find("<Tools>"), std::string::npos) << ConfigText();
 }
@@ -418,13 +430,16 @@ TEST_F(MenuDialogTest, SavePosTakesTheRunningWindowsPlacement) {
     OpenMenu("Notepad*");
     sim::ClickControl(MENU, menu::SAVE_POSITION);
     sim::AnswerMessageBox("Notepad* not found.", IDOK);
-    sim::Do("start a notepad", [] { sim::MakeNotepad("Notepad - B.TXT", {40, 30, 540, 430}, false); });
+    // Clear of the dialog, which it would cover.
+    sim::Do("start a notepad", [] {
+        sim::MakeNotepad("Notepad - B.TXT", {820, 10, 1020, 140}, false);
+    });
     sim::ClickControl(MENU, menu::SAVE_POSITION);
     sim::AnswerMessageBox("Saved Position for Notepad - B.TXT", IDOK);
     sim::ClickControl(MENU, menu::PLACEMENT); // enabled now
     CloseMenu();
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"Notepad*=0M40,30,539,429"}, Section("AppsList$$")));
+    EXPECT_TRUE(SameLines({"Notepad*=0M820,10,1019,139"}, Section("AppsList$$")));
 }
 
 TEST_F(MenuDialogTest, HelpOpensContextThree) {
