@@ -3,6 +3,7 @@
 #include "tests/menu_dialog_harness.h"
 
 #include "dialogs/dialogs.h"
+#include "resources/resources.h"
 
 #include <algorithm>
 #include <functional>
@@ -130,6 +131,30 @@ TEST_F(ItemDialogTest, ATakenCaptionIsRefusedAndHelpStaysOnAdd) {
     EXPECT_EQ(Section("Notepad*"), (Lines{"Save=<Alt>FS"}));
 }
 
+TEST_F(ItemDialogTest, TextsTheFileCannotKeepAreRefusedWithTheDialogOpen) {
+    ASSERT_TRUE(Start(ONE_MENU));
+    const std::string before = ConfigText();
+    OpenAdd("A=B");
+    sim::ClickControl(ADD_ITEM, IDOK);
+    sim::AnswerMessageBox(
+        "\"A=B\" cannot be stored in the configuration file: a name may not be empty, contain "
+        "\"=\" or a line break, begin with \"[\" or \";\", nor begin or end with a blank or a tab.",
+        IDOK);
+    sim::ReplaceText(ADD_ITEM, editor::CAPTION, "Two lines");
+    sim::TypeInto(ADD_ITEM, editor::COMMAND, "one\ntwo");
+    sim::ClickControl(ADD_ITEM, IDOK);
+    sim::AnswerMessageBox(
+        "The command cannot be stored in the configuration file with a line break in it.", IDOK);
+    sim::InDialog(ADD_ITEM, "still open with the texts", [](HWND dialog) {
+        EXPECT_EQ(sim::Control(dialog, editor::CAPTION).text, "Two lines");
+    });
+    sim::PressEscape(ADD_ITEM);
+    CloseMenu();
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(ConfigText(), before);
+    EXPECT_EQ(ItemsInMemory("Notepad*"), (Lines{"Save=<Alt>FS"}));
+}
+
 TEST_F(ItemDialogTest, KeyButtonsTypeTheirKeyNamesAtTheCaret) {
     ASSERT_TRUE(Start(ONE_MENU));
     OpenAdd();
@@ -191,6 +216,32 @@ TEST_F(ItemDialogTest, TheProgramBrowserCancelledTypesNothing) {
     ConfirmAndClose(ADD_ITEM);
     ASSERT_TRUE(Play());
     EXPECT_EQ(Stored("New"), "abc");
+}
+
+TEST_F(ItemDialogTest, TheJapaneseBrowserGetsItsFilterPairsWhole) {
+    ASSERT_TRUE(Start(ONE_MENU, "/J"));
+    const int add = ADD_ITEM + 1000;
+    OpenMenu("Notepad*", 1);
+    sim::ClickControl(MENU + 1000, menu::ADD);
+    sim::TypeInto(add, editor::CAPTION, "J");
+    sim::ClickControl(add, editor::EXEC);
+    sim::CancelOpenFile();
+    sim::InDialog(add, "what the browser was asked", [](HWND) {
+        // The filter string split at its last character, which no Shift-JIS character hides.
+        const std::string filter = ResourceString(1016);
+        Lines parts;
+        for (std::size_t at = 0; at < filter.size();) {
+            const std::size_t bar = filter.find('|', at);
+            parts.push_back(filter.substr(at, bar - at));
+            at = bar + 1;
+        }
+        EXPECT_EQ(sim::LastOpenFileRequest().filters, parts);
+        EXPECT_EQ(sim::LastOpenFileRequest().title, ResourceString(1017));
+    });
+    sim::PressEscape(add);
+    sim::PressEscape(MENU + 1000);
+    sim::PressEscape(APPLICATIONS + 1000);
+    ASSERT_TRUE(Play());
 }
 
 TEST_F(ItemDialogTest, AChosenProgramTypesAnExecCommand) {

@@ -70,12 +70,13 @@ class MenuDialogScenario : public PopupScenario {
         return ConfigText().find("[" + name + "]") != std::string::npos;
     }
 
-    // Application Definition from the icon's system menu, then Define on the application's line.
-    static void OpenMenu(const std::string& application) {
+    // Application Definition from the icon's system menu, then Define on the application's line
+    // (language 1: the Japanese dialogs).
+    static void OpenMenu(const std::string& application, int language = 0) {
         sim::Do("choose Define Menu on the icon's system menu",
                 [] { PostMessage(ResidentWindow, WM_SYSCOMMAND, 100, 0); });
-        sim::SelectRow(APPLICATIONS, 103, application);
-        sim::ClickControl(APPLICATIONS, 110);
+        sim::SelectRow(APPLICATIONS + 1000 * language, 103, application);
+        sim::ClickControl(APPLICATIONS + 1000 * language, 110);
     }
     // Close of the Menu Definition dialog, then of Application Definition.
     static void CloseMenu() {

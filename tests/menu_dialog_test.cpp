@@ -381,6 +381,31 @@ TEST_F(MenuDialogTest, RenamingASubmenuMovesEverySectionBelowIt) {
     EXPECT_EQ(ConfigText().find("<Tools>"), std::string::npos) << ConfigText();
 }
 
+TEST_F(MenuDialogTest, RenameRefusesANameThatMakesASectionBelowTooLong) {
+    // The deepest section is 248 bytes long: the name Tools may grow by 7 bytes, not by 8.
+    const std::string app(79, 'A'), more(79, 'M'), next(79, 'N');
+    const std::string deepest = app + "<Tools><" + more + "><" + next + ">";
+    ASSERT_EQ(deepest.size(), 248u);
+    ASSERT_TRUE(Start("[AppsList$$]\r\n" + app + "=0\r\n[" + app + "]\r\nTools=<Menu Tools>\r\n[" +
+                      app + "<Tools>]\r\n" + more + "=<Menu " + more + ">\r\n[" + app + "<Tools><" +
+                      more + ">]\r\n" + next + "=<Menu " + next + ">\r\n[" + deepest +
+                      "]\r\nLeaf=x\r\n"));
+    OpenMenu(app);
+    sim::SelectRow(MENU, menu::ITEMS, "Tools");
+    sim::ClickControl(MENU, menu::RENAME);
+    sim::ReplaceText(RENAME_ITEM, 101, "Toolbox123456");
+    sim::PressEnter(RENAME_ITEM);
+    sim::AnswerMessageBox("Too long to be stored in the configuration file.", IDOK);
+    sim::ReplaceText(RENAME_ITEM, 101, "Toolbox12345");
+    sim::PressEnter(RENAME_ITEM);
+    CloseMenu();
+    ASSERT_TRUE(Play());
+    const std::string moved = app + "<Toolbox12345><" + more + "><" + next + ">";
+    ASSERT_EQ(moved.size(), 255u);
+    EXPECT_EQ(Section(moved), (Lines{"Leaf=x"}));
+    EXPECT_EQ(ItemsInMemory(moved.c_str()), (Lines{"Leaf=x"}));
+}
+
 TEST_F(MenuDialogTest, ASubmenuIsRefusedASeparatorName) {
     ASSERT_TRUE(Start(MENUS));
     const std::string before = ConfigText();
