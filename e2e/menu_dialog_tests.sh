@@ -3,6 +3,8 @@
 # Notepad, and a screenshot of each of their dialogs in both languages.
 
 CONFIG_MENUS="$E2E_ROOT/e2e/configs/menus.ini"
+LONG_COMMAND='wordy00 wordy01 wordy02 wordy03 wordy04 wordy05 wordy06 wordy07 wordy08 wordy09 wordy10 wordy11 wordy12 wordy13 wordy14 wordy15 wordy16 wordy17 wordy18 wordy19 wordy20 wordy21 wordy22 wordy23 wordy24 wordy25 wordy26 wordy27 wordy28 wordy29 C:\windows\notepad.exe>'
+
 
 # Opens the Menu Definition dialog of *Notepad through Application Definition.
 open_notepad_menu() { # open_notepad_menu APPS-TITLE MENU-TITLE
@@ -201,6 +203,11 @@ menu_dialogs_tour() { # menu_dialogs_tour OPTION LANGUAGE APPS MENU ADD EDIT REN
     click_line "$menu" 101 First || return 1
     click_item "$menu" 102 || return 1
     wait_dialog "$edit" || return 1
+    # A long command wraps where the line is full, inside a word too: the box asks TAVRIN's
+    # word-break procedure, which sees the whole command as one word.
+    probe set-edit-text "$edit" "$LONG_COMMAND" >/dev/null
+    wait_until 10 bash -c "wine '$E2E_PROBE' item-text '$edit' 102 2>/dev/null | grep -q 'notepad.exe>$'" ||
+        { echo "command: $(probe item-text "$edit" 102)"; return 1; }
     screenshot "dialog-6-$language"
     xdotool key Escape
     wait_dialog_count "$edit" 0 || return 1
