@@ -440,6 +440,10 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     return ::EnableWindow(Native(window), enable);
 }
 
+BOOL IsWindowEnabled(HWND window) {
+    return ::IsWindowEnabled(Native(window));
+}
+
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ::HWND w = Native(window);
     WPARAM rw;
