@@ -633,6 +633,8 @@ ALL_TESTS=(
 )
 . "$E2E_ROOT/e2e/dialog_tests.sh"
 ALL_TESTS+=("${DIALOG_TESTS[@]}")
+. "$E2E_ROOT/e2e/menu_dialog_tests.sh"
+ALL_TESTS+=("${MENU_DIALOG_TESTS[@]}")
 
 # --- Driver ----------------------------------------------------------------------------------------
 main() {
