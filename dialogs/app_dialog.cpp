@@ -33,25 +33,6 @@ constexpr UINT STRING_DELETE = 11;
 constexpr UINT STRING_SAME_NAME = 13;
 constexpr UINT STRING_NOT_STORABLE = 25;
 
-// The application table's entry of exactly this name (not one whose pattern fits it).
-const char* ExactAppValue(const char* name) {
-    SetPatternMode(&AppTable, 0);
-    const char* value = FindValue(&AppTable, name);
-    SetPatternMode(&AppTable, 1);
-    return value;
-}
-
-// An application or submenu table value: the settings text, "|" and a new item list.
-void NewTableValue(char* out, std::size_t size, const char* settings) {
-    CopyWholeCharacters(out, settings, size);
-    const std::size_t length = std::strlen(out);
-    const char* reference = NewItemList();
-    if (length + 1 + std::strlen(reference) < size) {
-        out[length] = '|';
-        CopyText(out + length + 1, reference, size - length - 1);
-    }
-}
-
 // Adds an application with the given settings digit to the table and to "AppsList$$".
 int AddApplication(const char* name, char flagDigit) {
     const char settings[2] = {flagDigit, '\0'};
@@ -59,28 +40,6 @@ int AddApplication(const char* name, char flagDigit) {
     NewTableValue(value, sizeof value, settings);
     Append(&AppTable, name, value);
     return WriteKey(APPS_SECTION, name, settings);
-}
-
-// The item keys of a menu, in order, from its list in memory or, when the tables have none (the
-// file was changed while TAVRIN ran), from its section in the file.
-template <typename Visit> void ForEachItem(const char* section, PairList* list, Visit visit) {
-    if (list) {
-        // visit may walk other lists (the submenus), never this one: the cursor stays ours.
-        for (const char* key = First(list); key; key = Next(list)) {
-            const char* definition = FindValue(list, key);
-            visit(key, definition ? definition : "");
-        }
-        return;
-    }
-    char* keys = ReadKeyList(section);
-    if (!keys) return;
-    for (char* key = keys; *key; key += std::strlen(key) + 1) {
-        ReplaceChars(key, '~', ' ');
-        char definition[ITEM_DEFINITION_SIZE];
-        ReadKey(section, key, nullptr, definition, sizeof definition);
-        visit(key, definition);
-    }
-    FreeKeyList(keys);
 }
 
 void CopyItems(PairList* from, PairList* to, const char* fromSection, const char* toSection) {

@@ -65,14 +65,6 @@ void PlaceNewWindow(const char* title, HWND window);
 // window in FoundWindow when its top-left corner is the rectangle's.
 BOOL ENUMPROC3(HWND window, LPARAM rectangle);
 
-constexpr int POSITION_TEXT_SIZE = 48;     // "%d,%d,%d,%d" of any four numbers, and its zero
-constexpr int WINDOW_TITLE_TEXT_SIZE = 80; // at most 79 bytes of title and the zero
-// For SavePos: the restored rectangle of the first top-level window whose title fits pattern, as
-// a saved position "left,top,right,bottom" (right and bottom inclusive) into position
-// (POSITION_TEXT_SIZE bytes), and that window's title into title (WINDOW_TITLE_TEXT_SIZE bytes).
-// No such window: position becomes empty and title is left untouched.
-void ReadWindowPosition(const char* pattern, char* position, char* title);
-
 void ResetKeyboardHookState();
 void ResetMouseHookState();
 void ResetPlacementState();

@@ -139,4 +139,13 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 
+// --- Common dialogs and other programs' windows -------------------------------------------------
+// The open-file dialog, modal over its owner: TRUE with the chosen file's full path in lpstrFile
+// (and its name in lpstrFileTitle); FALSE on Cancel, or when the path does not fit the buffer.
+BOOL GetOpenFileName(OPENFILENAME* ofn);
+// The file of the program that made window: what Windows 3.1 gives as the module file name of
+// the window's instance (GetWindowWord GWW_HINSTANCE), for other programs' windows too. The
+// length, or 0 with an empty text when it cannot be known.
+int WindowModuleFileName(HWND window, char* out, int size);
+
 } // namespace tv

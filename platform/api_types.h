@@ -129,6 +129,22 @@ struct OFSTRUCT {
     char szPathName[128];
 };
 
+// The open-file dialog's record (COMMDLG), with the fields the program uses.
+struct OPENFILENAME {
+    HWND hwndOwner;
+    // Pairs of a description and its patterns, each text ended by a zero byte, the list by an
+    // empty text.
+    const char* lpstrFilter;
+    DWORD nFilterIndex; // the pair shown first, from 1
+    char* lpstrFile;    // in: the proposed name; out: the chosen file's full path
+    DWORD nMaxFile;
+    char* lpstrFileTitle; // out: the chosen file's name without its directory; may be null
+    DWORD nMaxFileTitle;
+    const char* lpstrInitialDir;
+    const char* lpstrTitle;
+    DWORD Flags;
+};
+
 inline WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 inline WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 inline LPARAM MAKELPARAM(WORD lo, WORD hi) {
@@ -526,6 +542,11 @@ constexpr DWORD EW_REBOOTSYSTEM = 0x43;
 constexpr UINT HELP_CONTEXT = 0x0001;
 constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT HELP_INDEX = 0x0003;
+
+// GetOpenFileName flags.
+constexpr DWORD OFN_HIDEREADONLY = 0x0004;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x0800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 
 // OpenFile.
 constexpr UINT OF_EXIST = 0x4000;

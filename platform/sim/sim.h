@@ -67,7 +67,7 @@ struct Window {
     HICON icon = nullptr;       // icon statics: the picture shown
 };
 
-enum class ModalKind { None, MessageBox, Menu, Dialog };
+enum class ModalKind { None, MessageBox, Menu, Dialog, OpenFile };
 
 // One open modal loop: a message box, a tracked menu or a dialog.
 struct ModalFrame {
@@ -581,5 +581,30 @@ constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 // === end of dialogs ==============================================================================
+
+// === The open-file dialog and the program behind a window (sim_common_dialogs.cpp) ===========
+// GetOpenFileName logs "getopenfilename TITLE|DIRECTORY|FILTER|...|INDEX|FLAGS" and runs a modal
+// loop (ModalKind::OpenFile) that the script answers; then "getopenfilename-answer PATH" or
+// "getopenfilename-cancel".
+struct OpenFileRequest {
+    HWND owner = nullptr;
+    std::string title;
+    std::string initialDirectory;
+    std::vector<std::string> filters; // descriptions and patterns, in order
+    DWORD filterIndex = 0;
+    DWORD flags = 0;
+    DWORD fileBufferSize = 0;
+    DWORD fileTitleBufferSize = 0;
+};
+// What the program asked for in its last GetOpenFileName.
+const OpenFileRequest& LastOpenFileRequest();
+// Chooses the file of this full DOS path (with OFN_FILEMUSTEXIST it must be on the disk).
+void AnswerOpenFile(const std::string& path);
+void CancelOpenFile();
+// The program file of a task's windows: task 0 is C:\TAVRIN\TAVRIN.EXE, a notepad without one set
+// here C:\WINDOWS\NOTEPAD.EXE, programs that ShellExecute started their own file; others none.
+void SetTaskModule(int task, const std::string& path);
+void ResetCommonDialogs(); // called by ResetApps
+// === end of the open-file dialog ===============================================================
 
 } // namespace tv::sim

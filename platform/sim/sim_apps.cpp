@@ -141,6 +141,7 @@ void ResetApps() {
     ResetCreatedWindows();
     D().hooks.push_back(HookRecord{WH_CALLWNDPROC, SentCharacterObserver});
     ResetSystem();
+    ResetCommonDialogs();
 }
 
 HWND StartAppWindow(const std::string& className, const std::string& title, std::uint32_t style,

@@ -22,6 +22,8 @@ std::string KindName(ModalKind kind) {
         return "a menu";
     case ModalKind::Dialog:
         return "a dialog";
+    case ModalKind::OpenFile:
+        return "the open-file dialog";
     default:
         return "nothing modal";
     }
