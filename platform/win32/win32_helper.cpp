@@ -139,6 +139,7 @@ std::string Answer(const std::string& command) {
     }
     if (command == "hooks") return HookDiagnostics() + "\n";
     if (command == "hook-times") return HookTimesReport();
+    if (command == "trace") return TraceReport();
     if (command == "hook-times-reset") {
         ResetHookTimes();
         return "reset\n";

@@ -1,7 +1,9 @@
-// Win32 backend: how long each call of the input hook adapters takes, by kind of event, for the
-// diagnostics channel. Windows drops a low-level hook that keeps it waiting, and every key and
-// mouse move of the system waits for ours, so these are the figures that matter (see
-// bench/hook-times.sh). Recorded only in a session started for testing.
+// Win32 backend: how long each call of the input hook adapters takes, by kind of event, and a
+// trace of the moments a hot key passes through the backend, for the diagnostics channel.
+// Windows drops a low-level hook that keeps it waiting, and every key and mouse move of the
+// system waits for ours, so these are the figures that matter (bench/hook-times.sh); the trace
+// shows where the time from a hot key to its first character goes (bench/side-by-side.sh).
+// Recorded only in a session started for testing.
 #include "platform/win32/win32_internal.h"
 
 #include <algorithm>
@@ -75,6 +77,41 @@ std::string HookTimesReport() {
 void ResetHookTimes() {
     for (std::vector<float>& kept : samples)
         kept.clear();
+}
+
+namespace {
+
+struct Moment {
+    long long at; // microseconds since 1970, the clock the X side's tools read too
+    const char* what;
+    unsigned long long value;
+};
+constexpr std::size_t TRACE_SIZE = 1024;
+Moment trace[TRACE_SIZE];
+std::size_t traced = 0; // moments recorded; the last TRACE_SIZE are kept
+
+} // namespace
+
+void TraceMoment(const char* what, unsigned long long value) {
+    if (!DiagnosticsEnabled()) return;
+    ::FILETIME now;
+    ::GetSystemTimePreciseAsFileTime(&now);
+    const long long ticks = (static_cast<long long>(now.dwHighDateTime) << 32) |
+                            static_cast<long long>(now.dwLowDateTime);
+    trace[traced++ % TRACE_SIZE] = {(ticks - 116444736000000000LL) / 10, what, value};
+}
+
+std::string TraceReport() {
+    std::string out;
+    const std::size_t first = traced > TRACE_SIZE ? traced - TRACE_SIZE : 0;
+    for (std::size_t i = first; i < traced; ++i) {
+        const Moment& m = trace[i % TRACE_SIZE];
+        char line[96];
+        std::snprintf(line, sizeof line, "%lld %s 0x%llx\n", m.at, m.what, m.value);
+        out += line;
+    }
+    traced = 0;
+    return out.empty() ? "none\n" : out;
 }
 
 } // namespace tv::win32

@@ -86,6 +86,7 @@ LRESULT CALLBACK KeyboardLowLevel(int code, WPARAM wParam, LPARAM lParam) {
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     const BYTE vk = GenericKey(key->vkCode);
     const bool up = (key->flags & LLKHF_UP) != 0;
+    TraceMoment(up ? "key-up" : "key-down", vk);
     // The key word of a Windows 3.1 key message: repeat count 1, scan code, extended flag,
     // context (Alt held), previous state, transition.
     DWORD word = 1 | ((key->scanCode & 0xFF) << 16);

@@ -138,6 +138,10 @@ class HookCallTimer {
 // One line per kind: count, median, 99th and 99.9th percentile and maximum, in microseconds.
 std::string HookTimesReport();
 void ResetHookTimes();
+// Notes a moment (diagnostics sessions only): what happened, with a number, at the system time.
+void TraceMoment(const char* what, unsigned long long value = 0);
+// The moments noted since the last report, one a line ("microseconds what value"); empties it.
+std::string TraceReport();
 // Hooks: installed state, for the diagnostics channel and the watchdog.
 void HookWatchdogTick();
 std::string HookDiagnostics();
