@@ -144,7 +144,7 @@ void LargeConfigLoad(benchmark::State& state) {
     if (CountApplications() != ShapeOf(scale).applications + 1) state.SkipWithError("not loaded");
     Report(state, scale, file);
 }
-BENCHMARK(LargeConfigLoad)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(LargeConfigLoad)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // The loader alone: the tables built from the file the profile engine has parsed and cached.
 void LargeConfigLoadParsed(benchmark::State& state) {

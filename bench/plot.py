@@ -137,7 +137,7 @@ def plot(bench_path, side_path, png):
         ax = axes[2]
         measures = [("text240|first_ms", "hot key → first character"),
                     ("text240|done_ms", "hot key → 240 characters"),
-                    ("text1000|done_ms", "hot key → 1,000 characters")]
+                    ("text1000|done_ms", "hot key → 1,000 characters\n(one TAVRIN item holds 240)")]
         tools = sorted({k.split("|")[0] for k in summary}, key=lambda t: (t != "TAVRIN", t))
         width = 0.8 / len(tools)
         for i, tool in enumerate(tools):
