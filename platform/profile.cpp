@@ -50,7 +50,9 @@
 //
 // Every write builds the new text in memory and replaces the file atomically: a temporary file in
 // the same directory, written, flushed and synced, then renamed over the old one. A failure at any
-// step removes the temporary file and leaves the old file as it was. A batch (below) collects many
+// step removes the temporary file and leaves the old file as it was. A writer killed before its
+// rename leaves its temporary file behind; the next write to that file removes it, so such files
+// never pile up. A batch (below) collects many
 // writes into one such replace; a value read during it comes from its pending lines, a list from
 // its pending text, parsed again after each change. The program is single-threaded (the hooks
 // run between the program's own calls, never beside them), so the cache takes no lock.
@@ -78,8 +80,11 @@
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
+#include <time.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -150,11 +155,28 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, Stamp& stamp) {
     return true;
 }
 
+// Temporary files of writers killed before their rename. The system refuses to delete a file that
+// a live writer has open; the age spares one between its close and its rename.
+void RemoveStaleTemporaries(const std::string& pattern) {
+    struct _finddata_t found;
+    const intptr_t search = _findfirst(pattern.c_str(), &found);
+    if (search == -1) return;
+    const std::size_t slash = pattern.find_last_of("/\\:");
+    const std::string directory = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+    const time_t now = time(nullptr);
+    do {
+        if (!(found.attrib & _A_SUBDIR) && now - found.time_write > 10)
+            _unlink((directory + found.name).c_str());
+    } while (_findnext(search, &found) == 0);
+    _findclose(search);
+}
+
 bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp) {
     static unsigned counter = 0;
     const std::size_t slash = path.find_last_of("/\\:");
     const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    RemoveStaleTemporaries(directory + base + ".~*.tmp");
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -267,6 +289,34 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Temporary files. A writer holds an exclusive lock on its temporary file from creation to the
+// rename; the system drops the lock when the writer dies. A temporary file that can be locked
+// therefore belongs to a writer killed before its rename, and the next write removes it.
+bool HoldTemporary(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0; // still there, not removed as stale
+}
+
+void RemoveStaleTemporaries(const std::string& directory, const std::string& prefix) {
+    DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (!listing) return;
+    while (const struct dirent* entry = ::readdir(listing)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        const std::string name = directory + entry->d_name;
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat held, named;
+        // Remove only the very file locked, in case the name was reused meanwhile.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            ::lstat(name.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev && S_ISREG(named.st_mode))
+            ::unlink(name.c_str());
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
+
 bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp) {
     static unsigned counter = 0;
     // A symbolic link stays a link: its target is replaced.
@@ -282,13 +332,19 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp
     const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
 
+    const std::string prefix = "." + base + ".~";
+    RemoveStaleTemporaries(directory, prefix);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = directory + "." + base + ".~" + std::to_string(::getpid()) + "-" +
-                    std::to_string(++counter);
+        temporary =
+            directory + prefix + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
+        if (fd >= 0 && !HoldTemporary(fd)) {
+            ::close(fd); // taken for a stale one by another writer's clean-up: try another name
+            fd = -1;
+        }
     }
     if (fd < 0) return false;
 
@@ -305,12 +361,14 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp
     if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false;
     struct stat written;
     if (ok && ::fstat(fd, &written) != 0) ok = false;
+    // The lock lasts until the rename: a copy of the descriptor keeps it past the close.
+    const int lockHolder = ::dup(fd);
+    if (lockHolder < 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
+    if (!ok) ::unlink(temporary.c_str());
+    if (lockHolder >= 0) ::close(lockHolder);
+    if (!ok) return false;
     // Make the rename itself durable (best effort: not every file system allows it).
     const int dirFd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_CLOEXEC);
     if (dirFd >= 0) {

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tv {
@@ -650,6 +651,31 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(Get("S", "k", "?", 100000), huge);
 }
 
+TEST_F(ProfileTest, TemporaryFilesOfKilledWritersDoNotPileUp) {
+    // A writer killed between creating its temporary file and the rename leaves that file behind.
+    // The next write removes it: at most the last killed writer's file is ever there.
+    ASSERT_EQ(Set("S", "k", "start"), 1);
+    const std::string big(256 * 1024, 'x');
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                WritePrivateProfileString("S", "k", (big + std::to_string(i)).c_str(),
+                                          path_.c_str());
+        }
+        usleep(200 + random() % 4000);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        EXPECT_LE(DirectoryEntries().size(), 2u) << "round " << round;
+    }
+    ProfileFlushCache();
+    ASSERT_EQ(Set("S", "k", "end"), 1);
+    EXPECT_EQ(DirectoryEntries(), (Names{"test.ini"}));
+    EXPECT_EQ(Get("S", "k"), "end");
+}
+
 TEST_F(ProfileTest, ReadOnlyDirectory) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write into read-only directories";
     ASSERT_EQ(Set("S", "k", "old"), 1);
@@ -802,8 +828,8 @@ class BatchTest : public ProfileTest {
             keys.push_back(op.key ? op.key : "");
             for (const std::string& key : keys) {
                 seen.push_back(key + "=" + GetFrom(path, section.c_str(), key.c_str()) + "/" +
-                               std::to_string(GetPrivateProfileInt(section.c_str(), key.c_str(),
-                                                                   -1, path.c_str())));
+                               std::to_string(GetPrivateProfileInt(section.c_str(), key.c_str(), -1,
+                                                                   path.c_str())));
             }
         }
         return seen;
