@@ -38,8 +38,8 @@ int SelectedLine(HWND dialog, int listId, char* out, int size, int* index) {
 }
 
 void ReportUnstoredChange(HWND owner) {
-    char path[260];
-    ProfileHostPath(ConfigFile, path, sizeof path);
+    char path[1024];
+    ConfigFilePath(path, sizeof path);
     ShowMessage(owner, STRING_NOT_STORED, MB_OK | MB_ICONEXCLAMATION, path);
 }
 

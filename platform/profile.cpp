@@ -1,9 +1,10 @@
 // The profile functions over our own ini engine, shared by both backends.
 //
 // File format, as Windows reads it:
-// - A file is a sequence of lines ended by LF or CRLF (the last one may lack its end). Lines are
-//   kept as they were read; a rewrite emits every line it did not change byte for byte, each
-//   ended by "\r\n".
+// - A file is a sequence of lines ended by LF, CRLF or a lone CR (the last one may lack its end).
+//   Lines are kept as they were read; a rewrite emits every line it did not change byte for byte,
+//   each ended by "\r\n". A UTF-8 byte-order mark at the start is no part of the first line, and
+//   a rewrite keeps it.
 // - A NUL byte ends the text of its line for parsing: whatever follows it on that line is ignored
 //   (but kept when the file is rewritten). Any other byte value is plain text.
 // - Blanks and tabs around a line are ignored. A line starting with ';' is a comment.
@@ -32,7 +33,8 @@
 // the end of the file after a blank line. Deleting a key removes all its lines in every occurrence
 // of the section; deleting a section removes every occurrence, each up to the next header.
 // Deleting what is not there succeeds without touching the file. A file that exists but cannot be
-// read (a directory, no permission) reads as empty and is never written.
+// read (a directory, no permission, binary data: see LooksBinary) reads as empty and is never
+// written; ProfileFileStatus says which.
 // A write that would not read back as written is refused (0, nothing written): a line break (CR
 // or LF) in a key or a value; a key name with a '=' in it or starting with ';' or '['; a new
 // section whose header line would not give its name back. A value itself is written as given:
@@ -100,6 +102,7 @@ namespace {
 struct Stamp {
     bool exists = false;  // something is there (or stat failed for another reason than absence)
     bool regular = false; // a regular file
+    bool directory = false;
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t mtimeNs = 0, ctimeNs = 0;
     bool operator==(const Stamp&) const = default;
@@ -122,6 +125,7 @@ Stamp StatPath(const std::string& path) {
     stamp.exists = true;
     if (error) return stamp; // there, but not usable
     stamp.regular = status.type() == fs::file_type::regular;
+    stamp.directory = status.type() == fs::file_type::directory;
     if (!stamp.regular) return stamp;
     stamp.size = fs::file_size(path, error);
     if (error) stamp.regular = false;
@@ -135,16 +139,21 @@ std::int64_t NowNs() {
     return ToNs(std::filesystem::file_time_type::clock::now());
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, Stamp& stamp) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, Stamp& stamp, int& error) {
+    error = 0;
     stamp = StatPath(path);
     if (!stamp.regular) return false;
     const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
     bytes.clear();
     char chunk[65536];
     for (;;) {
         const int n = _read(fd, chunk, sizeof chunk);
         if (n < 0) {
+            error = errno;
             _close(fd);
             return false;
         }
@@ -217,6 +226,7 @@ Stamp FromStat(const struct stat& st) {
     Stamp stamp;
     stamp.exists = true;
     stamp.regular = S_ISREG(st.st_mode);
+    stamp.directory = S_ISDIR(st.st_mode);
     stamp.device = static_cast<std::uint64_t>(st.st_dev);
     stamp.inode = static_cast<std::uint64_t>(st.st_ino);
     stamp.size = static_cast<std::uint64_t>(st.st_size);
@@ -245,14 +255,18 @@ std::int64_t NowNs() {
     return now.tv_sec * NS_PER_SECOND + now.tv_nsec;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, Stamp& stamp) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadWholeFile(const std::string& path, std::string& bytes, Stamp& stamp, int& error) {
+    error = 0;
+    // Not blocking: a FIFO in the file's place must not stall the program until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
+        error = errno;
         stamp = StatPath(path);
         return false;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
+        error = errno;
         ::close(fd);
         stamp = StatPath(path);
         return false;
@@ -269,6 +283,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, Stamp& stamp) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            error = errno;
             ::close(fd);
             return false;
         }
@@ -411,7 +426,8 @@ struct Section {
 };
 
 struct Model {
-    std::string bytes; // the file as it is on disk
+    std::string bytes;         // the file as it is on disk
+    std::size_t textBegin = 0; // 3 after a UTF-8 byte-order mark, which a rewrite keeps
     unsigned codePage = 0;
     std::vector<Line> lines;
     std::vector<Section> sections;                             // in order of first appearance
@@ -426,7 +442,27 @@ struct Model {
     std::string_view Value(std::size_t line) const {
         return {bytes.data() + lines[line].valueBegin, lines[line].valueLength};
     }
+    std::string_view Preamble() const { return {bytes.data(), textBegin}; }
 };
+
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+// Whether bytes are no text an ini file holds: a UTF-16 (or UTF-32) byte-order mark, or, in the
+// first 64 KB, at least 32 bytes, and more than 1 in 100, that are control characters other than
+// tab, line ends, form feed and the end-of-file mark of DOS editors. Any program, picture or
+// archive has far more; a few stray NULs in lines are flaws of a text file, not binary data.
+bool LooksBinary(std::string_view bytes) {
+    if (bytes.size() >= 2 &&
+        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+        return true;
+    const std::string_view sample = bytes.substr(0, 64 * 1024);
+    std::size_t controls = 0;
+    for (const char c : sample) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A) ++controls;
+    }
+    return controls >= 32 && controls * 100 > sample.size();
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -539,21 +575,37 @@ void Parse(Model& model, std::string bytes) {
     model.sections.clear();
     model.sectionIndex.clear();
     const std::string& b = model.bytes;
+    model.textBegin =
+        std::string_view(b).substr(0, UTF8_BOM.size()) == UTF8_BOM ? UTF8_BOM.size() : 0;
     constexpr std::size_t NONE = static_cast<std::size_t>(-1);
     std::size_t current = NONE;
-    for (std::size_t pos = 0; pos < b.size();) {
-        const void* found = std::memchr(b.data() + pos, '\n', b.size() - pos);
-        const std::size_t end =
-            found ? static_cast<std::size_t>(static_cast<const char*>(found) - b.data()) : b.size();
-        std::size_t lineEnd = end;
-        if (lineEnd > pos && b[lineEnd - 1] == '\r') --lineEnd;
+    // A line ends at LF, CRLF or a lone CR. The next LF is looked up once per LF, not once per
+    // line, so a file of CR-only lines is still read in one pass.
+    std::size_t nextLf = NONE;
+    for (std::size_t pos = model.textBegin; pos < b.size();) {
+        if (nextLf == NONE || nextLf < pos) {
+            const void* lf = std::memchr(b.data() + pos, '\n', b.size() - pos);
+            nextLf =
+                lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - b.data()) : b.size();
+        }
+        const void* cr = std::memchr(b.data() + pos, '\r', nextLf - pos);
+        const std::size_t crAt =
+            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - b.data()) : NONE;
+        std::size_t lineEnd, next;
+        if (crAt != NONE && !(crAt + 1 == nextLf && nextLf < b.size())) {
+            lineEnd = crAt; // a lone CR
+            next = crAt + 1;
+        } else {
+            lineEnd = crAt != NONE ? crAt : nextLf;
+            next = nextLf < b.size() ? nextLf + 1 : b.size();
+        }
         Line line;
         line.begin = pos;
         line.length = lineEnd - pos;
         Classify(b, line);
         const std::size_t index = model.lines.size();
         model.lines.push_back(line);
-        pos = found ? end + 1 : b.size();
+        pos = next;
 
         if (line.kind == Kind::Header) {
             auto [it, inserted] =
@@ -576,6 +628,8 @@ void Parse(Model& model, std::string bytes) {
 
 struct Entry {
     Stamp stamp;
+    ProfileStatus status = ProfileStatus::Missing;
+    int error = 0;        // the system's error number when status is NotPermitted or Unusable
     bool readable = true; // false: there is something we cannot read; writes must not replace it
     Model model;
 };
@@ -585,21 +639,39 @@ std::unordered_map<std::string, std::unique_ptr<Entry>>& Cache() {
     return cache;
 }
 
+// The bytes of a regular file: text, or binary data that reads as empty and is never replaced.
+void Adopt(Entry& entry, std::string bytes) {
+    entry.error = 0;
+    entry.status = ProfileStatus::Readable;
+    if (LooksBinary(bytes)) {
+        entry.status = ProfileStatus::NotText;
+        bytes.clear();
+    }
+    entry.readable = entry.status == ProfileStatus::Readable;
+    Parse(entry.model, std::move(bytes));
+}
+
 void Load(Entry& entry, const std::string& path, const Stamp& current) {
     std::string bytes;
     Stamp stamp = current;
-    entry.readable = true;
-    if (current.exists) {
-        if (ReadWholeFile(path, bytes, stamp)) {
-            entry.readable = true;
-        } else {
-            bytes.clear();
-            // Vanished between the stat and the open: simply absent.
-            entry.readable = !stamp.exists;
-        }
+    int error = 0;
+    if (current.exists && ReadWholeFile(path, bytes, stamp, error)) {
+        entry.stamp = stamp;
+        Adopt(entry, std::move(bytes));
+        return;
     }
     entry.stamp = stamp;
-    Parse(entry.model, std::move(bytes));
+    entry.error = error;
+    if (!stamp.exists) // absent, or vanished between the stat and the open
+        entry.status = ProfileStatus::Missing;
+    else if (stamp.directory)
+        entry.status = ProfileStatus::Directory;
+    else if (error == EACCES || error == EPERM)
+        entry.status = ProfileStatus::NotPermitted;
+    else
+        entry.status = ProfileStatus::Unusable;
+    entry.readable = entry.status == ProfileStatus::Missing;
+    Parse(entry.model, std::string());
 }
 
 // While the cache is held (a loader reading many keys in a row), a file is checked on disk once.
@@ -630,6 +702,8 @@ Entry& CheckedEntry(const std::string& path) {
     static Entry unusable;
     if (path.empty()) {
         unusable.readable = false;
+        unusable.status = ProfileStatus::Unusable;
+        unusable.error = 0;
         unusable.stamp = Stamp{};
         if (!unusable.model.lines.empty() || unusable.model.codePage != ActiveCodePage())
             Parse(unusable.model, std::string());
@@ -656,12 +730,12 @@ Entry& CheckedEntry(const std::string& path) {
     } else if (IsRacy(current)) {
         std::string bytes;
         Stamp stamp;
-        if (!ReadWholeFile(path, bytes, stamp)) {
+        int error = 0;
+        if (!ReadWholeFile(path, bytes, stamp, error)) {
             Load(entry, path, StatPath(path));
         } else if (bytes != entry.model.bytes) {
-            entry.readable = true;
             entry.stamp = stamp;
-            Parse(entry.model, std::move(bytes));
+            Adopt(entry, std::move(bytes));
         } else {
             entry.stamp = stamp;
         }
@@ -729,6 +803,14 @@ std::size_t OccurrenceEnd(const Model& model, std::size_t header) {
     return end;
 }
 
+// The start of a rewrite of the model's file: room for it with extra bytes, and its preamble.
+std::string RewriteStart(const Model& model, std::size_t extra) {
+    std::string bytes;
+    bytes.reserve(model.bytes.size() + 2 * model.lines.size() + extra);
+    bytes.append(model.Preamble());
+    return bytes;
+}
+
 void AppendLine(std::string& out, std::string_view line) {
     out.append(line);
     out.append("\r\n");
@@ -740,6 +822,8 @@ int Commit(Entry& entry, const std::string& path, std::string bytes) {
     if (!ReplaceFile(path, bytes, stamp)) return 0;
     entry.stamp = stamp;
     entry.readable = true;
+    entry.status = ProfileStatus::Readable;
+    entry.error = 0;
     Parse(entry.model, std::move(bytes));
     return 1;
 }
@@ -770,12 +854,14 @@ struct DraftSection {
 };
 
 struct Draft {
+    std::string preamble; // the byte-order mark the file starts with, if any
     DraftLines lines;
     std::unordered_map<std::string, DraftSection> sections; // folded name
     bool changed = false;                                   // the text is no longer the file's
 };
 
 void BuildDraft(Draft& draft, const Model& model) {
+    draft.preamble = std::string(model.Preamble());
     draft.lines.clear();
     draft.sections.clear();
     draft.changed = false;
@@ -799,8 +885,8 @@ std::string Serialize(const Draft& draft) {
     std::size_t size = 0;
     for (const DraftLine& line : draft.lines)
         size += line.text.size() + 2;
-    std::string bytes;
-    bytes.reserve(size);
+    std::string bytes = draft.preamble;
+    bytes.reserve(size + draft.preamble.size());
     for (const DraftLine& line : draft.lines)
         AppendLine(bytes, line.text);
     return bytes;
@@ -1093,8 +1179,7 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
             for (std::size_t i = header; i < end; ++i)
                 dropped[i] = true;
         }
-        std::string bytes;
-        bytes.reserve(model.bytes.size() + 2 * count);
+        std::string bytes = RewriteStart(model, 0);
         for (std::size_t i = 0; i < count; ++i)
             if (!dropped[i]) AppendLine(bytes, model.Raw(i));
         return Commit(entry, path, std::move(bytes));
@@ -1114,16 +1199,14 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
                 if (model.lines[i].kind == Kind::Key && Fold(model.Name(i)) == foldedKey)
                     dropped[i] = true;
         }
-        std::string bytes;
-        bytes.reserve(model.bytes.size() + 2 * count);
+        std::string bytes = RewriteStart(model, 0);
         for (std::size_t i = 0; i < count; ++i)
             if (!dropped[i]) AppendLine(bytes, model.Raw(i));
         return Commit(entry, path, std::move(bytes));
     }
 
     if (!KeyLineReadsBack(keyName, value)) return 0;
-    std::string bytes;
-    bytes.reserve(model.bytes.size() + 2 * count + keyName.size() + std::strlen(value) + 64);
+    std::string bytes = RewriteStart(model, keyName.size() + std::strlen(value) + 64);
     if (found) {
         const std::size_t existing = FindKey(*found, key);
         if (existing != static_cast<std::size_t>(-1)) {
@@ -1171,6 +1254,13 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
     bytes.push_back('=');
     AppendLine(bytes, value);
     return Commit(entry, path, std::move(bytes));
+}
+
+ProfileStatus ProfileFileStatus(const char* fileName, int* error) {
+    const std::string path = HostPath(fileName);
+    const Entry& entry = InBatch(path) ? CheckedEntry(path) : Acquire(path);
+    if (error) *error = entry.error;
+    return entry.status;
 }
 
 int GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,

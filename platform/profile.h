@@ -34,6 +34,21 @@ void ProfileAbandonBatch();
 // its own: the commit then writes nothing.
 void ProfileFailBatch(const char* fileName);
 
+// What a profile file is to the engine. Only a readable or a missing file is ever written (a
+// missing one reads as empty and the first write creates it); the others read as empty and
+// every write to them fails, leaving them as they are.
+enum class ProfileStatus {
+    Readable,     // a text file
+    Missing,      // nothing of that name
+    Directory,    // a directory of that name
+    NotPermitted, // the system does not let us read it
+    NotText,      // binary data, or UTF-16 text: control bytes that no ini file holds
+    Unusable,     // anything else: a device, an I/O error, a name that maps to no host path
+};
+// The status of a profile file as the engine sees it now; *error (when given) gets the system's
+// error number behind NotPermitted and Unusable, or 0.
+ProfileStatus ProfileFileStatus(const char* fileName, int* error = nullptr);
+
 // Forget every cached file (tests that change files behind the engine's back do not need it:
 // a change on disk is noticed by its size and modification time).
 void ProfileFlushCache();

@@ -287,6 +287,16 @@ const char* DoubleClickMenuName() {
     return LanguageIndex == 1 ? DOUBLE_CLICK_JAPANESE : DOUBLE_CLICK_ENGLISH;
 }
 
+int ConfigFileReadable() {
+    if (!ConfigFile[0]) return 1; // no file at all: nothing to read (writes fail and say so)
+    const ProfileStatus status = ProfileFileStatus(ConfigFile);
+    return status == ProfileStatus::Readable || status == ProfileStatus::Missing;
+}
+
+void ConfigFilePath(char* out, int size) {
+    ProfileHostPath(ConfigFile, out, size);
+}
+
 void ResetStoreState() {
     DestroyAllItemLists();
     DestroyPairList(&SubmenuTable);

@@ -76,7 +76,10 @@ commands:
 
 A message box that loading (or building a pop-up) shows is printed to stderr as
 "TAVRIN: " and its text.
-Exit status: 0 success, 1 nothing found, 2 usage error.
+Exit status: 0 success, 1 nothing found, 2 usage error or a configuration that cannot be
+read: a directory, a file without read permission, binary data, a path longer than the 259
+characters TAVRIN holds, or a file named with --ini that does not exist (TAVRIN's own
+default file may be missing: that is an empty configuration). The reason goes to stderr.
 )HELP";
 
 struct Command {
