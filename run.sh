@@ -22,6 +22,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
+# Marlett and Tahoma for the title bars, Liberation Sans as Arial, Japanese faces (e2e/lib.sh);
+# also for a prefix made before the fonts were given.
+if [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+    log "Giving the Wine prefix its fonts"
+    e2e_prefix_fonts
+fi
 
 CONFIG="$WINEPREFIX/drive_c/windows/tavrin.ini"
 if [ ! -f "$CONFIG" ]; then

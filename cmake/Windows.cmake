@@ -1,5 +1,5 @@
-# The Windows build: TAVRIN.EXE (program + Win32 backend), TAVRIN.DLL (companion), the e2e probe,
-# and the distribution folder with the help document and a sample configuration.
+# The Windows build: TAVRIN.EXE (program + Win32 backend), TAVRIN.DLL (companion), the e2e probe
+# and preview, and the distribution folder with the help document and a sample configuration.
 enable_language(RC)
 
 set(TAVRIN_DIST_DIR "${CMAKE_SOURCE_DIR}/dist/windows" CACHE PATH
@@ -39,6 +39,19 @@ target_compile_definitions(tavrin_probe PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_
 target_include_directories(tavrin_probe PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tavrin_probe PRIVATE user32 gdi32)
 target_link_options(tavrin_probe PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
+
+# --- The e2e preview: TAVRIN's dialog templates under a neutral procedure -----------------------
+file(GLOB TAVRIN_PREVIEW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/preview/*.cpp)
+add_executable(tavrin_preview ${TAVRIN_PREVIEW_SOURCES}
+    ${CMAKE_SOURCE_DIR}/platform/win32/win32_dialog_template.cpp ${TAVRIN_RESOURCE_SOURCES}
+    ${TAVRIN_RESOURCE_RC})
+set_target_properties(tavrin_preview PROPERTIES OUTPUT_NAME PREVIEW SUFFIX .EXE
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+target_compile_definitions(tavrin_preview PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+    _WIN32_WINNT=0x0601)
+target_include_directories(tavrin_preview PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(tavrin_preview PRIVATE user32 gdi32)
+target_link_options(tavrin_preview PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
 
 # --- dist/windows ------------------------------------------------------------------------------
 file(GLOB TAVRIN_HELP_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/*.html

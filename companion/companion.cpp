@@ -17,6 +17,8 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 1; // the inside belongs to the dialog and its controls
     case WM_NCHITTEST:
         return HTTRANSPARENT;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC; // never a stop of the dialog's keyboard navigation
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);

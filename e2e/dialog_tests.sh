@@ -204,5 +204,6 @@ DIALOG_TESTS=(
     dialogs_english
     dialogs_japanese
     application_flow
+    define_current_application
     preferences_desktop_popup
 )

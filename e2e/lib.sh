@@ -5,6 +5,7 @@ E2E_ROOT=${E2E_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$E2E_ROOT/build/e2e-artifacts}
 E2E_DIST=${E2E_DIST:-$E2E_ROOT/dist/windows}
 E2E_PROBE=${E2E_PROBE:-$E2E_ROOT/build/windows/e2e/PROBE.EXE}
+E2E_PREVIEW=${E2E_PREVIEW:-$E2E_ROOT/build/windows/e2e/PREVIEW.EXE}
 
 log() { printf '%s\n' "$*" >&2; }
 
@@ -24,6 +25,8 @@ e2e_ensure_tools() {
     for font in fonts-wine fonts-ipafont-gothic; do
         dpkg -s "$font" >/dev/null 2>&1 || missing+=("$font")
     done
+    dpkg -s fonts-liberation >/dev/null 2>&1 || dpkg -s fonts-liberation2 >/dev/null 2>&1 ||
+        missing+=(fonts-liberation)
     [ ${#missing[@]} -eq 0 ] && return 0
     log "Installing: ${missing[*]}"
     local sudo=""
@@ -76,6 +79,58 @@ e2e_start_xvfb() {
     wait_until 20 xdpyinfo || { log "Xvfb did not start"; return 1; }
 }
 
+# --- Fonts of a prefix --------------------------------------------------------------------------
+# The path of one of Wine's own font files (package fonts-wine), or nothing.
+e2e_wine_font() {
+    local dir
+    for dir in /usr/share/wine/fonts /usr/share/wine/wine/fonts \
+        /usr/lib/x86_64-linux-gnu/wine/fonts /usr/lib/wine/fonts; do
+        [ -f "$dir/$1" ] && { echo "$dir/$1"; return 0; }
+    done
+    dpkg -L fonts-wine 2>/dev/null | grep -m1 "/$1\$"
+}
+
+# Gives the prefix in WINEPREFIX the fonts that make windows look as they do on Windows:
+# - Debian's Wine does not load the TrueType fonts of its own data folder, so without copies of
+#   Marlett and Tahoma in the prefix every title bar shows "0 1 r" instead of its buttons, and
+#   the system menu a stray "r" beside Close;
+# - Arial, the English dialogs' font, is Liberation Sans (the same metrics), not a bitmap font;
+# - Japanese faces (IPA) stand in for the Japanese dialog font and are linked to the menu and
+#   message-box fonts, so Japanese is readable in a prefix of any locale.
+e2e_prefix_fonts() {
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts" name file dir
+    mkdir -p "$fonts"
+    # Not Wine's Tahoma Bold: Wine links the Japanese face only to the Tahoma of tahoma.ttf, so
+    # with tahomabd.ttf Japanese captions (bold) showed boxes; without it bold is drawn from it.
+    for name in marlett.ttf tahoma.ttf; do
+        file=$(e2e_wine_font "$name") && [ -n "$file" ] && cp -f "$file" "$fonts/"
+    done
+    for dir in /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation; do
+        ls "$dir"/LiberationSans-*.ttf >/dev/null 2>&1 || continue
+        cp -f "$dir"/LiberationSans-*.ttf "$fonts/"
+        break
+    done
+    [ -f "$fonts/marlett.ttf" ] || log "Wine's marlett.ttf was not found (package fonts-wine)"
+    [ -f "$fonts/LiberationSans-Regular.ttf" ] ||
+        log "LiberationSans-Regular.ttf was not found (package fonts-liberation)"
+    local reg="$WINEPREFIX/tavrin-fonts.reg"
+    cat >"$reg" <<'EOF'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"Arial"="Liberation Sans"
+"MS UI Gothic"="IPAPGothic"
+"MS Gothic"="IPAGothic"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
+"Tahoma"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,2c,00,49,00,50,00,41,00,50,00,47,00,6f,00,74,00,68,00,69,00,63,00,00,00,00,00
+"MS Shell Dlg"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,2c,00,49,00,50,00,41,00,50,00,47,00,6f,00,74,00,68,00,69,00,63,00,00,00,00,00
+"Microsoft Sans Serif"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,2c,00,49,00,50,00,41,00,50,00,47,00,6f,00,74,00,68,00,69,00,63,00,00,00,00,00
+EOF
+    timeout 60 wine regedit "$reg" >/dev/null 2>&1
+    timeout 60 wineserver -w
+}
+
 # A fresh Wine prefix whose windows live in a 1024x768 virtual desktop named e2e.
 e2e_make_prefix() {
     export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -83,8 +138,8 @@ e2e_make_prefix() {
     mkdir -p "$WINEPREFIX"
     timeout 240 wineboot -i >/dev/null 2>&1
     timeout 120 wineserver -w
+    e2e_prefix_fonts
     local reg="$WINEPREFIX/tavrin-e2e.reg"
-    # The Japanese font links let the menu and dialog fonts show Japanese on an English prefix.
     cat >"$reg" <<'EOF'
 REGEDIT4
 
@@ -93,15 +148,6 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
 "e2e"="1024x768"
-
-[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
-"MS UI Gothic"="IPAPGothic"
-"MS Gothic"="IPAGothic"
-
-[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
-"Tahoma"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,2c,00,49,00,50,00,41,00,50,00,47,00,6f,00,74,00,68,00,69,00,63,00,00,00,00,00
-"MS Shell Dlg"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,2c,00,49,00,50,00,41,00,50,00,47,00,6f,00,74,00,68,00,69,00,63,00,00,00,00,00
-"Microsoft Sans Serif"=hex(7):69,00,70,00,61,00,67,00,70,00,2e,00,74,00,74,00,66,00,2c,00,49,00,50,00,41,00,50,00,47,00,6f,00,74,00,68,00,69,00,63,00,00,00,00,00
 EOF
     timeout 60 wine regedit "$reg" >/dev/null 2>&1
     timeout 60 wineserver -w
@@ -129,6 +175,23 @@ probe() {
 }
 
 screenshot() { import -window root "$E2E_ARTIFACTS/$1.png" 2>/dev/null || true; }
+
+# True when a new capture of the screen part GEOMETRY into NOW equals the one before (BEFORE).
+screen_part_settled() {
+    mv -f "$2" "$3" 2>/dev/null
+    import -window root -crop "$1" +repage "ppm:$2" 2>/dev/null && cmp -s "$2" "$3"
+}
+
+# screenshot_of NAME LEFT TOP RIGHT BOTTOM: that part of the screen once it has stopped changing
+# (Wine paints through X asynchronously); fails when it keeps changing.
+screenshot_of() {
+    local name=$1 geometry="$(($4 - $2))x$(($5 - $3))+$2+$3" status=0
+    local now="$E2E_ARTIFACTS/.$name.now.ppm" before="$E2E_ARTIFACTS/.$name.before.ppm"
+    wait_until 10 screen_part_settled "$geometry" "$now" "$before" &&
+        convert "ppm:$now" "$E2E_ARTIFACTS/$name.png" || status=1
+    rm -f "$now" "$before"
+    return $status
+}
 
 # --- Programs ---------------------------------------------------------------------------------
 # start_program DIR EXE ARGS...: starts a Windows program in DIR; its PID is in LAST_PID.

@@ -491,6 +491,41 @@ test_help_opens_index() {
     close_tavrin
 }
 
+# --- Dialog templates -----------------------------------------------------------------------------
+# Every dialog template in both languages, shown by PREVIEW.EXE as TAVRIN.EXE builds it, under a
+# neutral procedure with the colour rule: no text clipped or without glyphs, no control covering
+# another, English in Arial (Liberation Sans), Japanese in MS UI Gothic (a Japanese face). Each
+# is kept as dialog-<id>.png.
+DIALOG_TEMPLATE_IDS=(1 1001 2 1002 3 1003 4 1004 5 1005 6 1006 9 1009 10 1010 11 1011 12 1012 13 1013)
+
+preview_says() { tr -d '\r' <"$1" | grep -q "$2"; } # preview_says OUTPUT PATTERN
+
+test_dialog_templates() {
+    cp "$E2E_PREVIEW" "$RUN_DIR/"
+    local output="$RUN_DIR/preview.out" next="$RUN_DIR/next" id
+    (cd "$RUN_DIR" &&
+        exec wine PREVIEW.EXE next "${DIALOG_TEMPLATE_IDS[@]}" >"$output" 2>/dev/null) &
+    local pid=$!
+    for id in "${DIALOG_TEMPLATE_IDS[@]}"; do
+        wait_until 20 preview_says "$output" "^ready $id\$" ||
+            { echo "dialog $id was not shown"; tr -d '\r' <"$output"; return 1; }
+        screenshot_of "dialog-$id" $(tr -d '\r' <"$output" | sed -n "s/^dialog $id //p") ||
+            { echo "dialog $id did not settle on screen"; return 1; }
+        touch "$next"
+    done
+    wait_exit 20 "$pid" || { echo "the preview did not end"; return 1; }
+    local report faults
+    report=$(tr -d '\r' <"$output")
+    faults=$(grep -E '^(clipped|no-glyph|overlap|no dialog|TAVRIN.DLL)' <<<"$report")
+    [ -z "$faults" ] || { echo "layout faults:"; echo "$faults"; return 1; }
+    for id in "${DIALOG_TEMPLATE_IDS[@]}"; do
+        local face expected="truetype Arial"
+        [ "$id" -ge 1000 ] && expected="truetype MS UI Gothic"
+        face=$(sed -n "s/^face $id //p" <<<"$report")
+        [ "$face" = "$expected" ] || { echo "dialog $id is shown in '$face'"; return 1; }
+    done
+}
+
 ALL_TESTS=(
     startup_english
     startup_japanese
@@ -514,6 +549,7 @@ ALL_TESTS=(
     read_only_config
     help_opens_index
     scroll_mode
+    dialog_templates
 )
 . "$E2E_ROOT/e2e/dialog_tests.sh"
 ALL_TESTS+=("${DIALOG_TESTS[@]}")

@@ -41,6 +41,8 @@ using DLGPROC_T = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
 using HOOKPROC_T = LRESULT (*)(int code, WPARAM, LPARAM);
 using WNDENUMPROC_T = BOOL (*)(HWND, LPARAM);
 using TIMERPROC_T = void (*)(HWND, UINT, UINT, DWORD);
+// An edit control's word-break procedure: the text, a position in it, its length, the action.
+using EDITWORDBREAKPROC_T = int (*)(char* text, int current, int length, int action);
 // A procedure instance as MakeProcInstance gives it; cast back to the procedure's own type.
 using FARPROC = void (*)();
 
@@ -127,8 +129,12 @@ struct OFSTRUCT {
     char szPathName[128];
 };
 
-inline WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-inline WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+inline WORD LOWORD(std::uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+inline WORD HIWORD(std::uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
 inline LPARAM MAKELPARAM(WORD lo, WORD hi) {
     return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }
@@ -143,6 +149,7 @@ constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr WORD WA_INACTIVE = 0;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_GETTEXTLENGTH = 0x000E;
@@ -152,9 +159,11 @@ constexpr UINT WM_QUERYOPEN = 0x0013;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCHITTEST = 0x0084;
+constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_NCLBUTTONUP = 0x00A2;
@@ -211,8 +220,77 @@ constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 constexpr std::uint32_t WS_THICKFRAME = 0x00040000;
 constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
 constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
-constexpr std::uint32_t WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU |
-                                              WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr std::uint32_t WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// Styles of dialog controls: WS_GROUP and WS_TABSTOP share their bits with the minimize and
+// maximize boxes of top-level windows.
+constexpr std::uint32_t WS_GROUP = 0x00020000;
+constexpr std::uint32_t WS_TABSTOP = 0x00010000;
+
+// Dialog styles.
+constexpr std::uint32_t DS_ABSALIGN = 0x0001;
+constexpr std::uint32_t DS_SYSMODAL = 0x0002;
+constexpr std::uint32_t DS_SETFONT = 0x0040;
+constexpr std::uint32_t DS_MODALFRAME = 0x0080;
+constexpr std::uint32_t DS_CENTER = 0x0800;
+
+// Button styles (the low four bits are the kind).
+constexpr std::uint32_t BS_PUSHBUTTON = 0x0000;
+constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x0001;
+constexpr std::uint32_t BS_CHECKBOX = 0x0002;
+constexpr std::uint32_t BS_AUTOCHECKBOX = 0x0003;
+constexpr std::uint32_t BS_RADIOBUTTON = 0x0004;
+constexpr std::uint32_t BS_3STATE = 0x0005;
+constexpr std::uint32_t BS_AUTO3STATE = 0x0006;
+constexpr std::uint32_t BS_GROUPBOX = 0x0007;
+constexpr std::uint32_t BS_AUTORADIOBUTTON = 0x0009;
+constexpr std::uint32_t BS_OWNERDRAW = 0x000B;
+constexpr std::uint32_t BS_TYPEMASK = 0x000F;
+constexpr std::uint32_t BS_LEFTTEXT = 0x0020;
+
+// Static styles.
+constexpr std::uint32_t SS_LEFT = 0x0000;
+constexpr std::uint32_t SS_CENTER = 0x0001;
+constexpr std::uint32_t SS_RIGHT = 0x0002;
+constexpr std::uint32_t SS_ICON = 0x0003;
+constexpr std::uint32_t SS_TYPEMASK = 0x001F;
+constexpr std::uint32_t SS_NOPREFIX = 0x0080;
+constexpr std::uint32_t SS_NOTIFY = 0x0100;
+
+// Edit styles.
+constexpr std::uint32_t ES_LEFT = 0x0000;
+constexpr std::uint32_t ES_CENTER = 0x0001;
+constexpr std::uint32_t ES_RIGHT = 0x0002;
+constexpr std::uint32_t ES_MULTILINE = 0x0004;
+constexpr std::uint32_t ES_UPPERCASE = 0x0008;
+constexpr std::uint32_t ES_LOWERCASE = 0x0010;
+constexpr std::uint32_t ES_PASSWORD = 0x0020;
+constexpr std::uint32_t ES_AUTOVSCROLL = 0x0040;
+constexpr std::uint32_t ES_AUTOHSCROLL = 0x0080;
+constexpr std::uint32_t ES_NOHIDESEL = 0x0100;
+constexpr std::uint32_t ES_READONLY = 0x0800;
+constexpr std::uint32_t ES_WANTRETURN = 0x1000;
+
+// List box styles.
+constexpr std::uint32_t LBS_NOTIFY = 0x0001;
+constexpr std::uint32_t LBS_SORT = 0x0002;
+constexpr std::uint32_t LBS_NOREDRAW = 0x0004;
+constexpr std::uint32_t LBS_MULTIPLESEL = 0x0008;
+constexpr std::uint32_t LBS_HASSTRINGS = 0x0040;
+constexpr std::uint32_t LBS_USETABSTOPS = 0x0080;
+constexpr std::uint32_t LBS_NOINTEGRALHEIGHT = 0x0100;
+constexpr std::uint32_t LBS_WANTKEYBOARDINPUT = 0x0400;
+constexpr std::uint32_t LBS_DISABLENOSCROLL = 0x1000;
+
+// Combo box styles.
+constexpr std::uint32_t CBS_SIMPLE = 0x0001;
+constexpr std::uint32_t CBS_DROPDOWN = 0x0002;
+constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003;
+constexpr std::uint32_t CBS_AUTOHSCROLL = 0x0040;
+constexpr std::uint32_t CBS_SORT = 0x0100;
+constexpr std::uint32_t CBS_HASSTRINGS = 0x0200;
+constexpr std::uint32_t CBS_DISABLENOSCROLL = 0x0800;
 
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
@@ -351,40 +429,97 @@ constexpr int SB_LINERIGHT = 1;
 constexpr int SB_PAGELEFT = 2;
 constexpr int SB_PAGERIGHT = 3;
 
-// List boxes, combo boxes, edit controls, buttons.
+// List boxes, combo boxes, edit controls, buttons, dialogs.
 constexpr UINT LB_ADDSTRING = 0x0180;
 constexpr UINT LB_INSERTSTRING = 0x0181;
 constexpr UINT LB_DELETESTRING = 0x0182;
 constexpr UINT LB_RESETCONTENT = 0x0184;
 constexpr UINT LB_SETCURSEL = 0x0186;
+constexpr UINT LB_GETSEL = 0x0187;
 constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_GETTEXT = 0x0189;
 constexpr UINT LB_GETTEXTLEN = 0x018A;
 constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_SELECTSTRING = 0x018C;
+constexpr UINT LB_GETTOPINDEX = 0x018E;
 constexpr UINT LB_FINDSTRING = 0x018F;
+constexpr UINT LB_SETTOPINDEX = 0x0197;
 constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
+constexpr int LB_OKAY = 0;
 constexpr int LB_ERR = -1;
+constexpr int LB_ERRSPACE = -2;
+constexpr UINT CB_LIMITTEXT = 0x0141;
 constexpr UINT CB_ADDSTRING = 0x0143;
-constexpr UINT CB_RESETCONTENT = 0x014B;
-constexpr UINT CB_GETCURSEL = 0x0147;
-constexpr UINT CB_SETCURSEL = 0x014E;
-constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_DELETESTRING = 0x0144;
 constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+constexpr UINT CB_INSERTSTRING = 0x014A;
+constexpr UINT CB_RESETCONTENT = 0x014B;
+constexpr UINT CB_FINDSTRING = 0x014C;
+constexpr UINT CB_SELECTSTRING = 0x014D;
+constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr UINT CB_SHOWDROPDOWN = 0x014F;
+constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
+constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+constexpr int CB_OKAY = 0;
 constexpr int CB_ERR = -1;
-constexpr UINT EM_LIMITTEXT = 0x00C5;
+constexpr int CB_ERRSPACE = -2;
+constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_GETLINECOUNT = 0x00BA;
 constexpr UINT EM_REPLACESEL = 0x00C2;
+constexpr UINT EM_LIMITTEXT = 0x00C5;
+constexpr UINT EM_FMTLINES = 0x00C8;
+constexpr UINT EM_SETREADONLY = 0x00CF;
+constexpr UINT EM_SETWORDBREAKPROC = 0x00D0;
+constexpr UINT EM_GETWORDBREAKPROC = 0x00D1;
 constexpr UINT BM_GETCHECK = 0x00F0;
 constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT BM_GETSTATE = 0x00F2;
+constexpr UINT BM_SETSTATE = 0x00F3;
+constexpr UINT BM_SETSTYLE = 0x00F4;
+constexpr UINT BM_CLICK = 0x00F5;
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
+constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
+constexpr WORD DC_HASDEFID = 0x534B;
+
+// Notifications, in the high word of WM_COMMAND's wParam.
 constexpr int BN_CLICKED = 0;
+constexpr int BN_DOUBLECLICKED = 5;
 constexpr int LBN_SELCHANGE = 1;
 constexpr int LBN_DBLCLK = 2;
+constexpr int LBN_SELCANCEL = 3;
+constexpr int LBN_SETFOCUS = 4;
+constexpr int LBN_KILLFOCUS = 5;
 constexpr int CBN_SELCHANGE = 1;
+constexpr int CBN_DBLCLK = 2;
+constexpr int CBN_SETFOCUS = 3;
+constexpr int CBN_KILLFOCUS = 4;
+constexpr int CBN_DROPDOWN = 7;
+constexpr int CBN_CLOSEUP = 8;
+constexpr int EN_SETFOCUS = 0x0100;
+constexpr int EN_KILLFOCUS = 0x0200;
 constexpr int EN_CHANGE = 0x0300;
+constexpr int EN_UPDATE = 0x0400;
+constexpr int EN_ERRSPACE = 0x0500;
+constexpr int EN_MAXTEXT = 0x0501;
+
+// Actions of a word-break procedure.
+constexpr int WB_LEFT = 0;
+constexpr int WB_RIGHT = 1;
+constexpr int WB_ISDELIMITER = 2;
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;
 constexpr int LTGRAY_BRUSH = 1;
+constexpr int GRAY_BRUSH = 2;
+constexpr int DKGRAY_BRUSH = 3;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
 constexpr int ANSI_VAR_FONT = 12;
 
 // ExitWindows codes.

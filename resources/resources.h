@@ -10,6 +10,11 @@
 
 namespace tv {
 
+// The code page of the texts of resource id: 1252 for English ids, 932 for Japanese ones.
+constexpr unsigned ResourceCodePage(int id) {
+    return id >= 1000 ? 932u : 1252u;
+}
+
 // The text of string resource id in its language's code page, or nullptr.
 const char* ResourceString(unsigned id);
 

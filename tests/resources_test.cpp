@@ -412,10 +412,13 @@ Box BoxOf(const tv::DialogControl& c) {
     return {c.x, c.y, c.x + c.width, c.y + height};
 }
 
-bool Encloses(const Box& outer, const Box& inner) {
-    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-           outer.bottom >= inner.bottom;
+bool Encloses(const Box& outer, const Box& inner, int margin = 0) {
+    return outer.left + margin <= inner.left && outer.top + margin <= inner.top &&
+           outer.right - margin >= inner.right && outer.bottom - margin >= inner.bottom;
 }
+
+// A frame draws its rim on its outermost pixels: what it encloses keeps a dialog unit clear.
+constexpr int kFrameMargin = 1;
 
 bool Overlap(const Box& a, const Box& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -449,7 +452,7 @@ TEST(ResourceDialogs, OfferEveryControlOfTheirTable) {
                     if (!frameId) continue;
                     const tv::DialogControl* frame = FindControl(*dialog, frameId, "");
                     ASSERT_NE(frame, nullptr) << what << ": frame " << frameId;
-                    EXPECT_TRUE(Encloses(BoxOf(*frame), BoxOf(*c)))
+                    EXPECT_TRUE(Encloses(BoxOf(*frame), BoxOf(*c), kFrameMargin))
                         << what << " lies inside frame " << frameId;
                 }
             }
@@ -484,8 +487,8 @@ TEST(ResourceDialogs, ControlsLieInTheirDialogWithoutOverlapping) {
                     const bool bFrame = std::strcmp(b.className, "Rimframe") == 0;
                     const Box boxA = BoxOf(a), boxB = BoxOf(b);
                     if (aFrame || bFrame) {
-                        EXPECT_TRUE(!Overlap(boxA, boxB) || Encloses(boxA, boxB) ||
-                                    Encloses(boxB, boxA))
+                        EXPECT_TRUE(!Overlap(boxA, boxB) || Encloses(boxA, boxB, kFrameMargin) ||
+                                    Encloses(boxB, boxA, kFrameMargin))
                             << "dialog " << id << ": " << Describe(a) << " and " << Describe(b);
                     } else {
                         EXPECT_FALSE(Overlap(boxA, boxB))

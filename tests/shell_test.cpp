@@ -1,6 +1,7 @@
 // Start-up, the system menu, refusals and shut-down of TAVRIN on the simulated desktop.
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_paths.h"
+#include "dialogs/dialogs.h"
 #include "shell/shell.h"
 #include "store/config.h"
 #include "store/pair_list.h"
@@ -311,14 +312,19 @@ TEST_F(ShellTest, SystemMenuCommandsReachTheirTargets) {
     size_t mark = sim::D().events.size();
     sim::ChooseSystemMenu(ResidentWindow, "Help");
     sim::ChooseSystemMenu(ResidentWindow, "About TAVRIN...");
+    sim::PressEscape(IDD_ABOUT);
     sim::ChooseSystemMenu(ResidentWindow, "Preferences...");
+    sim::PressEscape(IDD_SETUP);
     sim::ChooseSystemMenu(ResidentWindow, "Define Menu  (S)...");
+    sim::PressEscape(IDD_APPLICATIONS);
     ASSERT_TRUE(sim::Resume().scriptEnded);
-    std::vector<std::string> expected = {"winhelp TAVRIN.HLP 3 0", "dialogbox 1", "dialogbox 13",
-                                         "dialogbox 2"};
+    std::vector<std::string> expected = {"winhelp TAVRIN.HLP 3 0", "dialog 1 open",
+                                         "dialog 1 end 0",         "dialog 13 open",
+                                         "dialog 13 end 0",        "dialog 2 open",
+                                         "dialog 2 end 0"};
     std::vector<std::string> got;
     for (const std::string& e : sim::EventsSince(mark))
-        if (e.rfind("winhelp", 0) == 0 || e.rfind("dialogbox", 0) == 0) got.push_back(e);
+        if (e.rfind("winhelp", 0) == 0 || e.rfind("dialog ", 0) == 0) got.push_back(e);
     EXPECT_EQ(got, expected);
 }
 

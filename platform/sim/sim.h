@@ -50,11 +50,21 @@ struct Window {
     AppProc appProc;          // a simulated application's procedure
     HMENU systemMenu = nullptr;
     std::map<std::string, std::intptr_t> props; // free per-window data of simulated controls
-    // State of the standard controls (list box, combo box, button, edit).
+    // State of the standard controls (list box, combo box, button, edit, static).
     std::vector<std::string> listItems;
     int listSelection = -1;
+    int listTop = 0; // list boxes: the first row in view
     int checked = 0;
-    int textLimit = 0;
+    bool pressed = false;   // buttons: held down by the mouse or the space bar
+    int textLimit = 0;      // edit boxes: 0 until EM_LIMITTEXT sets one (then the default holds)
+    std::size_t caret = 0;  // edit boxes: byte offsets of the caret and of the selection's
+    std::size_t anchor = 0; // other end (equal: nothing selected)
+    unsigned char pendingLead = 0; // edit boxes: a lead byte typed, waiting for its trail byte
+    EDITWORDBREAKPROC_T wordBreak = nullptr;
+    bool formatLines = false;   // EM_FMTLINES: the text is handed out with soft breaks "\r\r\n"
+    bool transparent = false;   // lets the mouse through to what lies below (statics, frames)
+    HWND droppedList = nullptr; // a drop-down combo box: its open list
+    HICON icon = nullptr;       // icon statics: the picture shown
 };
 
 enum class ModalKind { None, MessageBox, Menu, Dialog };
@@ -65,7 +75,8 @@ struct ModalFrame {
     std::string description; // what the user sees, for failure reports
     bool done = false;
     int result = 0;
-    void* data = nullptr; // the loop's own record (menu state, dialog window...)
+    void* data = nullptr;                  // the loop's own record (menu state, dialog window...)
+    std::function<std::string()> describe; // when set, the current description (dialogs)
 };
 
 // One step of the scripted user.
@@ -145,6 +156,12 @@ struct Desktop {
     std::function<void(const std::string&)> messageBoxSink; // sees every message box's text
     std::function<void(const std::string&)> eventSink;      // sees every logged event
     unsigned messagesSinceInput = 0;                        // guards against a message storm
+    std::vector<HWND> invalid; // windows of the program waiting for WM_PAINT, in order
+    struct DeviceContext {
+        DWORD background = 0xFFFFFF;
+        DWORD textColor = 0x000000;
+    };
+    std::map<std::uintptr_t, DeviceContext> deviceContexts;
 };
 
 Desktop& D();
@@ -164,6 +181,9 @@ struct RunResult {
 RunResult RunProgram(const char* commandLine, bool previousInstance = false);
 // Goes on with a program that stopped at the end of its script (after more steps were pushed).
 RunResult Resume();
+// Runs a piece of the program (a DialogBox call, say) the way RunProgram runs the entry point:
+// its result in exitCode, the end of the script and failures caught.
+RunResult Run(const std::function<int()>& body);
 
 // --- The scripted user --------------------------------------------------------------------------
 void Push(Action action);
@@ -189,8 +209,20 @@ void DestroyWindowRecord(HWND handle);
 HMENU NewMenu(bool isSystem = false);
 Menu* FindMenu(HMENU menu);
 void PostToTask(int task, const MSG& msg, bool input = false);
-// Runs one modal loop until the frame is done; the script drives it.
-int RunModal(ModalFrame& frame);
+// Runs one modal loop until the frame is done; the script drives it. A filter sees each message
+// first and keeps it from being dispatched by answering true (a dialog's keyboard interface).
+int RunModal(ModalFrame& frame, const std::function<bool(MSG&)>& filter = nullptr);
+// The window whose parent chain ends in the top-level window; the top-level window itself.
+HWND TopLevelOf(HWND window);
+bool IsDescendant(HWND window, HWND ancestor);
+// The next visible, non-iconic top-level window to activate when after goes away.
+HWND NextToActivate(HWND after);
+// Width of a window's frame (border) in pixels, from its style.
+int FrameWidth(const Window& window);
+// Marks a window of the program for painting: it gets WM_PAINT when its task has nothing else.
+void Invalidate(HWND window);
+// The next WM_PAINT due, removed from the list; false when nothing waits for painting.
+bool TakePaintMessage(MSG* msg);
 // Delivers pending messages of simulated applications (their message loops).
 void PumpApplications();
 // Calls the installed hooks of a type in order; returns the first non-zero result (keyboard).
@@ -230,6 +262,11 @@ const std::vector<std::string>& Received(HWND window);
 void ResetApps();
 // The standard control classes (sim_controls.cpp): ListBox, ComboBox, Button, Edit, Static.
 void RegisterStandardControls();
+// The window procedure of the edit control class (sim_edit.cpp); a notepad's edit box uses it.
+LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The window procedure of TAVRIN.DLL's "Rimframe" class while the library is loaded: a frame
+// with no behaviour that lets the mouse through.
+LRESULT CompanionFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // --- Created application windows and scroll-bar windows (sim_scroll_window.cpp) ----------------
 // A window of a simulated application made the way CreateWindow makes one: WM_CREATE is sent to
@@ -369,5 +406,171 @@ const std::vector<HWND>& StartedApplications(); // the main windows ShellExecute
 // ExitWindows logs "exitwindows 0xNN" and returns FALSE (Windows goes on).
 void ResetSystem(); // called by ResetApps
 // === end of the command engine services ========================================================
+
+// === Dialogs and their controls (sim_dialogs.cpp, sim_controls.cpp, sim_edit.cpp) ==============
+// DialogBox takes the template from the test templates (AddTestDialog) or else the resources,
+// builds the dialog ("#32770") and its controls, sends WM_INITDIALOG (wParam the first tab stop,
+// which gets the focus when the procedure answers non-zero; an edit box then has its text
+// selected) and runs a modal loop (ModalKind::Dialog) while the owner is disabled. A template
+// whose control class is not registered (the "Rimframe" of TAVRIN.DLL before LoadLibrary) makes
+// DialogBox fail with -1, as Windows does; so does a missing template.
+// The loop is the dialog manager of Windows: Enter presses the push button that has the focus,
+// else the default button (DM_GETDEFID: DM_SETDEFID, else the first BS_DEFPUSHBUTTON), else
+// sends IDOK; Escape sends IDCANCEL; Tab and Shift+Tab move through the WS_TABSTOP controls;
+// WM_CLOSE (the system menu's Close) sends IDCANCEL unless the IDCANCEL control is disabled
+// (then a beep). Commands arrive as WM_COMMAND with the id in the low word of wParam, the
+// notification in the high word and the control in lParam. A multi-line edit box takes Enter
+// only with ES_WANTRETURN; Ctrl+Enter always gives it a line break. Ticks and posted messages
+// of every window go on arriving while a dialog is open; dialogs and message boxes nest.
+// Painting: a control that is shown or changes is painted when its task has nothing else to do;
+// it asks its parent with WM_CTLCOLORSTATIC (statics, check boxes, radio buttons, read-only or
+// disabled edit boxes, disabled combo boxes), WM_CTLCOLORBTN (push buttons), WM_CTLCOLOREDIT
+// (edit boxes, combo boxes) or WM_CTLCOLORLISTBOX (list boxes, a combo box's open list) with a
+// fresh device context; the dialog asks itself WM_CTLCOLORDLG. LastPaint shows the answer.
+// Controls: static (SS_ICON: the text names the icon); Button (push, default push, BS_CHECKBOX
+// which only notifies, BS_AUTOCHECKBOX, BS_RADIOBUTTON, BS_AUTORADIOBUTTON which checks itself
+// and clears the others of its group, also on BM_SETCHECK, group box); Edit (one line or
+// ES_MULTILINE; EM_LIMITTEXT limits typing and EM_REPLACESEL, not WM_SETTEXT, as in Windows;
+// one line without ES_AUTOHSCROLL takes no more than fits its width, multi-line without
+// ES_AUTOVSCROLL no more lines than fit its height; multi-line without ES_AUTOHSCROLL wraps,
+// asking the word-break procedure (EM_SETWORDBREAKPROC, or the blank-delimited default) with
+// WB_RIGHT; EM_FMTLINES TRUE hands the text out with "\r\r\n" at each wrap); ListBox (sorted
+// with LBS_SORT; LBN_SELCHANGE on each click and LBN_DBLCLK with LBS_NOTIFY); ComboBox (every
+// style as a drop-down list: a click opens the list, a click on a row chooses it, CBN_SELCHANGE).
+// Geometry: a dialog unit is DIALOG_UNIT pixels both ways; a dialog without a position is
+// centred on the screen; a line of text (a list row, a line of an edit box) is LINE_HEIGHT
+// pixels high; an edit box holds one character (byte) per EDIT_CHAR_WIDTH pixels of its width
+// inside frame and scroll bar. A combo box is 12 dialog units high closed, its template's height
+// less that open.
+// Logged: "dialog N open" when a dialog appears, "dialog N end RESULT" when DialogBox returns
+// ("dialog N missing" / "dialog N fails: no window class \"X\"" when it cannot be built), and one
+// "user ..." line for each step below.
+constexpr int DIALOG_UNIT = 2;
+constexpr int LINE_HEIGHT = 16;
+constexpr int EDIT_CHAR_WIDTH = 8;
+
+// A dialog as a step names it: by its template id or by its caption.
+struct DialogRef {
+    DialogRef(int id) : templateId(id) {}
+    DialogRef(const char* text) : caption(text) {}
+    DialogRef(std::string text) : caption(std::move(text)) {}
+    int templateId = 0;
+    std::string caption;
+    std::string Text() const; // "dialog 2", "dialog \"About TAVRIN\""
+};
+
+// A template for tests (use ids from 9000 up): DialogBox finds it before the resources. Reset
+// forgets them.
+struct TestControl {
+    int id;
+    std::string className;
+    std::uint32_t style;
+    int x, y, width, height; // dialog units
+    std::string text;
+};
+struct TestDialog {
+    int id;
+    std::string caption;
+    std::vector<TestControl> controls;
+    std::uint32_t style = 0; // 0: WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
+    int width = 200, height = 120;
+    int x = 0, y = 0; // 0, 0: centred on the screen
+};
+void AddTestDialog(const TestDialog& dialog);
+
+// Steps of the user in a dialog. Each names the dialog it expects on top; a step that finds
+// another one, a message box or nothing fails with a description of the screen, and so does a
+// step on a control that is missing, hidden, disabled or covered. A step's first press never
+// pairs with an earlier step's into a double click.
+// Clicks the middle of the control (a push button, check box or radio button: the click; an edit
+// box: the focus with the caret at the end; a combo box: opens or closes its list).
+void ClickControl(const DialogRef& dialog, int id);
+// Clicks into the edit box unless it has the focus, then types the text key by key (bytes that no
+// key makes, such as Shift-JIS, arrive as WM_CHAR as an input method sends them; "\n" is
+// Ctrl+Enter; TAB and CR are keys, not text: use PressKey).
+void TypeInto(const DialogRef& dialog, int id, const std::string& text);
+// Selects the whole text of the edit box and types the text over it.
+void ReplaceText(const DialogRef& dialog, int id, const std::string& text);
+// Selects bytes start to end of the edit box, as dragging over them would (end -1: to the end).
+void SelectText(const DialogRef& dialog, int id, int start, int end);
+// Clicks a row of a list box (the first row with exactly this text, or the row index), scrolling
+// it into view first; DoubleClickRow clicks it twice.
+void SelectRow(const DialogRef& dialog, int id, const std::string& row);
+void SelectRow(const DialogRef& dialog, int id, int row);
+void DoubleClickRow(const DialogRef& dialog, int id, const std::string& row);
+void DoubleClickRow(const DialogRef& dialog, int id, int row);
+// Opens a combo box's list and clicks the row.
+void ChooseComboRow(const DialogRef& dialog, int id, const std::string& row);
+void ChooseComboRow(const DialogRef& dialog, int id, int row);
+// A key pressed and released with modifiers held: MOD_ALT, MOD_CTRL, MOD_SHIFT (1, 2, 4).
+constexpr int MOD_ALT = 1;
+constexpr int MOD_CTRL = 2;
+constexpr int MOD_SHIFT = 4;
+void PressKey(const DialogRef& dialog, BYTE vk, int modifiers = 0);
+void PressEnter(const DialogRef& dialog);
+void PressEscape(const DialogRef& dialog);
+// Chooses Close on the dialog's system menu.
+void CloseBySystemMenu(const DialogRef& dialog);
+// Runs check with the dialog's window when the dialog is on top (inspect its controls there).
+void InDialog(const DialogRef& dialog, const std::string& description,
+              std::function<void(HWND dialog)> check);
+// Answers the open message box, which must show this text.
+void AnswerMessageBox(const std::string& text, int answer);
+
+// Queries.
+struct ControlView {
+    HWND handle = nullptr;
+    int id = 0;
+    std::string className;
+    std::uint32_t style = 0;
+    std::string text; // an edit box's text; a combo box's selected row
+    bool visible = false;
+    bool enabled = false;
+    bool focused = false;
+    int checked = 0;
+    std::vector<std::string> rows; // list and combo boxes
+    int selection = -1;
+};
+HWND TopDialog(); // the dialog of the topmost modal loop, or null
+int DialogTemplateId(HWND dialog);
+// A control of the dialog; throws Failure, describing the dialog, when it has none with this id.
+ControlView Control(HWND dialog, int id);
+std::vector<ControlView> Controls(HWND dialog); // in tab order
+std::string DescribeDialog(HWND dialog);
+// The lines an edit box shows, wrapped as it wraps them.
+std::vector<std::string> EditLines(HWND edit);
+// The last painting of a window: what its parent answered to WM_CTLCOLOR*.
+struct ControlPaint {
+    int count = 0;    // paintings so far
+    UINT message = 0; // the WM_CTLCOLOR* message sent
+    DWORD background = 0xFFFFFF;
+    DWORD textColor = 0;
+    std::uintptr_t brush = 0; // 0: the procedure left it to the system
+};
+ControlPaint LastPaint(HWND window);
+// Internal: forgets every dialog, template and painting (Reset); delivers the control's painting.
+void ResetDialogs();
+void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage);
+// Sends the control's parent WM_COMMAND with the notification.
+void NotifyParent(HWND control, int code);
+// Rows a list box (or an open combo list) shows, and the middle of one of them (counted from the
+// first row in view).
+int RowsInView(const Window& list);
+POINT RowPoint(const Window& list, int rowInView);
+bool IsDialogWindow(HWND window);
+// Internal (sim_mouse.cpp): the next press starts a new pair (no double click with the last).
+void ForgetLastPress();
+// Codes of WM_GETDLGCODE.
+constexpr LRESULT DLGC_WANTARROWS = 0x0001;
+constexpr LRESULT DLGC_WANTTAB = 0x0002;
+constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+constexpr LRESULT DLGC_HASSETSEL = 0x0008;
+constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
+constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+constexpr LRESULT DLGC_STATIC = 0x0100;
+constexpr LRESULT DLGC_BUTTON = 0x2000;
+// === end of dialogs ==============================================================================
 
 } // namespace tv::sim

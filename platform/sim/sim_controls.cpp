@@ -1,4 +1,5 @@
-// The standard controls of the simulated desktop, as the dialogs rely on them.
+// The standard controls of the simulated desktop, as the dialogs rely on them: statics, buttons,
+// list boxes, drop-down combo boxes and TAVRIN.DLL's frame (edit boxes: sim_edit.cpp).
 #include "platform/sim/sim.h"
 
 #include <algorithm>
@@ -6,8 +7,34 @@
 namespace tv::sim {
 
 namespace {
-constexpr std::uint32_t LBS_SORT = 0x0002;
-constexpr std::uint32_t CBS_SORT = 0x0100;
+
+constexpr int SCROLL_BAR_SIZE = 16;
+constexpr int COMBO_FIELD_HEIGHT = 12 * DIALOG_UNIT; // the closed combo box; the rest is its list
+
+std::map<HWND, ControlPaint> paints;
+
+// --- Rows of list boxes and combo boxes ----------------------------------------------------------
+
+std::string Upper(const std::string& text) {
+    std::string out = text;
+    AnsiUpperBuff(out.data(), static_cast<unsigned>(out.size()));
+    return out;
+}
+
+int Count(const Window& w) {
+    return static_cast<int>(w.listItems.size());
+}
+
+// Keeps a row in view: the rows shown start at listTop.
+void ShowRow(Window& w, int row, int rowsInView) {
+    if (row < 0) return;
+    if (row < w.listTop) w.listTop = row;
+    if (row >= w.listTop + rowsInView) w.listTop = row - rowsInView + 1;
+}
+
+void ClampTop(Window& w, int rowsInView) {
+    w.listTop = std::clamp(w.listTop, 0, std::max(0, Count(w) - rowsInView));
+}
 
 LRESULT AddItem(Window& w, const char* text, bool sorted) {
     std::string item = text ? text : "";
@@ -17,16 +44,75 @@ LRESULT AddItem(Window& w, const char* text, bool sorted) {
             std::find_if(w.listItems.begin(), w.listItems.end(), [&](const std::string& other) {
                 return lstrcmpi(other.c_str(), item.c_str()) > 0;
             });
-    position = w.listItems.insert(position, item);
-    return position - w.listItems.begin();
+    // The insert may move the rows: the index comes from its own result, after it.
+    const auto inserted = w.listItems.insert(position, item);
+    const int index = static_cast<int>(inserted - w.listItems.begin());
+    if (w.listSelection >= index) ++w.listSelection;
+    return index;
 }
 
-LRESULT GetItem(Window& w, WPARAM index, LPARAM out, LRESULT error) {
+LRESULT InsertItem(Window& w, WPARAM wParam, const char* text) {
+    const int index = static_cast<int>(wParam) < 0 ? Count(w) : static_cast<int>(wParam);
+    if (index > Count(w)) return LB_ERR;
+    w.listItems.insert(w.listItems.begin() + index, text ? text : "");
+    if (w.listSelection >= index) ++w.listSelection;
+    return index;
+}
+
+// A deleted selected row leaves no selection; the rows below move up one, the selection with them.
+LRESULT DeleteItem(Window& w, WPARAM wParam) {
+    const int index = static_cast<int>(wParam);
+    if (index < 0 || index >= Count(w)) return LB_ERR;
+    w.listItems.erase(w.listItems.begin() + index);
+    if (w.listSelection == index)
+        w.listSelection = -1;
+    else if (w.listSelection > index)
+        --w.listSelection;
+    return Count(w);
+}
+
+LRESULT GetItem(const Window& w, WPARAM index, LPARAM out, LRESULT error) {
     if (index >= w.listItems.size()) return error;
     if (out)
         std::copy_n(w.listItems[index].c_str(), w.listItems[index].size() + 1,
                     reinterpret_cast<char*>(out));
     return static_cast<LRESULT>(w.listItems[index].size());
+}
+
+// The first row after start (-1: from the top, wrapping round) whose text begins with the given
+// one, or equals it, without regard to case.
+LRESULT FindItem(const Window& w, WPARAM start, const char* text, bool exact) {
+    const std::string wanted = Upper(text ? text : "");
+    const int count = Count(w);
+    const int first = static_cast<int>(start) < 0 || static_cast<int>(start) >= count
+                          ? 0
+                          : static_cast<int>(start) + 1;
+    for (int n = 0; n < count; ++n) {
+        const int i = (first + n) % count;
+        const std::string row = Upper(w.listItems[static_cast<std::size_t>(i)]);
+        if (exact ? row == wanted : row.compare(0, wanted.size(), wanted) == 0) return i;
+    }
+    return LB_ERR;
+}
+
+WPARAM CommandWParam(int id, int code) {
+    return static_cast<WPARAM>(static_cast<WORD>(id)) |
+           (static_cast<WPARAM>(static_cast<WORD>(code)) << 16);
+}
+
+short SignedWord(WORD value) {
+    return static_cast<short>(value);
+}
+
+// --- List box ------------------------------------------------------------------------------------
+
+void SelectListRow(HWND window, int row, bool notify) {
+    Window* w = Find(window);
+    if (!w) return;
+    w->listSelection = row;
+    ShowRow(*w, row, RowsInView(*w));
+    Invalidate(window);
+    if (notify && (w->style & LBS_NOTIFY)) NotifyParent(window, LBN_SELCHANGE);
 }
 
 LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -35,42 +121,207 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const char* text = reinterpret_cast<const char*>(lParam);
     switch (message) {
     case LB_ADDSTRING:
-        return AddItem(*w, text, (w->style & LBS_SORT) != 0);
     case LB_INSERTSTRING: {
-        size_t index = static_cast<int>(wParam) < 0 ? w->listItems.size() : wParam;
-        if (index > w->listItems.size()) return LB_ERR;
-        w->listItems.insert(w->listItems.begin() + static_cast<long>(index), text ? text : "");
-        return static_cast<LRESULT>(index);
+        LRESULT index = message == LB_ADDSTRING ? AddItem(*w, text, (w->style & LBS_SORT) != 0)
+                                                : InsertItem(*w, wParam, text);
+        Invalidate(window);
+        return index;
     }
-    case LB_DELETESTRING:
-        if (wParam >= w->listItems.size()) return LB_ERR;
-        w->listItems.erase(w->listItems.begin() + static_cast<long>(wParam));
-        if (w->listSelection >= static_cast<int>(w->listItems.size())) w->listSelection = -1;
-        return static_cast<LRESULT>(w->listItems.size());
+    case LB_DELETESTRING: {
+        LRESULT left = DeleteItem(*w, wParam);
+        ClampTop(*w, RowsInView(*w));
+        Invalidate(window);
+        return left;
+    }
     case LB_RESETCONTENT:
         w->listItems.clear();
         w->listSelection = -1;
+        w->listTop = 0;
+        Invalidate(window);
         return 0;
     case LB_GETCOUNT:
-        return static_cast<LRESULT>(w->listItems.size());
+        return Count(*w);
     case LB_GETTEXT:
         return GetItem(*w, wParam, lParam, LB_ERR);
     case LB_GETTEXTLEN:
         return GetItem(*w, wParam, 0, LB_ERR);
     case LB_GETCURSEL:
         return w->listSelection;
+    case LB_GETSEL:
+        if (wParam >= w->listItems.size()) return LB_ERR;
+        return w->listSelection == static_cast<int>(wParam) ? 1 : 0;
     case LB_SETCURSEL:
+        // -1 clears the selection and answers LB_ERR, as Windows does.
         if (static_cast<int>(wParam) < 0 || wParam >= w->listItems.size()) {
             w->listSelection = -1;
+            Invalidate(window);
             return LB_ERR;
         }
-        w->listSelection = static_cast<int>(wParam);
-        return w->listSelection;
+        SelectListRow(window, static_cast<int>(wParam), false);
+        return static_cast<LRESULT>(wParam);
+    case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
-        for (size_t i = 0; i < w->listItems.size(); ++i)
-            if (lstrcmpi(w->listItems[i].c_str(), text ? text : "") == 0)
-                return static_cast<LRESULT>(i);
-        return LB_ERR;
+        return FindItem(*w, wParam, text, message == LB_FINDSTRINGEXACT);
+    case LB_SELECTSTRING: {
+        LRESULT index = FindItem(*w, wParam, text, false);
+        if (index >= 0) SelectListRow(window, static_cast<int>(index), false);
+        return index;
+    }
+    case LB_GETTOPINDEX:
+        return w->listTop;
+    case LB_SETTOPINDEX:
+        if (Count(*w) > 0 && wParam >= w->listItems.size()) return LB_ERR;
+        w->listTop = static_cast<int>(wParam);
+        ClampTop(*w, RowsInView(*w));
+        Invalidate(window);
+        return LB_OKAY;
+    case WM_LBUTTONDOWN: {
+        if (D().focus != window) SetFocus(window);
+        w = Find(window);
+        if (!w || w->listItems.empty()) return 0;
+        const int y = SignedWord(HIWORD(static_cast<DWORD>(lParam))) - FrameWidth(*w);
+        const int row = std::clamp(w->listTop + y / LINE_HEIGHT, 0, Count(*w) - 1);
+        w->pressed = true;
+        if (row != w->listSelection) SelectListRow(window, row, false);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        // Each click notifies, also on the row already selected.
+        if (!w->pressed) return 0;
+        w->pressed = false;
+        if ((w->style & LBS_NOTIFY) && !w->listItems.empty()) NotifyParent(window, LBN_SELCHANGE);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (w->style & LBS_NOTIFY) NotifyParent(window, LBN_DBLCLK);
+        return 0;
+    case WM_KEYDOWN: {
+        const int last = Count(*w) - 1;
+        if (last < 0) return 0;
+        int row = w->listSelection;
+        switch (wParam) {
+        case VK_UP:
+            row = std::max(0, row - 1);
+            break;
+        case VK_DOWN:
+            row = std::min(last, row + 1);
+            break;
+        case VK_HOME:
+            row = 0;
+            break;
+        case VK_END:
+            row = last;
+            break;
+        default:
+            return 0;
+        }
+        if (row != w->listSelection) SelectListRow(window, row, true);
+        return 0;
+    }
+    case WM_SETFOCUS:
+        NotifyParent(window, LBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyParent(window, LBN_KILLFOCUS);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT:
+        PaintAsking(window, w->parent, WM_CTLCOLORLISTBOX);
+        return 0;
+    case WM_ENABLE:
+        Invalidate(window);
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+// --- Combo box (a drop-down list) and its open list ---------------------------------------------
+
+LRESULT ComboListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+void SelectComboRow(HWND combo, int row) {
+    Window* w = Find(combo);
+    if (!w) return;
+    w->listSelection = row >= 0 && row < Count(*w) ? row : -1;
+    w->title = w->listSelection >= 0 ? w->listItems[static_cast<std::size_t>(row)] : "";
+    Invalidate(combo);
+}
+
+void DropDown(HWND combo) {
+    NotifyParent(combo, CBN_DROPDOWN);
+    Window* c = Find(combo);
+    if (!c || c->droppedList) return;
+    const int listHeight = static_cast<int>(c->props["listHeight"]);
+    const int rows = std::clamp(Count(*c), 1, std::max(1, (listHeight - 2) / LINE_HEIGHT));
+    Window list;
+    list.className = "ComboLBox";
+    list.style = WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE;
+    list.rect = {c->rect.left, c->rect.bottom, c->rect.right,
+                 c->rect.bottom + rows * LINE_HEIGHT + 2};
+    list.normalRect = list.rect;
+    list.owner = combo;
+    list.task = c->task;
+    list.visible = true;
+    list.proc = ComboListProc;
+    list.doubleClicks = false;
+    ShowRow(*c, c->listSelection, rows);
+    ClampTop(*c, rows);
+    const HWND previousCapture = D().capture;
+    HWND handle = NewWindow(std::move(list));
+    c = Find(combo);
+    c->droppedList = handle;
+    c->props["capture"] = reinterpret_cast<std::intptr_t>(previousCapture);
+    // The open list holds the mouse: a click anywhere else closes it.
+    D().capture = handle;
+    Invalidate(handle);
+}
+
+// Closes the open list, choosing a row (or none: -1).
+void CloseUp(HWND combo, int row) {
+    Window* c = Find(combo);
+    if (!c || !c->droppedList) return;
+    HWND list = c->droppedList;
+    c->droppedList = nullptr;
+    if (D().capture == list) {
+        HWND previous = reinterpret_cast<HWND>(c->props["capture"]);
+        D().capture = Find(previous) ? previous : nullptr;
+    }
+    DestroyWindowRecord(list);
+    NotifyParent(combo, CBN_CLOSEUP);
+    if (row < 0) return;
+    SelectComboRow(combo, row);
+    NotifyParent(combo, CBN_SELCHANGE);
+}
+
+LRESULT ComboListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* list = Find(window);
+    if (!list) return 0;
+    HWND combo = list->owner;
+    Window* c = Find(combo);
+    if (!c) return DefWindowProc(window, message, wParam, lParam);
+    const int x = SignedWord(LOWORD(static_cast<DWORD>(lParam)));
+    const int y = SignedWord(HIWORD(static_cast<DWORD>(lParam)));
+    const bool inside = x >= 0 && y >= 0 && x < list->rect.right - list->rect.left &&
+                        y < list->rect.bottom - list->rect.top;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!inside) {
+            CloseUp(combo, -1);
+            return 0;
+        }
+        list->pressed = true;
+        return 0;
+    case WM_LBUTTONUP: {
+        if (!list->pressed || !inside) return 0;
+        const int row = c->listTop + (y - FrameWidth(*list)) / LINE_HEIGHT;
+        if (row >= 0 && row < Count(*c)) CloseUp(combo, row);
+        return 0;
+    }
+    case WM_PAINT:
+        PaintAsking(window, c->parent, WM_CTLCOLORLISTBOX);
+        return 0;
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
@@ -79,71 +330,326 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return CB_ERR;
+    const char* text = reinterpret_cast<const char*>(lParam);
     switch (message) {
+    case WM_CREATE: {
+        // The template's height holds the closed box and its list.
+        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        const int full = cs ? cs->cy : w->rect.bottom - w->rect.top;
+        w->props["listHeight"] = std::max(LINE_HEIGHT + 2, full - COMBO_FIELD_HEIGHT);
+        w->rect.bottom = w->rect.top + std::min(full, COMBO_FIELD_HEIGHT);
+        w->normalRect = w->rect;
+        return 0;
+    }
     case CB_ADDSTRING:
-        return AddItem(*w, reinterpret_cast<const char*>(lParam), (w->style & CBS_SORT) != 0);
+    case CB_INSERTSTRING: {
+        LRESULT index = message == CB_ADDSTRING ? AddItem(*w, text, (w->style & CBS_SORT) != 0)
+                                                : InsertItem(*w, wParam, text);
+        Invalidate(window);
+        return index;
+    }
+    case CB_DELETESTRING: {
+        const int selected = w->listSelection;
+        LRESULT left = DeleteItem(*w, wParam);
+        if (selected >= 0 && w->listSelection < 0) w->title.clear();
+        Invalidate(window);
+        return left;
+    }
     case CB_RESETCONTENT:
         w->listItems.clear();
         w->listSelection = -1;
-        return 0;
+        w->listTop = 0;
+        w->title.clear();
+        Invalidate(window);
+        return CB_OKAY;
     case CB_GETCOUNT:
-        return static_cast<LRESULT>(w->listItems.size());
+        return Count(*w);
     case CB_GETLBTEXT:
         return GetItem(*w, wParam, lParam, CB_ERR);
+    case CB_GETLBTEXTLEN:
+        return GetItem(*w, wParam, 0, CB_ERR);
     case CB_GETCURSEL:
         return w->listSelection;
     case CB_SETCURSEL:
         if (static_cast<int>(wParam) < 0 || wParam >= w->listItems.size()) {
-            w->listSelection = -1;
+            SelectComboRow(window, -1);
             return CB_ERR;
         }
-        w->listSelection = static_cast<int>(wParam);
-        w->title = w->listItems[wParam];
-        return w->listSelection;
+        SelectComboRow(window, static_cast<int>(wParam));
+        return static_cast<LRESULT>(wParam);
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+        return FindItem(*w, wParam, text, message == CB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING: {
+        LRESULT index = FindItem(*w, wParam, text, false);
+        if (index >= 0) SelectComboRow(window, static_cast<int>(index));
+        return index;
+    }
+    case CB_SHOWDROPDOWN:
+        if (wParam && !w->droppedList)
+            DropDown(window);
+        else if (!wParam)
+            CloseUp(window, -1);
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return w->droppedList ? TRUE : FALSE;
+    case CB_LIMITTEXT:
+        return TRUE; // a drop-down list has no text of its own to limit
+    case WM_SETTEXT: {
+        // A drop-down list shows only its rows: the text selects the row that has it.
+        LRESULT index = FindItem(*w, static_cast<WPARAM>(-1), text, true);
+        if (index < 0) return CB_ERR;
+        SelectComboRow(window, static_cast<int>(index));
+        return TRUE;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (D().focus != window) SetFocus(window);
+        w = Find(window);
+        if (!w) return 0;
+        if (w->droppedList)
+            CloseUp(window, -1);
+        else
+            DropDown(window);
+        return 0;
+    case WM_KEYDOWN: {
+        if (w->droppedList) {
+            if (wParam == VK_ESCAPE || wParam == VK_RETURN || wParam == VK_F1 + 3) // F4
+                CloseUp(window, -1);
+            return 0;
+        }
+        if (wParam == VK_F1 + 3) {
+            DropDown(window);
+            return 0;
+        }
+        const int last = Count(*w) - 1;
+        int row = w->listSelection;
+        if (wParam == VK_UP)
+            row = std::max(0, row - 1);
+        else if (wParam == VK_DOWN)
+            row = std::min(last, row + 1);
+        else
+            return 0;
+        if (last >= 0 && row != w->listSelection) {
+            SelectComboRow(window, row);
+            NotifyParent(window, CBN_SELCHANGE);
+        }
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        // An open list takes Enter and Escape itself.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (w->droppedList ? DLGC_WANTALLKEYS : 0);
+    case WM_SETFOCUS:
+        NotifyParent(window, CBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        CloseUp(window, -1);
+        NotifyParent(window, CBN_KILLFOCUS);
+        return 0;
+    case WM_PAINT:
+        PaintAsking(window, w->parent, w->enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+        return 0;
+    case WM_ENABLE:
+        if (!wParam) CloseUp(window, -1);
+        Invalidate(window);
+        return 0;
+    case WM_DESTROY:
+        CloseUp(window, -1);
+        return 0;
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+// --- Buttons -------------------------------------------------------------------------------------
+
+std::uint32_t Kind(const Window& w) {
+    return w.style & BS_TYPEMASK;
+}
+
+bool IsPushButton(const Window& w) {
+    return Kind(w) == BS_PUSHBUTTON || Kind(w) == BS_DEFPUSHBUTTON;
+}
+
+bool HasCheck(const Window& w) {
+    switch (Kind(w)) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The group of a control: from the control with WS_GROUP at or before it up to the next one.
+std::vector<HWND> GroupOf(HWND control) {
+    Window* w = Find(control);
+    std::vector<HWND> siblings;
+    if (!w || !w->parent) return siblings;
+    for (auto& [key, other] : D().windows)
+        if (!other.destroyed && other.parent == w->parent) siblings.push_back(other.handle);
+    const auto at = std::find(siblings.begin(), siblings.end(), control);
+    auto first = at;
+    while (first != siblings.begin() && !(Find(*first)->style & WS_GROUP))
+        --first;
+    auto last = at + 1;
+    while (last != siblings.end() && !(Find(*last)->style & WS_GROUP))
+        ++last;
+    return {first, last};
+}
+
+// An automatic radio button that is checked clears the others of its group.
+void ClearOtherRadioButtons(HWND button) {
+    for (HWND other : GroupOf(button)) {
+        Window* o = Find(other);
+        if (other == button || !o || lstrcmpi(o->className.c_str(), "Button") != 0 ||
+            Kind(*o) != BS_AUTORADIOBUTTON || !o->checked)
+            continue;
+        o->checked = 0;
+        Invalidate(other);
+    }
+}
+
+void SetCheck(HWND window, int state) {
+    Window* w = Find(window);
+    if (!w || !HasCheck(*w)) return;
+    if (w->checked != state) {
+        w->checked = state;
+        Invalidate(window);
+    }
+    if (Kind(*w) == BS_AUTORADIOBUTTON && state == static_cast<int>(BST_CHECKED))
+        ClearOtherRadioButtons(window);
+}
+
+void Click(HWND window) {
+    Window* w = Find(window);
+    if (!w) return;
+    switch (Kind(*w)) {
+    case BS_AUTOCHECKBOX:
+        SetCheck(window, w->checked ? 0 : 1);
+        break;
+    case BS_AUTO3STATE:
+        SetCheck(window, (w->checked + 1) % 3);
+        break;
+    case BS_AUTORADIOBUTTON:
+        SetCheck(window, BST_CHECKED);
+        break;
+    default: // BS_CHECKBOX and BS_RADIOBUTTON only tell their parent; it sets them itself
+        break;
+    }
+    NotifyParent(window, BN_CLICKED);
+}
+
+void Press(HWND window, bool down) {
+    Window* w = Find(window);
+    if (!w || w->pressed == down) return;
+    w->pressed = down;
+    Invalidate(window);
 }
 
 LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return 0;
-    if (message == BM_GETCHECK) return w->checked;
-    if (message == BM_SETCHECK) {
-        w->checked = static_cast<int>(wParam);
-        return 0;
-    }
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = Find(window);
-    if (!w) return 0;
+    const bool group = Kind(*w) == BS_GROUPBOX;
     switch (message) {
-    case EM_LIMITTEXT:
-        w->textLimit = static_cast<int>(wParam);
+    case WM_CREATE:
+        w->transparent = group; // a group box lets the mouse through to what it surrounds
         return 0;
-    case WM_CHAR: {
-        unsigned char c = static_cast<unsigned char>(wParam);
-        if (c == '\b') {
-            if (!w->title.empty()) w->title.pop_back();
-        } else if (c >= 0x20 &&
-                   (w->textLimit == 0 || static_cast<int>(w->title.size()) < w->textLimit)) {
-            w->title += static_cast<char>(c);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: // a quick second click is a click like the first
+        if (group) return 0;
+        if (D().focus != window) SetFocus(window);
+        Press(window, true);
+        return 0;
+    case WM_LBUTTONUP:
+        if (!w->pressed) return 0;
+        Press(window, false);
+        Click(window);
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && !group) Press(window, true);
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE && w->pressed) {
+            Press(window, false);
+            Click(window);
         }
         return 0;
-    }
+    case BM_CLICK:
+        Click(window);
+        return 0;
+    case BM_GETCHECK:
+        return HasCheck(*w) ? w->checked : 0;
+    case BM_SETCHECK:
+        SetCheck(window, static_cast<int>(wParam));
+        return 0;
+    case BM_GETSTATE:
+        return (HasCheck(*w) ? w->checked : 0) | (w->pressed ? 0x0004 : 0) |
+               (D().focus == window ? 0x0008 : 0);
+    case BM_SETSTATE:
+        Press(window, wParam != 0);
+        return 0;
+    case BM_SETSTYLE:
+        w->style = (w->style & 0xFFFF0000u) | LOWORD(wParam);
+        Invalidate(window);
+        return 0;
+    case WM_GETDLGCODE:
+        if (group) return DLGC_STATIC;
+        if (IsPushButton(*w))
+            return DLGC_BUTTON |
+                   (Kind(*w) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        if (Kind(*w) == BS_RADIOBUTTON || Kind(*w) == BS_AUTORADIOBUTTON)
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        return DLGC_BUTTON;
+    case WM_PAINT:
+        PaintAsking(window, w->parent, IsPushButton(*w) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
+        return 0;
+    case WM_SETTEXT:
+    case WM_ENABLE:
+        Invalidate(window);
+        return message == WM_SETTEXT ? DefWindowProc(window, message, wParam, lParam) : 0;
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
 }
 
+// --- Static --------------------------------------------------------------------------------------
+
 LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
+    Window* w = Find(window);
+    if (!w) return 0;
+    const bool icon = (w->style & SS_TYPEMASK) == SS_ICON;
+    switch (message) {
+    case WM_CREATE:
+        w->transparent = !(w->style & SS_NOTIFY);
+        if (icon) w->icon = LoadIcon(nullptr, w->title.c_str()); // the text names the icon
+        return 0;
+    case WM_SETTEXT: {
+        LRESULT result = DefWindowProc(window, message, wParam, lParam);
+        if (icon) w->icon = LoadIcon(nullptr, w->title.c_str());
+        Invalidate(window);
+        return result;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case WM_PAINT:
+        PaintAsking(window, w->parent, WM_CTLCOLORSTATIC);
+        return 0;
+    case WM_ENABLE:
+        Invalidate(window);
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
 }
 
-void RegisterControl(const char* name, WNDPROC_T proc) {
+void RegisterControl(const char* name, WNDPROC_T proc, UINT style) {
     WNDCLASS wc{};
+    wc.style = style;
     wc.lpfnWndProc = proc;
     wc.lpszClassName = name;
     std::string upper = name;
@@ -154,11 +660,64 @@ void RegisterControl(const char* name, WNDPROC_T proc) {
 } // namespace
 
 void RegisterStandardControls() {
-    RegisterControl("ListBox", ListBoxProc);
-    RegisterControl("ComboBox", ComboBoxProc);
-    RegisterControl("Button", ButtonProc);
-    RegisterControl("Edit", EditControlProc);
-    RegisterControl("Static", StaticProc);
+    paints.clear();
+    RegisterControl("ListBox", ListBoxProc, CS_DBLCLKS);
+    RegisterControl("ComboBox", ComboBoxProc, CS_DBLCLKS);
+    RegisterControl("Button", ButtonProc, CS_DBLCLKS);
+    RegisterControl("Edit", EditControlProc, CS_DBLCLKS);
+    RegisterControl("Static", StaticProc, 0);
+}
+
+LRESULT CompanionFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        if (Window* w = Find(window)) w->transparent = true; // its clicks go to what it frames
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+void NotifyParent(HWND control, int code) {
+    Window* w = Find(control);
+    if (!w || !w->parent) return;
+    SendMessage(w->parent, WM_COMMAND, CommandWParam(w->controlId, code),
+                reinterpret_cast<LPARAM>(control));
+}
+
+int RowsInView(const Window& list) {
+    const int height = list.rect.bottom - list.rect.top - 2 * FrameWidth(list);
+    return std::max(1, height / LINE_HEIGHT);
+}
+
+POINT RowPoint(const Window& list, int rowInView) {
+    const int frame = FrameWidth(list);
+    const int scrollBar = (list.style & WS_VSCROLL) ? SCROLL_BAR_SIZE : 0;
+    const int width = list.rect.right - list.rect.left - 2 * frame - scrollBar;
+    return {list.rect.left + frame + width / 2,
+            list.rect.top + frame + rowInView * LINE_HEIGHT + LINE_HEIGHT / 2};
+}
+
+void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage) {
+    // A fresh device context for each painting, with the system's colours until someone sets them.
+    HDC dc = reinterpret_cast<HDC>(D().nextHandle);
+    D().nextHandle += 2;
+    const auto key = reinterpret_cast<std::uintptr_t>(dc);
+    D().deviceContexts[key] = {};
+    LRESULT brush = parent ? SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
+                                         reinterpret_cast<LPARAM>(window))
+                           : 0;
+    const Desktop::DeviceContext used = D().deviceContexts[key];
+    D().deviceContexts.erase(key);
+    ControlPaint& paint = paints[window];
+    ++paint.count;
+    paint.message = ctlColorMessage;
+    paint.background = used.background;
+    paint.textColor = used.textColor;
+    paint.brush = static_cast<std::uintptr_t>(brush);
+}
+
+ControlPaint LastPaint(HWND window) {
+    auto it = paints.find(window);
+    return it == paints.end() ? ControlPaint{} : it->second;
 }
 
 } // namespace tv::sim

@@ -129,7 +129,8 @@ std::vector<std::string> MenuLabels(HMENU handle) {
 std::string DescribeScreen() {
     std::string out;
     for (auto it = desktop.modalStack.rbegin(); it != desktop.modalStack.rend(); ++it)
-        out += "  open: " + KindName((*it)->kind) + ": " + (*it)->description + "\n";
+        out += "  open: " + KindName((*it)->kind) + ": " +
+               ((*it)->describe ? (*it)->describe() : (*it)->description) + "\n";
     for (HWND h : desktop.zOrder)
         if (Window* w = Find(h); w && w->visible)
             out += "  window \"" + w->title + "\" (" + w->className + ")" +
@@ -154,6 +155,7 @@ void Reset(DWORD startTime) {
     ResetInput();
     ResetApps();
     RegisterStandardControls();
+    ResetDialogs();
     ResetProgramState();
 }
 
@@ -162,7 +164,9 @@ HINSTANCE ProgramInstanceHandle() {
     return reinterpret_cast<HINSTANCE>(std::uintptr_t{0x40});
 }
 
-RunResult Guarded(const std::function<int()>& body) {
+} // namespace
+
+RunResult Run(const std::function<int()>& body) {
     RunResult result;
     try {
         result.exitCode = body();
@@ -175,13 +179,14 @@ RunResult Guarded(const std::function<int()>& body) {
     return result;
 }
 
+namespace {
 // The program's own message loop, kept for Resume after the script ended.
 bool programStarted = false;
 } // namespace
 
 RunResult RunProgram(const char* commandLine, bool previousInstance) {
     programStarted = true;
-    return Guarded([&] {
+    return Run([&] {
         return TavrinMain(ProgramInstanceHandle(),
                           previousInstance ? reinterpret_cast<HINSTANCE>(std::uintptr_t{0x42})
                                            : nullptr,
@@ -191,7 +196,7 @@ RunResult RunProgram(const char* commandLine, bool previousInstance) {
 
 RunResult Resume() {
     // The program sits in its message loop; go on with it as that loop would.
-    return Guarded([] {
+    return Run([] {
         MSG msg;
         while (tv::GetMessage(&msg, nullptr, 0, 0)) {
             tv::TranslateMessage(&msg);
@@ -223,12 +228,32 @@ void AnswerMessageBox(int answer) {
           }});
 }
 
+void AnswerMessageBox(const std::string& text, int answer) {
+    const std::string step =
+        "answer the message box \"" + text + "\" with " + std::to_string(answer);
+    Push({step, ModalKind::MessageBox, [step, text, answer](ModalFrame* frame) {
+              // A message box is described as "CAPTION: TEXT".
+              const std::string shown = frame->description;
+              const std::string tail = ": " + text;
+              if (shown.size() < tail.size() ||
+                  shown.compare(shown.size() - tail.size(), tail.size(), tail) != 0)
+                  throw Failure("script step \"" + step + "\" finds another message box; the " +
+                                "screen shows:\n" + DescribeScreen());
+              frame->result = answer;
+              frame->done = true;
+          }});
+}
+
 void ChooseSystemMenu(HWND window, const std::string& label) {
     Push({"choose \"" + label + "\" on the system menu", ModalKind::None,
           [window, label](ModalFrame*) {
               Window* w = Find(window);
               if (!w || !w->systemMenu)
                   throw Failure("no system menu to choose \"" + label + "\" from");
+              if (!w->enabled)
+                  throw Failure("the window \"" + w->title + "\" is disabled (a modal dialog or " +
+                                "box is open above it); its system menu cannot open:\n" +
+                                DescribeScreen());
               Menu* menu = FindMenu(w->systemMenu);
               for (const auto& item : menu->items)
                   if (!(item.flags & (MF_SEPARATOR | MF_POPUP)) &&
@@ -313,6 +338,13 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
         if (frame && frame->done) return false;
         PumpApplications();
         if (TakeProgramMessage(msg)) return true;
+        if (TakePaintMessage(msg)) {
+            if (++desktop.messagesSinceInput > 200000)
+                throw Failure("the program keeps asking itself to paint without waiting");
+            if (HasHook(WH_GETMESSAGE))
+                CallHooks(WH_GETMESSAGE, 0, 0, reinterpret_cast<LPARAM>(msg));
+            return true;
+        }
         if (desktop.quitPosted && !frame) {
             *msg = MSG{nullptr, WM_QUIT,     static_cast<WPARAM>(desktop.quitCode),
                        0,       desktop.now, desktop.cursor};
@@ -329,17 +361,67 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
 }
 } // namespace
 
-int RunModal(ModalFrame& frame) {
+int RunModal(ModalFrame& frame, const std::function<bool(MSG&)>& filter) {
     desktop.modalStack.push_back(&frame);
     struct Pop {
         ~Pop() { desktop.modalStack.pop_back(); }
     } pop;
     MSG msg;
     while (WaitForInput(&msg, &frame)) {
+        if (filter && filter(msg)) continue;
         tv::TranslateMessage(&msg);
         tv::DispatchMessage(&msg);
     }
     return frame.result;
+}
+
+void Invalidate(HWND window) {
+    Window* w = Find(window);
+    if (!w || w->task != PROGRAM_TASK) return;
+    if (std::find(desktop.invalid.begin(), desktop.invalid.end(), window) == desktop.invalid.end())
+        desktop.invalid.push_back(window);
+}
+
+bool TakePaintMessage(MSG* msg) {
+    while (!desktop.invalid.empty()) {
+        HWND window = desktop.invalid.front();
+        desktop.invalid.erase(desktop.invalid.begin());
+        // Only what is on screen paints: a hidden window, or one inside a hidden one, waits.
+        bool shown = Find(window) != nullptr;
+        for (HWND h = window; shown && h; h = Find(h)->parent)
+            shown = Find(h) && Find(h)->visible;
+        if (!shown) continue;
+        *msg = MSG{window, WM_PAINT, 0, 0, desktop.now, desktop.cursor};
+        return true;
+    }
+    return false;
+}
+
+HWND TopLevelOf(HWND window) {
+    while (Window* w = Find(window)) {
+        if (!w->parent) return window;
+        window = w->parent;
+    }
+    return nullptr;
+}
+
+bool IsDescendant(HWND window, HWND ancestor) {
+    for (Window* w = Find(window); w && w->parent; w = Find(w->parent))
+        if (w->parent == ancestor) return true;
+    return false;
+}
+
+HWND NextToActivate(HWND after) {
+    for (HWND h : desktop.zOrder)
+        if (Window* w = Find(h); h != after && w && w->visible && !w->iconic && w->task >= 0)
+            return h;
+    return nullptr;
+}
+
+int FrameWidth(const Window& w) {
+    if (w.style & WS_THICKFRAME) return 4;
+    if (w.style & (WS_BORDER | WS_DLGFRAME)) return 1;
+    return 0;
 }
 
 void PostToTask(int task, const MSG& msg, bool input) {
@@ -446,6 +528,7 @@ HMODULE LoadLibrary(const char* name) {
     // The companion library provides the frame class of the dialogs while it is loaded.
     if (upper == "TAVRIN.DLL") {
         WNDCLASS frame{};
+        frame.lpfnWndProc = CompanionFrameProc;
         frame.lpszClassName = "Rimframe";
         D().classes["RIMFRAME"] = frame;
     }
@@ -561,21 +644,6 @@ void Activate(HWND window) {
     }
 }
 
-HWND TopLevelOf(HWND window) {
-    while (Window* w = Find(window)) {
-        if (!w->parent) return window;
-        window = w->parent;
-    }
-    return nullptr;
-}
-
-// The next visible, non-iconic top-level window below the given one, for activation.
-HWND NextToActivate(HWND after) {
-    for (HWND h : D().zOrder)
-        if (Window* w = Find(h); h != after && w && w->visible && !w->iconic && w->task >= 0)
-            return h;
-    return nullptr;
-}
 } // namespace
 
 BOOL DestroyWindow(HWND window) {
@@ -828,7 +896,7 @@ HWND WindowFromPoint(POINT point) {
             deeper = false;
             for (auto& [key, child] : D().windows)
                 if (!child.destroyed && child.parent == found && child.visible &&
-                    Contains(child.rect, point)) {
+                    !child.transparent && Contains(child.rect, point)) {
                     found = child.handle;
                     deeper = true;
                     break;
@@ -850,8 +918,17 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     Window* w = Find(window);
     if (!w) return FALSE;
     bool wasDisabled = !w->enabled;
+    if (wasDisabled == (enable == 0)) return wasDisabled;
     w->enabled = enable != 0;
+    // A disabled window cannot keep the focus.
+    if (!enable && D().focus == window) SetFocus(nullptr);
+    SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+    Window* w = Find(window);
+    return w && w->enabled;
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1083,11 +1160,17 @@ void EndPaint(HWND, const PAINTSTRUCT*) {}
 HGDIOBJ SelectObject(HDC, HGDIOBJ object) {
     return object;
 }
-DWORD SetBkColor(HDC, DWORD color) {
-    return color;
+DWORD SetBkColor(HDC dc, DWORD color) {
+    DWORD& background = D().deviceContexts[reinterpret_cast<std::uintptr_t>(dc)].background;
+    DWORD old = background;
+    background = color;
+    return old;
 }
-DWORD SetTextColor(HDC, DWORD color) {
-    return color;
+DWORD SetTextColor(HDC dc, DWORD color) {
+    DWORD& text = D().deviceContexts[reinterpret_cast<std::uintptr_t>(dc)].textColor;
+    DWORD old = text;
+    text = color;
+    return old;
 }
 
 BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD data) {
@@ -1117,40 +1200,6 @@ BOOL UnhookWindowsHook(int type, HOOKPROC_T proc) {
 
 LRESULT DefHookProc(int, WPARAM, LPARAM, HHOOK*) {
     return 0;
-}
-
-// --- Dialogs (templates arrive with the dialogs themselves) -------------------------------------
-
-int DialogBox(HINSTANCE, int templateId, HWND owner, DLGPROC_T proc) {
-    Log("dialogbox " + std::to_string(templateId));
-    return -1;
-}
-BOOL EndDialog(HWND, int) {
-    return FALSE;
-}
-HWND GetDlgItem(HWND dialog, int id) {
-    for (auto& [key, w] : D().windows)
-        if (!w.destroyed && w.parent == dialog && w.controlId == id) return w.handle;
-    return nullptr;
-}
-int GetDlgCtrlID(HWND control) {
-    Window* w = Find(control);
-    return w ? w->controlId : 0;
-}
-BOOL SetDlgItemText(HWND dialog, int id, const char* text) {
-    return SetWindowText(GetDlgItem(dialog, id), text);
-}
-UINT GetDlgItemText(HWND dialog, int id, char* out, int size) {
-    return static_cast<UINT>(GetWindowText(GetDlgItem(dialog, id), out, size));
-}
-LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-    return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
-}
-BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
-    return SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0) >= 0;
-}
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-    return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
 }
 
 } // namespace tv

@@ -237,7 +237,9 @@ BOOL TranslateMessage(const MSG* msg) {
     char c = CharOfKey(static_cast<BYTE>(msg->wParam), shift);
     if (!c) return FALSE;
     if (ctrl) {
-        if (c >= 'a' && c <= 'z')
+        if (c == '\r')
+            c = '\n'; // Ctrl+Enter: a line feed
+        else if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 1);
         else if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 1);

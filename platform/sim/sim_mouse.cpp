@@ -22,12 +22,6 @@ struct LastPress {
 };
 LastPress lastPress;
 
-int BorderOf(const Window& w) {
-    if (w.style & WS_THICKFRAME) return 4;
-    if (w.style & (WS_BORDER | WS_DLGFRAME)) return 1;
-    return 0;
-}
-
 bool IsPress(UINT message) {
     return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
 }
@@ -95,13 +89,17 @@ void ResetMouse() {
     ResetMenus();
 }
 
+void ForgetLastPress() {
+    lastPress = LastPress{};
+}
+
 int HitTest(HWND window, POINT p) {
     Window* w = Find(window);
     if (!w) return HTNOWHERE;
     const RECT& r = w->rect;
     if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) return HTNOWHERE;
     if (w->iconic) return HTCAPTION;
-    const int border = BorderOf(*w);
+    const int border = FrameWidth(*w);
     if (p.x < r.left + border || p.x >= r.right - border || p.y < r.top + border ||
         p.y >= r.bottom - border)
         return HTBORDER;

@@ -1,6 +1,7 @@
 // Win32 backend: message boxes, string and picture resources, and dialogs built from the
 // program's own dialog templates.
 #include "platform/win32/win32_internal.h"
+#include "platform/win32/win32_dialog_template.h"
 #include "platform/win32/win32_messages.h"
 #include "resources/resources.h"
 
@@ -132,88 +133,6 @@ int ShowCursor(BOOL show) {
 // --- Dialogs -------------------------------------------------------------------------------------
 namespace {
 
-class TemplateWriter {
-  public:
-    void Word(WORD value) { bytes_.push_back(value); }
-    void Dword(DWORD value) {
-        Word(static_cast<WORD>(value & 0xFFFF));
-        Word(static_cast<WORD>(value >> 16));
-    }
-    void Text(const std::wstring& text) {
-        for (wchar_t c : text)
-            Word(static_cast<WORD>(c));
-        Word(0);
-    }
-    void AlignDword() {
-        if (bytes_.size() % 2) Word(0);
-    }
-    std::vector<WORD> Take() { return std::move(bytes_); }
-
-  private:
-    std::vector<WORD> bytes_; // WORD-sized cells keep the template WORD-aligned
-};
-
-// The predefined control classes have short codes in a template.
-WORD PredefinedClass(const char* name) {
-    struct Entry {
-        const char* name;
-        WORD code;
-    };
-    static const Entry table[] = {{"BUTTON", 0x80},  {"EDIT", 0x81},      {"STATIC", 0x82},
-                                  {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
-    for (const Entry& e : table)
-        if (lstrcmpi(name, e.name) == 0) return e.code;
-    return 0;
-}
-
-std::vector<WORD> BuildTemplate(const DialogResource& dialog) {
-    TemplateWriter w;
-    DWORD style =
-        dialog.style ? dialog.style : (WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
-    if (dialog.x == 0 && dialog.y == 0) style |= DS_CENTER;
-    // Japanese dialogs use Windows 3.1's system font, which has no Japanese glyphs on a Win32
-    // system that is not Japanese; MS UI Gothic is the Japanese dialog font of Win32.
-    const bool systemFont = dialog.fontPoints == 0 || !dialog.fontName;
-    const bool japanese = dialog.id >= 1000;
-    const bool setFont = !systemFont || japanese;
-    if (setFont) style |= DS_SETFONT;
-    w.Dword(style);
-    w.Dword(0);
-    w.Word(static_cast<WORD>(dialog.controlCount));
-    w.Word(static_cast<WORD>(dialog.x));
-    w.Word(static_cast<WORD>(dialog.y));
-    w.Word(static_cast<WORD>(dialog.width ? dialog.width : 200));
-    w.Word(static_cast<WORD>(dialog.height ? dialog.height : 120));
-    w.Word(0); // no menu
-    w.Word(0); // the dialog class
-    w.Text(dialog.caption ? Widen(dialog.caption) : std::wstring());
-    if (setFont) {
-        w.Word(static_cast<WORD>(systemFont ? 9 : dialog.fontPoints));
-        w.Text(systemFont ? std::wstring(L"MS UI Gothic") : Widen(dialog.fontName));
-    }
-    for (int i = 0; i < dialog.controlCount; ++i) {
-        const DialogControl& c = dialog.controls[i];
-        w.AlignDword();
-        DWORD controlStyle = c.style | WS_CHILD;
-        w.Dword(controlStyle);
-        w.Dword(0);
-        w.Word(static_cast<WORD>(c.x));
-        w.Word(static_cast<WORD>(c.y));
-        w.Word(static_cast<WORD>(c.width));
-        w.Word(static_cast<WORD>(c.height));
-        w.Word(static_cast<WORD>(c.id));
-        if (WORD code = c.className ? PredefinedClass(c.className) : 0) {
-            w.Word(0xFFFF);
-            w.Word(code);
-        } else {
-            w.Text(Widen(c.className ? c.className : "STATIC"));
-        }
-        w.Text(c.text ? Widen(c.text) : std::wstring());
-        w.Word(0); // no creation data
-    }
-    return w.Take();
-}
-
 INT_PTR CALLBACK DialogThunk(::HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     auto proc = reinterpret_cast<DLGPROC_T>(::GetWindowLongPtrW(dialog, DWLP_USER));
@@ -222,6 +141,8 @@ INT_PTR CALLBACK DialogThunk(::HWND dialog, UINT message, WPARAM wParam, LPARAM 
     program.dialog = proc;
     // Windows 3.1's DialogBox passes no initialisation value.
     if (message == WM_INITDIALOG) return CallProgramProc(program, dialog, message, wParam, 0);
+    // WM_CTLCOLOR* go on as they are (the device context, the control); the brush the procedure
+    // answers is the dialog's answer, which Windows takes as the brush itself.
     return CallProgramProc(program, dialog, message, wParam, lParam);
 }
 
@@ -230,7 +151,7 @@ INT_PTR CALLBACK DialogThunk(::HWND dialog, UINT message, WPARAM wParam, LPARAM 
 int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
     const DialogResource* dialog = ResourceDialog(templateId);
     if (!dialog || !proc) return -1;
-    std::vector<WORD> bytes = BuildTemplate(*dialog);
+    std::vector<WORD> bytes = BuildDialogTemplate(*dialog);
     return static_cast<int>(::DialogBoxIndirectParamW(
         ModuleOf(instance), reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), Native(owner),
         DialogThunk, reinterpret_cast<LPARAM>(proc)));
