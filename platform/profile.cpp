@@ -1263,6 +1263,43 @@ ProfileStatus ProfileFileStatus(const char* fileName, int* error) {
     return entry.status;
 }
 
+int ProfileVisitLines(const char* fileName, ProfileLineVisitor visit, void* context) {
+    const Entry& entry = Acquire(HostPath(fileName));
+    if (!entry.readable) return 0;
+    const Model& model = entry.model;
+    for (std::size_t i = 0; i < model.lines.size(); ++i) {
+        ProfileLine line;
+        line.number = static_cast<unsigned>(i + 1);
+        line.text = model.Raw(i);
+        switch (model.lines[i].kind) {
+        case Kind::Other:
+            line.kind = ProfileLineKind::Other;
+            break;
+        case Kind::Blank:
+            line.kind = ProfileLineKind::Blank;
+            break;
+        case Kind::Comment:
+            line.kind = ProfileLineKind::Comment;
+            break;
+        case Kind::Header:
+            line.kind = ProfileLineKind::Header;
+            line.name = model.Name(i);
+            break;
+        case Kind::Key:
+            line.kind = ProfileLineKind::Key;
+            line.name = model.Name(i);
+            line.value = model.Value(i);
+            break;
+        }
+        visit(line, context);
+    }
+    return 1;
+}
+
+std::string ProfileComparableName(std::string_view name) {
+    return Fold(Trim(name));
+}
+
 int GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
                      int size) {
     return GetPrivateProfileString(section, key, defaultValue, out, size, "win.ini");

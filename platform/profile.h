@@ -1,6 +1,9 @@
 // The profile functions over our own ini engine: parsed once, cached, written atomically.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace tv {
 
 // With key null: every key name of the section, each ended by a zero byte, the last followed by
@@ -48,6 +51,24 @@ enum class ProfileStatus {
 // The status of a profile file as the engine sees it now; *error (when given) gets the system's
 // error number behind NotPermitted and Unusable, or 0.
 ProfileStatus ProfileFileStatus(const char* fileName, int* error = nullptr);
+
+// One line of a profile file as the engine reads it, for tools that report on a file. The views
+// are valid during the visit only.
+enum class ProfileLineKind { Other, Blank, Comment, Header, Key };
+struct ProfileLine {
+    unsigned number = 0; // from 1, as editors count: LF, CRLF and a lone CR each end a line
+    ProfileLineKind kind = ProfileLineKind::Other;
+    std::string_view text;  // the whole line without its end
+    std::string_view name;  // Header: the section name; Key: the key name (both trimmed)
+    std::string_view value; // Key: the value as read (trimmed, one pair of quotes removed)
+};
+using ProfileLineVisitor = void (*)(const ProfileLine& line, void* context);
+// Visits every line of the file in order. 0, visiting nothing, when the file exists but cannot
+// be read (ProfileFileStatus); a missing file has no lines.
+int ProfileVisitLines(const char* fileName, ProfileLineVisitor visit, void* context);
+// A section or key name as the engine compares names: trimmed of blanks and tabs, ASCII letters
+// upper-cased (never the trail byte of a double-byte character, in the active code page).
+std::string ProfileComparableName(std::string_view name);
 
 // Forget every cached file (tests that change files behind the engine's back do not need it:
 // a change on disk is noticed by its size and modification time).

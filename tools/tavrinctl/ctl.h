@@ -25,6 +25,7 @@ int Menu(const Options& options, const std::vector<std::string>& args);
 int Match(const Options& options, const std::vector<std::string>& args);
 int Play(const Options& options, const std::vector<std::string>& args);
 int Popup(const Options& options, const std::vector<std::string>& args);
+int Lint(const Options& options, const std::vector<std::string>& args);
 
 // Prints a usage error to stderr; returns the exit status 2.
 int UsageError(const std::string& message);
