@@ -96,9 +96,11 @@ TEST_F(LintTest, EachCheckReportsItsLine) {
           "7: [AppsList$$] Calc: every title it fits is fitted first by \"*\" (line 6): its menu "
           "never shows"}},
         {"refused name",
-         {"[AppsList$$]", "Notepad=0", "notepad*=0"},
+         {"[AppsList$$]", "Notepad=0", "notepad*=0", "Note~=0"},
          {"3: [AppsList$$] notepad*: the dialogs would refuse this name beside \"Notepad\" (line "
-          "2): one of the two, as a title pattern, fits the other (without regard to case)"}},
+          "2): one of the two, as a title pattern, fits the other (without regard to case)",
+          "4: [AppsList$$] Note~: the dialogs cannot write this name back as it is: a name may not "
+          "begin or end with a blank (~) or a tab"}},
         {"settings",
          {"[AppsList$$]", "A=9", "B=1M10,20,30", "C=0Kq5", "D=0K2Gxx", "E=0K2%", "F=1X",
           "G=1W1,2,3,4,5", "H=0M1,,2,3,4", "I=0M1,2,3,99999", "J=0M1,2,3,4.5", "K=0K",
