@@ -1120,6 +1120,9 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
         return CopyValue(fallback, out, size);
     }
     const Model& model = Acquire(HostPath(fileName)).model;
+    // The list is built only as far as the buffer could take it: a caller trying ever larger
+    // buffers on a huge section pays for the buffer, not for the section.
+    const std::size_t enough = static_cast<std::size_t>(size) + 2;
     std::string list;
     if (!section) {
         for (const Section& s : model.sections) {
@@ -1127,12 +1130,14 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
             if (name.empty()) continue; // it would end the list
             list.append(name);
             list.push_back(0);
+            if (list.size() > enough) break;
         }
     } else if (const Section* found = FindSection(model, section)) {
         // A missing section gives an empty list (the default is not used for lists).
         for (std::size_t line : found->keys) {
             list.append(model.Name(line));
             list.push_back(0);
+            if (list.size() > enough) break;
         }
     }
     return CopyList(list, out, size);
