@@ -113,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Play(~0u, 0);
     }
 
-    // 2. The bytes as EXEC's and ACTIVE's argument, longer than a token could make it as well.
+    // 2. The bytes as EXEC's and ACTIVE's argument, longer than a token could make it as well,
+    //    on the desktop the command left.
     std::string argument(text, length);
     argument = argument.substr(0, argument.find('\0'));
-    SetUpDesktop(flags);
     tv::ExecCommand(argument.c_str());
     tv::ActiveCommand(argument.c_str());
     // 3. And as a keyword token with an argument, the way RunKeyword splits it.

@@ -30,24 +30,25 @@ namespace {
 }
 
 const std::string& Directory() {
-    static const std::string dir = [] {
+    // Never destroyed: the clean-up at exit still needs it.
+    static const std::string& dir = *new std::string([] {
         // A memory file system when there is one: every write of the engine syncs its file.
         const char* base = std::getenv("TMPDIR");
         if (!base || !*base) base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string path = std::string(base) + "/tavrin_profile_fuzz_" + std::to_string(::getpid());
         ::mkdir(path.c_str(), 0700);
         std::atexit([] {
-            const std::string d = Directory();
+            const std::string& d = Directory();
             if (DIR* listing = ::opendir(d.c_str())) {
                 while (const dirent* e = ::readdir(listing))
-                    if (e->d_name[0] != '.' || (e->d_name[1] && e->d_name[1] != '.'))
+                    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
                         std::remove((d + "/" + e->d_name).c_str());
                 ::closedir(listing);
             }
             ::rmdir(d.c_str());
         });
         return path;
-    }();
+    }());
     return dir;
 }
 

@@ -53,11 +53,21 @@ void MakeTableValue(char* out, std::size_t size, const char* settings) {
     std::memcpy(out + length, reference, referenceLength + 1);
 }
 
+// Cuts a lead byte that ends a text without its trail byte (a value cut short, or garbage).
+void DropLoneLeadByte(char* text) {
+    char* end = text + std::strlen(text);
+    if (end == text) return;
+    char* last = AnsiPrev(text, end);
+    if (end - last == 1 && IsDBCSLeadByte(static_cast<unsigned char>(*last))) *last = 0;
+}
+
 void AppendMenuEntry(const char* name, const char* settingsSection) {
     char settings[APP_SETTINGS_SIZE];
     ReadKey(settingsSection, name, "0", settings, sizeof settings);
     // The settings part of a table value never holds "|": the reference follows the first one.
     if (char* bar = FindChar(settings, '|')) *bar = 0;
+    // Nor ends with a lone lead byte, which would take that "|" for its trail byte.
+    DropLoneLeadByte(settings);
     char value[APP_SETTINGS_SIZE + 16];
     MakeTableValue(value, sizeof value, settings);
     Append(&AppTable, name, value);

@@ -676,6 +676,22 @@ TEST_F(ConfigTest, OverLongWritesAreCut) {
     EXPECT_STREQ(small, "vvvv");
 }
 
+TEST_F(ConfigTest, SettingsEndingWithALoneLeadByteKeepTheirMenu) {
+    // In Japanese mode a value that ends with a lead byte (cut, or garbage) would take the "|"
+    // after it for its trail byte, and the application would lose its menu.
+    LanguageIndex = 1;
+    SetActiveCodePage(932);
+    WriteFile("[AppsList$$]\r\nA=0M1,2,3,4\x8d\r\nB=1\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+    ReadSettings();
+    for (const char* name : {"A", "B"}) {
+        SCOPED_TRACE(name);
+        PairList* list = ItemListOf(name);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(EntriesOf(list).size(), 1u);
+    }
+    EXPECT_EQ(AppSettingsList()[0], (std::pair<std::string, std::string>{"A", "0M1,2,3,4"}));
+}
+
 TEST_F(ConfigTest, EachLanguageHasItsOwnDoubleClickMenu) {
     WriteFile(std::string("[AppsList$$]\nA=0\n[System$$]\n(DoubleClick)=0K6e\n") +
               JAPANESE_DOUBLE_CLICK + "=1K2a\n[(DoubleClick)]\nEnglish=e\n[" +
