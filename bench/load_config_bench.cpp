@@ -56,25 +56,51 @@ std::string GenerateConfig(int applications) {
            menus;
 }
 
-const std::string& ConfigPath(int applications) {
-    static std::map<int, std::string> paths;
-    auto found = paths.find(applications);
-    if (found != paths.end()) return found->second;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("tavrin-bench-" + std::to_string(applications) + ".ini");
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << GenerateConfig(applications);
-    return paths[applications] = path.string();
+// A hand-edited file of nested submenus in which every level names the next one twice, in two
+// cases (p=<Menu X>, q=<Menu x>): one section of the file, which must be loaded once a level.
+std::string GenerateCaseVariantConfig(int levels) {
+    std::string text = "[AppsList$$]\r\nA=0\r\n";
+    std::string section = "A";
+    for (int level = 0; level < levels; ++level) {
+        text += "[" + section + "]\r\np=<Menu X>\r\nq=<Menu x>\r\n";
+        section += "<X>";
+    }
+    return text;
 }
 
-void Prepare(int applications) {
+const std::string& ConfigPath(const std::string& name, const std::string& (*text)(int), int size) {
+    static std::map<std::string, std::string> paths;
+    const std::string key = name + "-" + std::to_string(size);
+    auto found = paths.find(key);
+    if (found != paths.end()) return found->second;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tavrin-bench-" + key + ".ini");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text(size);
+    return paths[key] = path.string();
+}
+
+const std::string& ApplicationsText(int applications) {
+    static std::string text;
+    return text = GenerateConfig(applications);
+}
+const std::string& CaseVariantText(int levels) {
+    static std::string text;
+    return text = GenerateCaseVariantConfig(levels);
+}
+
+void PrepareFile(const std::string& file) {
     tv::sim::Reset(); // the program runs on the simulated desktop; this also resets the store
     tv::SetActiveCodePage(1252);
     tv::LanguageIndex = 0;
-    std::strncpy(tv::ConfigFile, ConfigPath(applications).c_str(), sizeof tv::ConfigFile - 1);
+    std::strncpy(tv::ConfigFile, file.c_str(), sizeof tv::ConfigFile - 1);
     // An absolute name is used as it is; anything else would load an empty configuration.
     char host[512];
     tv::ProfileHostPath(tv::ConfigFile, host, sizeof host);
-    if (ConfigPath(applications) != host) std::abort();
+    if (file != host) std::abort();
+}
+
+void Prepare(int applications) {
+    PrepareFile(ConfigPath("apps", ApplicationsText, applications));
 }
 
 void Report(benchmark::State& state, int applications) {
@@ -113,5 +139,25 @@ void BM_LoadConfigCold(benchmark::State& state) {
     Report(state, applications);
 }
 BENCHMARK(BM_LoadConfigCold)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// Submenu names that differ only in case, level after level: the load grows with the levels.
+void BM_LoadCaseVariantSubmenus(benchmark::State& state) {
+    const int levels = static_cast<int>(state.range(0));
+    const std::string& file = ConfigPath("case-variants", CaseVariantText, levels);
+    PrepareFile(file);
+    tv::LoadConfig(); // warms the profile cache
+    for (auto _ : state) {
+        state.PauseTiming();
+        PrepareFile(file);
+        state.ResumeTiming();
+        tv::LoadConfig();
+    }
+    int submenus = 0;
+    for (const char* key = tv::First(&tv::SubmenuTable); key; key = tv::Next(&tv::SubmenuTable))
+        ++submenus;
+    state.counters["levels"] = levels;
+    state.counters["submenuEntries"] = submenus;
+}
+BENCHMARK(BM_LoadCaseVariantSubmenus)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 } // namespace

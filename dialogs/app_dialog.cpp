@@ -33,25 +33,6 @@ constexpr UINT STRING_DELETE = 11;
 constexpr UINT STRING_SAME_NAME = 13;
 constexpr UINT STRING_NOT_STORABLE = 25;
 
-// The application table's entry of exactly this name (not one whose pattern fits it).
-const char* ExactAppValue(const char* name) {
-    SetPatternMode(&AppTable, 0);
-    const char* value = FindValue(&AppTable, name);
-    SetPatternMode(&AppTable, 1);
-    return value;
-}
-
-// An application or submenu table value: the settings text, "|" and a new item list.
-void NewTableValue(char* out, std::size_t size, const char* settings) {
-    CopyWholeCharacters(out, settings, size);
-    const std::size_t length = std::strlen(out);
-    const char* reference = NewItemList();
-    if (length + 1 + std::strlen(reference) < size) {
-        out[length] = '|';
-        CopyText(out + length + 1, reference, size - length - 1);
-    }
-}
-
 // Adds an application with the given settings digit to the table and to "AppsList$$".
 int AddApplication(const char* name, char flagDigit) {
     const char settings[2] = {flagDigit, '\0'};
@@ -59,28 +40,6 @@ int AddApplication(const char* name, char flagDigit) {
     NewTableValue(value, sizeof value, settings);
     Append(&AppTable, name, value);
     return WriteKey(APPS_SECTION, name, settings);
-}
-
-// The item keys of a menu, in order, from its list in memory or, when the tables have none (the
-// file was changed while TAVRIN ran), from its section in the file.
-template <typename Visit> void ForEachItem(const char* section, PairList* list, Visit visit) {
-    if (list) {
-        // visit may walk other lists (the submenus), never this one: the cursor stays ours.
-        for (const char* key = First(list); key; key = Next(list)) {
-            const char* definition = FindValue(list, key);
-            visit(key, definition ? definition : "");
-        }
-        return;
-    }
-    char* keys = ReadKeyList(section);
-    if (!keys) return;
-    for (char* key = keys; *key; key += std::strlen(key) + 1) {
-        ReplaceChars(key, '~', ' ');
-        char definition[ITEM_DEFINITION_SIZE];
-        ReadKey(section, key, nullptr, definition, sizeof definition);
-        visit(key, definition);
-    }
-    FreeKeyList(keys);
 }
 
 void CopyItems(PairList* from, PairList* to, const char* fromSection, const char* toSection) {
@@ -143,6 +102,31 @@ BOOL NameDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool sh
     return FALSE;
 }
 
+// The double-click menu's line: Copy and Delete leave it alone, whatever its place.
+bool IsDoubleClickLine(const char* text) {
+    return std::strcmp(text, DoubleClickMenuName()) == 0;
+}
+
+// Adds a name to the sorted list below the double-click menu's line, which stays the first even
+// for a name that sorts before it.
+void AddLine(HWND dialog, const char* name) {
+    const auto text = reinterpret_cast<LPARAM>(name);
+    if (SendDlgItemMessage(dialog, ID_LIST, LB_ADDSTRING, 0, text) != 0) return;
+    SendDlgItemMessage(dialog, ID_LIST, LB_DELETESTRING, 0, 0);
+    const LRESULT count = SendDlgItemMessage(dialog, ID_LIST, LB_GETCOUNT, 0, 0);
+    LRESULT at = 1;
+    char row[EDIT_BUFFER_SIZE];
+    for (; at < count; ++at) {
+        const LRESULT length =
+            SendDlgItemMessage(dialog, ID_LIST, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
+        if (length < 0 || length >= static_cast<LRESULT>(sizeof row)) continue;
+        SendDlgItemMessage(dialog, ID_LIST, LB_GETTEXT, static_cast<WPARAM>(at),
+                           reinterpret_cast<LPARAM>(row));
+        if (lstrcmpi(row, name) > 0) break;
+    }
+    SendDlgItemMessage(dialog, ID_LIST, LB_INSERTSTRING, static_cast<WPARAM>(at), text);
+}
+
 // Runs the Menu Definition dialog on CurrentMenuName, then reloads that menu from the file.
 void DefineMenu(HWND owner) {
     OpenDialog(IDD_MENU, owner, APPMENUDLGPROC);
@@ -152,8 +136,7 @@ void DefineMenu(HWND owner) {
 void OnNew(HWND dialog) {
     CurrentMenuName[0] = '\0';
     if (OpenDialog(IDD_ADD_CURRENT, dialog, NEWAPPDLGPROC) == 1) {
-        SendDlgItemMessage(dialog, ID_LIST, LB_ADDSTRING, 0,
-                           reinterpret_cast<LPARAM>(CurrentMenuName));
+        AddLine(dialog, CurrentMenuName);
         if (!AddApplication(CurrentMenuName, '0')) ReportUnstoredChange(dialog);
     }
     SetFocus(dialog);
@@ -162,15 +145,16 @@ void OnNew(HWND dialog) {
 void OnCopy(HWND dialog) {
     int index = 0;
     char source[EDIT_BUFFER_SIZE];
-    if (!SelectedLine(dialog, ID_LIST, source, sizeof source, &index) || index == 0) return;
+    if (!SelectedLine(dialog, ID_LIST, source, sizeof source, &index) || index == 0 ||
+        IsDoubleClickLine(source))
+        return;
     const char* sourceValue = ExactAppValue(source);
     if (!sourceValue) return; // gone from the tables: nothing to copy from
     const char flagDigit = sourceValue[0] && sourceValue[0] != '|' ? sourceValue[0] : '0';
     PairList* sourceList = ResolveItemList(sourceValue);
     CopyText(CurrentMenuName, source, sizeof CurrentMenuName);
     if (OpenDialog(IDD_COPY_MENU, dialog, COPYAPPDLGPROC) == 1) {
-        SendDlgItemMessage(dialog, ID_LIST, LB_ADDSTRING, 0,
-                           reinterpret_cast<LPARAM>(CurrentMenuName));
+        AddLine(dialog, CurrentMenuName);
         BeginConfigBatch();
         AddApplication(CurrentMenuName, flagDigit);
         PairList* newList = ResolveItemList(ExactAppValue(CurrentMenuName));
@@ -183,7 +167,9 @@ void OnCopy(HWND dialog) {
 void OnDelete(HWND dialog) {
     int index = 0;
     char name[EDIT_BUFFER_SIZE];
-    if (!SelectedLine(dialog, ID_LIST, name, sizeof name, &index) || index == 0) return;
+    if (!SelectedLine(dialog, ID_LIST, name, sizeof name, &index) || index == 0 ||
+        IsDoubleClickLine(name))
+        return;
     CopyText(CurrentMenuName, name, sizeof CurrentMenuName);
     const bool yes = ShowMessage(dialog, STRING_DELETE, MB_YESNO, name) == IDYES;
     SetFocus(dialog);

@@ -3,6 +3,10 @@
 
 #include "context/program.h"
 #include "store/config.h"
+#include "store/pair_list.h"
+#include "store/text_routines.h"
+
+#include <cstring>
 
 namespace tv {
 
@@ -41,6 +45,23 @@ void ReportUnstoredChange(HWND owner) {
     char path[1024];
     ConfigFilePath(path, sizeof path);
     ShowMessage(owner, STRING_NOT_STORED, MB_OK | MB_ICONEXCLAMATION, path);
+}
+
+const char* ExactAppValue(const char* name) {
+    SetPatternMode(&AppTable, 0);
+    const char* value = FindValue(&AppTable, name);
+    SetPatternMode(&AppTable, 1);
+    return value;
+}
+
+void NewTableValue(char* out, std::size_t size, const char* settings) {
+    CopyWholeCharacters(out, settings, size);
+    const std::size_t length = std::strlen(out);
+    const char* reference = NewItemList();
+    if (length + 1 + std::strlen(reference) < size) {
+        out[length] = '|';
+        CopyText(out + length + 1, reference, size - length - 1);
+    }
 }
 
 } // namespace tv

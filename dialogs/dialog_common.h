@@ -1,8 +1,14 @@
 // What every configuration dialog does alike: its colours, its help page, reporting a change that
-// could not be stored.
+// could not be stored, walking a menu's items.
 #pragma once
 
 #include "platform/api.h"
+#include "store/config.h"
+#include "store/pair_list.h"
+#include "store/text_routines.h"
+
+#include <cstddef>
+#include <cstring>
 
 namespace tv {
 
@@ -16,5 +22,33 @@ void ShowDialogHelp(DWORD context);
 int SelectedLine(HWND dialog, int listId, char* out, int size, int* index = nullptr);
 // Tells the user, owned by owner, that a change could not be written to the configuration file.
 void ReportUnstoredChange(HWND owner);
+
+// The application table's entry of exactly this name (not one whose pattern fits it).
+const char* ExactAppValue(const char* name);
+// An application or submenu table value: the settings text, "|" and the reference of a new item
+// list.
+void NewTableValue(char* out, std::size_t size, const char* settings);
+
+// Calls visit(key, definition) for the items of a menu, in order, from its list in memory or,
+// when the tables have none (the file was changed while TAVRIN ran), from its section in the
+// file. visit may walk other lists (the submenus), never this one: the cursor stays ours.
+template <typename Visit> void ForEachItem(const char* section, PairList* list, Visit visit) {
+    if (list) {
+        for (const char* key = First(list); key; key = Next(list)) {
+            const char* definition = FindValue(list, key);
+            visit(key, definition ? definition : "");
+        }
+        return;
+    }
+    char* keys = ReadKeyList(section);
+    if (!keys) return;
+    for (char* key = keys; *key; key += std::strlen(key) + 1) {
+        ReplaceChars(key, '~', ' ');
+        char definition[ITEM_DEFINITION_SIZE];
+        ReadKey(section, key, nullptr, definition, sizeof definition);
+        visit(key, definition);
+    }
+    FreeKeyList(keys);
+}
 
 } // namespace tv

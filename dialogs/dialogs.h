@@ -40,4 +40,30 @@ void CopySubmenuSection(const char* source, const char* target);
 // Deletes submenu section name with every submenu in it, the innermost first.
 void DeleteSubmenuSection(const char* name);
 
+// Rename Menu Item (dialog 10) and Create Sub Menu (dialog 11), opened by the Menu Definition
+// dialog: result 1 with the new caption in ItemNameBuffer (Create Sub Menu: and the submenu
+// entry in ItemDefinitionBuffer), or 0.
+BOOL RENAMEMENUITEMDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL NEWSUBMENUDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Fills a hot-key combo box with the key code table's names in table order and selects row.
+void FillHotKeyCombo(HWND combo, int row);
+// Moves submenu section source, with every submenu in it, to the section target: in the tables
+// and, inside the caller's configuration batch, in the file. Item order is kept.
+void MoveSubmenuSection(const char* source, const char* target);
+
+// Add Menu Item (dialog 5, when ItemNameBuffer is empty) and Edit Menu Item (dialog 6): result 1
+// with the item's caption in ItemNameBuffer and its definition in ItemDefinitionBuffer, or 0.
+BOOL NEWMENUITEMDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The command box's word breaks: the whole command is one word.
+int WORDBREAKPROC(char* text, int position, int length, int action);
+
+// Select Window (dialog 12): leaves the chosen window in WindowChoice, a quoted title pattern, a
+// blank and the window's program file; empty when none was chosen. The result is always 0.
+BOOL SELECTWINDOWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The enumeration callback of Select Window: adds each visible titled window to the PairList that
+// list addresses, its title with its module's file name. Always goes on.
+BOOL ENUMPROC2(HWND window, LPARAM list);
+constexpr int WINDOW_CHOICE_SIZE = 2 * 256 + 4;
+extern char WindowChoice[WINDOW_CHOICE_SIZE];
+
 } // namespace tv

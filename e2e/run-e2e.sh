@@ -254,6 +254,10 @@ test_hotkey_menu_greeting() {
     xdotool key --delay 80 Down Down Return
     wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\n' ||
         { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
+    # What the user types next is text: Notepad does not take it as Ctrl combinations.
+    xdotool type --delay 80 abc
+    wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\nabc' ||
+        { echo "after typing abc Notepad has: $(probe edit-text '*Notepad')"; return 1; }
     no_reinstall || return 1
     close_tavrin
 }
@@ -480,6 +484,79 @@ test_scroll_mode() {
     close_tavrin
 }
 
+# Scroll mode with TAVRIN's icon far off the screen, where Windows keeps minimised windows
+# (Wine shows icons on the screen instead): the client coordinates of points right of x 775 no
+# longer fit the 16 bits of a mouse message, and the drag there must still scroll Notepad.
+test_scroll_mode_far_off_icon() {
+    use_config "$E2E_ROOT/e2e/configs/commands.ini"
+    local i
+    for ((i = 1; i <= 300; i++)); do printf 'line %d\r\n' "$i"; done >"$WINEPREFIX/drive_c/long.txt"
+    start_tavrin /E || return 1
+    probe move TAVRIN -32000 -32000 >/dev/null
+    wait_until 10 bash -c "wine '$E2E_PROBE' rect TAVRIN 2>/dev/null | grep -q '^-32000 -32000 '" ||
+        { echo "TAVRIN's icon is at $(probe rect TAVRIN)"; return 1; }
+    start_notepad 'C:\long.txt' || return 1
+    probe move '*Notepad' 420 100 >/dev/null
+    focus_notepad || return 1
+    local rect
+    rect=$(probe rect '*Notepad')
+    set -- $rect
+    local x=$(($3 - 60)) y=$((($2 + $4) / 2))
+    [ "$x" -gt 1000 ] && x=1000
+    [ "$x" -gt 820 ] || { echo "Notepad is at $rect: no room right of x 820"; return 1; }
+    choose_from_menu ctrl+shift+F5 4 "" || return 1
+    xdotool mousemove "$x" "$y" mousedown 1
+    for ((i = 1; i <= 12; i++)); do xdotool mousemove "$x" $((y - 10 * i)); done
+    wait_until 10 bash -c "[ \"\$(wine '$E2E_PROBE' first-line '*Notepad' 2>/dev/null | tr -d '\r')\" -gt 0 ]" ||
+        { xdotool mouseup 1 click 3; echo "Notepad did not scroll (drag at x $x)"; return 1; }
+    screenshot scroll-mode-far-off-icon
+    xdotool mouseup 1 click 3
+    xdotool mousemove "$x" "$y" click 3
+    probe --wait 10 menu-shown >/dev/null || { echo "no menu after scroll mode"; return 1; }
+    xdotool key Escape
+    wait_until 10 menu_closed || return 1
+    close_tavrin
+}
+
+# Hot keys with Alt. TAVRIN swallows the hot key's key-down; were nothing put in its place,
+# Notepad would see Alt go down and up alone, take it as a tap of Alt and give its menu bar the
+# keys the user types next.
+test_alt_item_hotkey_then_typing() {
+    use_config "$E2E_ROOT/e2e/configs/alt_keys.ini"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    xdotool key alt+F7
+    wait_until 10 edit_text_is '*Notepad' 'hello' ||
+        { echo "after Alt+F7 Notepad has: $(probe edit-text '*Notepad')"; return 1; }
+    xdotool type --delay 80 abc
+    wait_until 10 edit_text_is '*Notepad' 'helloabc' || {
+        screenshot alt-item-hotkey-typing
+        echo "after typing abc Notepad has: $(probe edit-text '*Notepad')"
+        return 1
+    }
+    no_reinstall || return 1
+    close_tavrin
+}
+
+test_alt_popup_choice_then_typing() {
+    use_config "$E2E_ROOT/e2e/configs/alt_keys.ini"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    choose_from_menu alt+F1 1 "" || return 1
+    wait_until 10 edit_text_is '*Notepad' 'hello' ||
+        { echo "after the choice Notepad has: $(probe edit-text '*Notepad')"; return 1; }
+    xdotool type --delay 80 abc
+    wait_until 10 edit_text_is '*Notepad' 'helloabc' || {
+        screenshot alt-popup-choice-typing
+        echo "after typing abc Notepad has: $(probe edit-text '*Notepad')"
+        return 1
+    }
+    no_reinstall || return 1
+    close_tavrin
+}
+
 # Help on the icon's menu opens the index page of the help folder beside TAVRIN.EXE.
 test_help_opens_index() {
     use_config "$CONFIG_EXAMPLE"
@@ -549,10 +626,15 @@ ALL_TESTS=(
     read_only_config
     help_opens_index
     scroll_mode
+    scroll_mode_far_off_icon
+    alt_item_hotkey_then_typing
+    alt_popup_choice_then_typing
     dialog_templates
 )
 . "$E2E_ROOT/e2e/dialog_tests.sh"
 ALL_TESTS+=("${DIALOG_TESTS[@]}")
+. "$E2E_ROOT/e2e/menu_dialog_tests.sh"
+ALL_TESTS+=("${MENU_DIALOG_TESTS[@]}")
 
 # --- Driver ----------------------------------------------------------------------------------------
 main() {

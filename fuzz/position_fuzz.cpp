@@ -4,6 +4,7 @@
 // (empty fields skipped, leading digits, held at -32768..32767), cascaded by whole caption heights
 // past windows already at that corner; fewer place nothing; and the position read back from the
 // placed window is that rectangle again.
+#include "commands/exec.h"
 #include "hooks/hooks.h"
 #include "platform/sim/sim.h"
 #include "store/pair_list.h"

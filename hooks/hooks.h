@@ -23,6 +23,10 @@ struct PairList;
 // FindValue on the AppTable gives, found without copying each pattern (the hooks look titles up
 // for every key and right click of the system). Null when none fits.
 const Pair* FindApplication(const char* title);
+// The value of the double-click menu's own entry, found by its exact name as the pop-up finds its
+// menu (a pattern that happens to fit the name, such as "*", is an application's); null when the
+// table has none.
+const char* DoubleClickMenuEntry();
 // Searches a menu and its submenus, depth first, for an item whose hot key is virtualKey with
 // exactly modifiers held; on a match sets PendingHotKeyItem to its ItemId and returns non-zero.
 // Levels are handed out by the pop-up's rule, so the ItemId is the item's command id in the
@@ -54,14 +58,6 @@ void PlaceNewWindow(const char* title, HWND window);
 // The enumeration callback of the cascade: rectangle (LPARAM) addresses a RECT; stops with the
 // window in FoundWindow when its top-left corner is the rectangle's.
 BOOL ENUMPROC3(HWND window, LPARAM rectangle);
-
-constexpr int POSITION_TEXT_SIZE = 48;     // "%d,%d,%d,%d" of any four numbers, and its zero
-constexpr int WINDOW_TITLE_TEXT_SIZE = 80; // at most 79 bytes of title and the zero
-// For SavePos: the restored rectangle of the first top-level window whose title fits pattern, as
-// a saved position "left,top,right,bottom" (right and bottom inclusive) into position
-// (POSITION_TEXT_SIZE bytes), and that window's title into title (WINDOW_TITLE_TEXT_SIZE bytes).
-// No such window: position becomes empty and title is left untouched.
-void ReadWindowPosition(const char* pattern, char* position, char* title);
 
 void ResetKeyboardHookState();
 void ResetMouseHookState();

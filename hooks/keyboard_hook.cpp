@@ -42,6 +42,30 @@ void KeepHotKeyLists() {
     }
 }
 
+// An application that sees Alt go down and come up with no other key between takes it as a tap
+// of Alt and gives its menu bar the keys that follow. When the hook discards a key while Alt is
+// held (a hot key with Alt), a key of TAVRIN's own takes its place: one that no keyboard has and
+// no application acts on, and that the hook passes by. Once for each press of Alt.
+constexpr WPARAM NEUTRAL_KEY = 0xE8; // unassigned
+bool AltTapMasked = false;
+KeyEventProc NeutralKeyEntry = nullptr; // USER's keybd_event, found on first use
+
+void MaskAltTap() {
+    if (AltTapMasked || !(HeldModifiers & HELD_ALT) || !DownPassed[VK_MENU]) return;
+    if (!NeutralKeyEntry)
+        NeutralKeyEntry =
+            reinterpret_cast<KeyEventProc>(GetProcAddress(GetModuleHandle("USER"), "Keybd_Event"));
+    if (!NeutralKeyEntry) return;
+    AltTapMasked = true;
+    NeutralKeyEntry(static_cast<BYTE>(NEUTRAL_KEY), 0, 0, 0);
+    NeutralKeyEntry(static_cast<BYTE>(NEUTRAL_KEY), 0, KEYEVENTF_KEYUP, 0);
+}
+
+LRESULT Discard(WPARAM vk, bool up) {
+    if (!up && vk != VK_MENU) MaskAltTap();
+    return 1;
+}
+
 bool KeyGoesUp(LPARAM lParam) {
     return (static_cast<DWORD>(lParam) & 0x80000000u) != 0;
 }
@@ -102,15 +126,13 @@ bool MatchHotKeys(WPARAM vk) {
         }
         if (StartSearch(app->key, ResolveItemList(app->value), vk)) return true;
     }
-    const char* doubleClickName = DoubleClickMenuName();
-    if (const Pair* entry = FindApplication(doubleClickName)) {
-        const char* value = entry->value;
+    if (const char* value = DoubleClickMenuEntry()) {
         if (IsMenuHotKey(value, vk)) {
             UseDoubleClickMenu = 1;
             RequestHotKeyPopup();
             return true;
         }
-        if (StartSearch(doubleClickName, ResolveItemList(value), vk)) return true;
+        if (StartSearch(DoubleClickMenuName(), ResolveItemList(value), vk)) return true;
     }
     return false;
 }
@@ -148,6 +170,14 @@ const Pair* FindApplication(const char* title) {
         if (fits) return pair;
     }
     return nullptr;
+}
+
+const char* DoubleClickMenuEntry() {
+    const std::int16_t mode = AppTable.patternMode;
+    AppTable.patternMode = 0;
+    const char* value = FindValue(&AppTable, DoubleClickMenuName());
+    AppTable.patternMode = mode;
+    return value;
 }
 
 int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
@@ -191,16 +221,18 @@ int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifie
 }
 
 LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
-    if (code < 0) return DefHookProc(code, wParam, lParam, &KeyboardHookChain);
+    if (code < 0 || (wParam & 0xFF) == NEUTRAL_KEY)
+        return DefHookProc(code, wParam, lParam, &KeyboardHookChain);
     const bool up = KeyGoesUp(lParam);
     if (const WORD bit = ModifierBit(wParam)) {
         if (up)
             HeldModifiers = static_cast<WORD>(HeldModifiers & ~bit);
         else
             HeldModifiers = static_cast<WORD>(HeldModifiers | bit);
+        if (bit == HELD_ALT && up) AltTapMasked = false;
     }
     if (!up && !HotKeyPopup && ScrollState == 0 && !CommandBlocksTriggers()) {
-        if (MatchHotKeys(wParam)) return 1;
+        if (MatchHotKeys(wParam)) return Discard(wParam, up);
     } else if (HeldModifiers == 0 && PendingHotKeyItem && ScrollState == 0 &&
                !CommandBlocksTriggers()) {
         PostMessage(ResidentWindow, WM_RUNITEM, PendingHotKeyItem, 0);
@@ -208,7 +240,7 @@ LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
     if (MenuTracking) {
         PostMessage(ResidentWindow, up ? WM_KEYUP : WM_KEYDOWN, wParam, lParam);
         if (up && DownPassed[wParam & 0xFF]) return PassOn(code, wParam, lParam, up);
-        return 1;
+        return Discard(wParam, up);
     }
     return PassOn(code, wParam, lParam, up);
 }
@@ -218,6 +250,8 @@ void ResetKeyboardHookState() {
     std::memset(SearchUsed, 0, sizeof SearchUsed);
     std::memset(SearchLists, 0, sizeof SearchLists);
     std::memset(DownPassed, 0, sizeof DownPassed);
+    AltTapMasked = false;
+    NeutralKeyEntry = nullptr;
 }
 
 } // namespace tv

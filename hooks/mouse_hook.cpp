@@ -43,10 +43,10 @@ HWND TopWindow(HWND window) {
 int FlagsOf(HWND window) {
     char title[256];
     GetWindowText(window, title, sizeof title);
-    const Pair* entry = FindApplication(title);
-    if (!entry) entry = FindApplication(DoubleClickMenuName());
-    if (!entry) return -1;
-    const char digit = entry->value[0];
+    const Pair* application = FindApplication(title);
+    const char* value = application ? application->value : DoubleClickMenuEntry();
+    if (!value) return -1;
+    const char digit = value[0];
     return digit >= '0' && digit <= '9' ? digit - '0' : 0;
 }
 

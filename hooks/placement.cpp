@@ -6,7 +6,6 @@
 #include "context/program.h"
 #include "store/pair_list.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace tv {
@@ -153,22 +152,6 @@ void PlaceNewWindow(const char* title, HWND window) {
     }
     // A window created maximised ends up restored at the saved position.
     if (IsZoomed(window)) ShowWindow(window, SW_SHOWNORMAL);
-}
-
-void ReadWindowPosition(const char* pattern, char* position, char* title) {
-    HWND window = FindWindowByPattern(pattern);
-    if (!window) {
-        position[0] = '\0';
-        return;
-    }
-    WINDOWPLACEMENT placement{};
-    placement.length = WINDOWPLACEMENT_LENGTH;
-    GetWindowPlacement(window, &placement);
-    const RECT& r = placement.rcNormalPosition;
-    std::snprintf(position, POSITION_TEXT_SIZE, "%d,%d,%d,%d", static_cast<int>(r.left),
-                  static_cast<int>(r.top), static_cast<int>(r.right) - 1,
-                  static_cast<int>(r.bottom) - 1);
-    GetWindowText(window, title, WINDOW_TITLE_TEXT_SIZE);
 }
 
 void ResetPlacementState() {

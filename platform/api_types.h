@@ -129,12 +129,24 @@ struct OFSTRUCT {
     char szPathName[128];
 };
 
-inline WORD LOWORD(std::uintptr_t v) {
-    return static_cast<WORD>(v & 0xFFFF);
-}
-inline WORD HIWORD(std::uintptr_t v) {
-    return static_cast<WORD>((v >> 16) & 0xFFFF);
-}
+// The open-file dialog's record (COMMDLG), with the fields the program uses.
+struct OPENFILENAME {
+    HWND hwndOwner;
+    // Pairs of a description and its patterns, each text ended by a zero byte, the list by an
+    // empty text.
+    const char* lpstrFilter;
+    DWORD nFilterIndex; // the pair shown first, from 1
+    char* lpstrFile;    // in: the proposed name; out: the chosen file's full path
+    DWORD nMaxFile;
+    char* lpstrFileTitle; // out: the chosen file's name without its directory; may be null
+    DWORD nMaxFileTitle;
+    const char* lpstrInitialDir;
+    const char* lpstrTitle;
+    DWORD Flags;
+};
+
+inline WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
+inline WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 inline LPARAM MAKELPARAM(WORD lo, WORD hi) {
     return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }
@@ -220,8 +232,8 @@ constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 constexpr std::uint32_t WS_THICKFRAME = 0x00040000;
 constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
 constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
-constexpr std::uint32_t WS_OVERLAPPEDWINDOW =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr std::uint32_t WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU |
+                                              WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // Styles of dialog controls: WS_GROUP and WS_TABSTOP share their bits with the minimize and
 // maximize boxes of top-level windows.
@@ -429,54 +441,61 @@ constexpr int SB_LINERIGHT = 1;
 constexpr int SB_PAGELEFT = 2;
 constexpr int SB_PAGERIGHT = 3;
 
-// List boxes, combo boxes, edit controls, buttons, dialogs.
+// List boxes, combo boxes, edit controls, buttons.
 constexpr UINT LB_ADDSTRING = 0x0180;
 constexpr UINT LB_INSERTSTRING = 0x0181;
 constexpr UINT LB_DELETESTRING = 0x0182;
 constexpr UINT LB_RESETCONTENT = 0x0184;
 constexpr UINT LB_SETCURSEL = 0x0186;
-constexpr UINT LB_GETSEL = 0x0187;
 constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_GETTEXT = 0x0189;
 constexpr UINT LB_GETTEXTLEN = 0x018A;
 constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_FINDSTRING = 0x018F;
+constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
+constexpr int LB_ERR = -1;
+constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_RESETCONTENT = 0x014B;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr int CB_ERR = -1;
+constexpr UINT EM_LIMITTEXT = 0x00C5;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_REPLACESEL = 0x00C2;
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr int BN_CLICKED = 0;
+constexpr int LBN_SELCHANGE = 1;
+constexpr int LBN_DBLCLK = 2;
+constexpr int CBN_SELCHANGE = 1;
+constexpr int EN_CHANGE = 0x0300;
+
+// More of the controls' messages and notifications (these go with the dialogs).
+constexpr UINT LB_GETSEL = 0x0187;
 constexpr UINT LB_SELECTSTRING = 0x018C;
 constexpr UINT LB_GETTOPINDEX = 0x018E;
-constexpr UINT LB_FINDSTRING = 0x018F;
 constexpr UINT LB_SETTOPINDEX = 0x0197;
-constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 constexpr int LB_OKAY = 0;
-constexpr int LB_ERR = -1;
 constexpr int LB_ERRSPACE = -2;
 constexpr UINT CB_LIMITTEXT = 0x0141;
-constexpr UINT CB_ADDSTRING = 0x0143;
 constexpr UINT CB_DELETESTRING = 0x0144;
-constexpr UINT CB_GETCOUNT = 0x0146;
-constexpr UINT CB_GETCURSEL = 0x0147;
-constexpr UINT CB_GETLBTEXT = 0x0148;
 constexpr UINT CB_GETLBTEXTLEN = 0x0149;
 constexpr UINT CB_INSERTSTRING = 0x014A;
-constexpr UINT CB_RESETCONTENT = 0x014B;
 constexpr UINT CB_FINDSTRING = 0x014C;
 constexpr UINT CB_SELECTSTRING = 0x014D;
-constexpr UINT CB_SETCURSEL = 0x014E;
 constexpr UINT CB_SHOWDROPDOWN = 0x014F;
 constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
 constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 constexpr int CB_OKAY = 0;
-constexpr int CB_ERR = -1;
 constexpr int CB_ERRSPACE = -2;
 constexpr UINT EM_GETSEL = 0x00B0;
-constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_GETLINECOUNT = 0x00BA;
-constexpr UINT EM_REPLACESEL = 0x00C2;
-constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_FMTLINES = 0x00C8;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_SETWORDBREAKPROC = 0x00D0;
 constexpr UINT EM_GETWORDBREAKPROC = 0x00D1;
-constexpr UINT BM_GETCHECK = 0x00F0;
-constexpr UINT BM_SETCHECK = 0x00F1;
 constexpr UINT BM_GETSTATE = 0x00F2;
 constexpr UINT BM_SETSTATE = 0x00F3;
 constexpr UINT BM_SETSTYLE = 0x00F4;
@@ -486,16 +505,10 @@ constexpr UINT BST_CHECKED = 1;
 constexpr UINT DM_GETDEFID = WM_USER + 0;
 constexpr UINT DM_SETDEFID = WM_USER + 1;
 constexpr WORD DC_HASDEFID = 0x534B;
-
-// Notifications, in the high word of WM_COMMAND's wParam.
-constexpr int BN_CLICKED = 0;
 constexpr int BN_DOUBLECLICKED = 5;
-constexpr int LBN_SELCHANGE = 1;
-constexpr int LBN_DBLCLK = 2;
 constexpr int LBN_SELCANCEL = 3;
 constexpr int LBN_SETFOCUS = 4;
 constexpr int LBN_KILLFOCUS = 5;
-constexpr int CBN_SELCHANGE = 1;
 constexpr int CBN_DBLCLK = 2;
 constexpr int CBN_SETFOCUS = 3;
 constexpr int CBN_KILLFOCUS = 4;
@@ -503,7 +516,6 @@ constexpr int CBN_DROPDOWN = 7;
 constexpr int CBN_CLOSEUP = 8;
 constexpr int EN_SETFOCUS = 0x0100;
 constexpr int EN_KILLFOCUS = 0x0200;
-constexpr int EN_CHANGE = 0x0300;
 constexpr int EN_UPDATE = 0x0400;
 constexpr int EN_ERRSPACE = 0x0500;
 constexpr int EN_MAXTEXT = 0x0501;
@@ -530,6 +542,11 @@ constexpr DWORD EW_REBOOTSYSTEM = 0x43;
 constexpr UINT HELP_CONTEXT = 0x0001;
 constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT HELP_INDEX = 0x0003;
+
+// GetOpenFileName flags.
+constexpr DWORD OFN_HIDEREADONLY = 0x0004;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x0800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 
 // OpenFile.
 constexpr UINT OF_EXIST = 0x4000;

@@ -24,8 +24,8 @@ constexpr const char* CLASS_NAME = "Tavrin";
 constexpr const char* CAPTION = "TAVRIN";
 constexpr const char* COMPANION_NAME = "TAVRIN.DLL";
 constexpr int COMMAND_LINE_SIZE = 256;
-constexpr UINT STRING_CONFIG_UNREADABLE = 27;
-constexpr UINT STRING_CONFIG_NAME_TOO_LONG = 28;
+constexpr UINT STRING_CONFIG_UNREADABLE = 29;
+constexpr UINT STRING_CONFIG_NAME_TOO_LONG = 30;
 
 // The command line named a configuration file longer than ConfigFile holds: TAVRIN refuses to
 // start rather than read another file.
@@ -162,6 +162,14 @@ void ShutDown() {
     PostQuitMessage(0);
 }
 
+// True for the resident window and the dialogs and boxes it owns, at any depth.
+bool IsOwnWindow(HWND window) {
+    constexpr int OWNER_DEPTH_LIMIT = 32;
+    for (int depth = 0; window && depth < OWNER_DEPTH_LIMIT; ++depth, window = GetParent(window))
+        if (window == ResidentWindow) return true;
+    return false;
+}
+
 void Tick() {
     ScrollTick();
     PlacementTick();
@@ -197,8 +205,10 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ACTIVATE:
         // The high word carries the minimised flag, always set for our icon: only the low word
-        // says whether the window is being activated.
-        if (LOWORD(wParam) != WA_INACTIVE) PreviousActiveWindow = reinterpret_cast<HWND>(lParam);
+        // says whether the window is being activated. A dialog of ours closing hands the
+        // activation back to us: the user's window is still the one before it.
+        if (LOWORD(wParam) != WA_INACTIVE && !IsOwnWindow(reinterpret_cast<HWND>(lParam)))
+            PreviousActiveWindow = reinterpret_cast<HWND>(lParam);
         return 0;
     case WM_QUERYOPEN:
         return 0; // the icon never opens into a window

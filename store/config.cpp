@@ -73,6 +73,25 @@ void AppendMenuEntry(const char* name, const char* settingsSection) {
     Append(&AppTable, name, value);
 }
 
+// The settings of an application (or the double-click menu) read again into its table entry,
+// its item list kept, so the hooks use at once what the Menu Definition dialog stored.
+void RefreshSettings(const char* name) {
+    SetPatternMode(&AppTable, 0);
+    const char* value = FindValue(&AppTable, name);
+    SetPatternMode(&AppTable, 1);
+    if (!value) return;
+    const char* reference = FindChar(value, '|');
+    char settings[APP_SETTINGS_SIZE];
+    const bool doubleClick = std::strcmp(name, DoubleClickMenuName()) == 0;
+    ReadKey(doubleClick ? SYSTEM_SECTION : APPS_SECTION, name, "0", settings, sizeof settings);
+    if (char* bar = FindChar(settings, '|')) *bar = 0;
+    char refreshed[APP_SETTINGS_SIZE + 16];
+    CopyWholeCharacters(refreshed, settings, sizeof refreshed);
+    std::strncat(refreshed, reference ? reference : "|0",
+                 sizeof refreshed - std::strlen(refreshed) - 1);
+    ReplaceValue(&AppTable, name, refreshed);
+}
+
 void LoadSection(const char* section, bool nested) {
     PairList* list = ItemListOf(section);
     if (!list) return;
@@ -111,6 +130,7 @@ void LoadSection(const char* section, bool nested) {
 } // namespace
 
 void LoadAllMenus();
+void LoadMenuTree(const char* section);
 
 void ReadSettings() {
     SetPatternMode(&AppTable, 1);
@@ -138,19 +158,24 @@ void LoadAllMenus() {
     ReplaceInKeyList(names, '~', ' ');
     for (const char* name = names; *name; name += std::strlen(name) + 1) {
         AppendMenuEntry(name, APPS_SECTION);
-        LoadMenuSection(name);
+        LoadMenuTree(name);
     }
     FreeKeyList(names);
     const char* doubleClick = DoubleClickMenuName();
     AppendMenuEntry(doubleClick, SYSTEM_SECTION);
-    LoadMenuSection(doubleClick);
+    LoadMenuTree(doubleClick);
+}
+
+void LoadMenuTree(const char* section) {
+    ++LoadPass;
+    LoadSection(section, false);
 }
 
 void LoadMenuSection(const char* section) {
     if (!section) return;
-    ++LoadPass;
     ProfileHoldCache(true);
-    LoadSection(section, false);
+    RefreshSettings(section);
+    LoadMenuTree(section);
     ProfileHoldCache(false);
 }
 

@@ -25,7 +25,8 @@ constexpr int ITEM_DEFINITION_SIZE = 255; // an item's definition into 255 bytes
 void ReadSettings();
 // Reloads the application table (with the double-click menu last) and every menu.
 void LoadConfig();
-// (Re)loads the menu of an application or submenu section from the file, submenus included.
+// (Re)loads the menu of an application or submenu section from the file, submenus included; for
+// an application (or the double-click menu) its settings too.
 void LoadMenuSection(const char* section);
 // Every key name of a section, each ended by a zero byte, the list ended by an empty name; null
 // when the list does not fit in 58010 bytes or no buffer can be had. Free with FreeKeyList.

@@ -25,6 +25,9 @@ constexpr int FIRST_FUNCTION_KEY_ROW = 49;
 }
 
 int KeyRowOfCode(char code) {
+    // Reading a value turns every "@" of the file into a double quote, so a hot key on the "@" row
+    // comes back with a double quote for its code character. No row has that character.
+    if (code == '"') code = '@';
     for (int row = 0; row < KEY_CODE_ROWS; ++row) {
         if (KeyCodeTable[row].code == code) return row;
     }

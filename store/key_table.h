@@ -13,7 +13,8 @@ constexpr int KEY_CODE_ROWS = 69;
 // 49-68 F1-F20 stored as "a"-"t".
 extern const KeyCodeRow KeyCodeTable[KEY_CODE_ROWS];
 
-// The first row whose code character is code; 0 when none has it.
+// The first row whose code character is code; 0 when none has it. A double quote is the "@" row:
+// that is how its code character comes back from the file.
 int KeyRowOfCode(char code);
 // The virtual key of a row: the key of the character (through VkKeyScan, shift state ignored)
 // for rows 1-48, VK_F1-VK_F20 for rows 49-68; 0 for row 0, an unknown row, or a character the

@@ -72,13 +72,70 @@ bool Same(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
+// A byte of a section name as the configuration file compares it: ASCII letters in capitals. The
+// trail byte of a double-byte character is never folded; folding walks whole characters.
+unsigned char Folded(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c;
+}
+
+template <typename Visit> void ForEachFoldedByte(std::string_view name, Visit visit) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (IsDBCSLeadByte(c) && i + 1 < name.size()) {
+            visit(c);
+            visit(static_cast<unsigned char>(name[++i]));
+        } else {
+            visit(Folded(c));
+        }
+    }
+}
+
+bool SameSectionName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    // Where the names agree so far, a lead byte is one in both: the characters line up.
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(a[i]);
+        const unsigned char d = static_cast<unsigned char>(b[i]);
+        if (IsDBCSLeadByte(c) && i + 1 < a.size()) {
+            if (c != d || a[i + 1] != b[i + 1]) return false;
+            ++i;
+        } else if (Folded(c) != Folded(d)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The submenu table's keys are section names of the file, which names a section in any case of
+// its ASCII letters: [A<X>] and [A<x>] are one section. Its keys are compared the same way, so
+// that each section has one identity in the store.
+bool SameKey(const PairList* list, const char* a, const char* b) {
+    return list == &SubmenuTable ? SameSectionName(a, b) : Same(a, b);
+}
+
 // --- Key index of the two tables -------------------------------------------------------------
 // The application and submenu tables hold one entry per menu of the file and are looked up by
 // exact name once per menu while loading, so they keep an index from each key to its first pair;
-// without it loading grows with the square of the file. Keys are views of the pairs' own texts.
-using KeyIndex = std::unordered_map<std::string_view, Pair*>;
-KeyIndex AppTableIndex;
-KeyIndex SubmenuTableIndex;
+// without it loading grows with the square of the file. Keys are views of the pairs' own texts;
+// the submenu table's index compares them as section names.
+struct KeyHash {
+    bool sectionNames;
+    std::size_t operator()(std::string_view key) const {
+        if (!sectionNames) return std::hash<std::string_view>{}(key);
+        std::size_t hash = 14695981039346656037ull; // FNV-1a of the folded bytes
+        ForEachFoldedByte(key, [&](unsigned char c) { hash = (hash ^ c) * 1099511628211ull; });
+        return hash;
+    }
+};
+struct KeyEqual {
+    bool sectionNames;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return sectionNames ? SameSectionName(a, b) : a == b;
+    }
+};
+using KeyIndex = std::unordered_map<std::string_view, Pair*, KeyHash, KeyEqual>;
+KeyIndex AppTableIndex(0, KeyHash{false}, KeyEqual{false});
+KeyIndex SubmenuTableIndex(0, KeyHash{true}, KeyEqual{true});
 
 KeyIndex* IndexOf(const PairList* list) {
     if (list == &AppTable) return &AppTableIndex;
@@ -89,7 +146,7 @@ KeyIndex* IndexOf(const PairList* list) {
 // After the indexed pair of a key is removed, the next pair with that key (if any) takes over.
 void ReindexFrom(KeyIndex& index, const PairList* list, Pair* from, const char* key) {
     for (Pair* pair = from; pair != list->end; pair = pair->next)
-        if (Same(pair->key, key)) {
+        if (SameKey(list, pair->key, key)) {
             index.emplace(std::string_view(pair->key), pair);
             return;
         }
@@ -191,7 +248,7 @@ const char* FindValue(const PairList* list, const char* text) {
     }
     for (const Pair* pair = list->head; pair != list->end; pair = pair->next) {
         const bool match =
-            list->patternMode ? MatchTitle(text, pair->key) != 0 : Same(pair->key, text);
+            list->patternMode ? MatchTitle(text, pair->key) != 0 : SameKey(list, pair->key, text);
         if (match) return pair->value;
     }
     return nullptr;
@@ -208,7 +265,7 @@ const char* FindKeyOfValue(const PairList* list, const char* value) {
 const char* ReplaceValue(PairList* list, const char* key, const char* value) {
     if (Empty(list) || !key) return nullptr;
     for (Pair* pair = list->head; pair != list->end; pair = pair->next) {
-        if (!Same(pair->key, key)) continue;
+        if (!SameKey(list, pair->key, key)) continue;
         char* copy = CopyOf(value);
         if (!copy) return nullptr;
         FreeText(pair->value);
@@ -222,7 +279,7 @@ int RemoveKey(PairList* list, const char* key) {
     if (Empty(list) || !key || !*key) return 0;
     Pair* previous = nullptr;
     for (Pair* pair = list->head; pair != list->end; previous = pair, pair = pair->next) {
-        if (!Same(pair->key, key)) continue;
+        if (!SameKey(list, pair->key, key)) continue;
         if (previous) {
             previous->next = pair->next;
         } else {

@@ -28,7 +28,9 @@ struct PairList {
 };
 
 // The application table and the submenu table: static records, usable from the start (their end
-// markers are made on first change) and never freed themselves.
+// markers are made on first change) and never freed themselves. The submenu table's keys are
+// section names and compare as the configuration file compares them, without regard to the case
+// of ASCII letters; "exactly" below means that for them.
 extern PairList AppTable;
 extern PairList SubmenuTable;
 

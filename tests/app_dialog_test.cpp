@@ -318,6 +318,29 @@ TEST_F(AppDialogTest, TheFirstLineIsNeitherCopiedNorDeletedButCanBeDefined) {
     EXPECT_STREQ(CurrentMenuName, "Notepad*");
 }
 
+// A name that sorts before the double-click menu's line goes below it: the line stays first, and
+// Copy and Delete still leave the double-click menu alone.
+TEST_F(AppDialogTest, TheDoubleClickLineStaysFirstAndIsNeverDeleted) {
+    ASSERT_TRUE(Start(WORKED_EXAMPLE));
+    OpenApplications();
+    sim::ClickControl(IDD_APPLICATIONS, ID_NEW);
+    sim::TypeInto(IDD_ADD_CURRENT, ID_NAME, "!Bang");
+    sim::PressEnter(IDD_ADD_CURRENT);
+    sim::ClickControl(IDD_APPLICATIONS, ID_NEW);
+    sim::TypeInto(IDD_ADD_CURRENT, ID_NAME, "#Hash");
+    sim::PressEnter(IDD_ADD_CURRENT);
+    ExpectRows({"(DoubleClick)", "!Bang", "#Hash", "File Manager", "Notepad*"}, "after New");
+    sim::SelectRow(IDD_APPLICATIONS, ID_LIST, "(DoubleClick)");
+    sim::ClickControl(IDD_APPLICATIONS, ID_DELETE);
+    sim::ClickControl(IDD_APPLICATIONS, ID_COPY);
+    sim::PressEscape(IDD_APPLICATIONS);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(SameLines({"dialog 2 open", "dialog 4 open", "dialog 4 end 1", "dialog 4 open",
+                           "dialog 4 end 1", "dialog 2 end 0"},
+                          DialogEvents()));
+    EXPECT_NE(File().find("[(DoubleClick)]\r\nNotepad=<EXEC NOTEPAD.EXE>"), std::string::npos);
+}
+
 TEST_F(AppDialogTest, CopyDeleteAndDefineWithoutASelectionDoNothing) {
     ASSERT_TRUE(Start(WORKED_EXAMPLE));
     OpenApplications();

@@ -16,10 +16,11 @@ namespace tv::test {
 
 using Events = std::vector<std::string>;
 
-// The events that leave TAVRIN on the command's behalf (the rest of the log is set-up noise).
+// The events that leave TAVRIN on the command's behalf (the rest of the log is set-up noise),
+// and an application's menu bar taking the keys (a tap of Alt).
 inline bool IsCommandEvent(const std::string& e) {
     for (const char* prefix : {"keydown ", "keyup ", "char ", "shellexecute ", "exitwindows ",
-                               "showwindow ", "msgbox 0x"})
+                               "showwindow ", "msgbox 0x", "menubar "})
         if (e.rfind(prefix, 0) == 0) return true;
     return e == "beep";
 }

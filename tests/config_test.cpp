@@ -374,6 +374,75 @@ TEST_F(ConfigTest, RepeatedSubmenusLoadOnceEach) {
     }
 }
 
+// The file names a section in any case of its letters: [A<X>] and [A<x>] are one section, and so
+// they are in the store. Every level names its submenu in two cases; were they two sections,
+// the load would double at every level (2^13 submenu entries here, a second at 20 levels).
+TEST_F(ConfigTest, ASectionNamedInSeveralCasesIsLoadedOncePerLevel) {
+    constexpr int LEVELS = 12;
+    std::string text = "[AppsList$$]\nA=0\n";
+    std::string section = "A";
+    for (int level = 0; level < LEVELS; ++level) {
+        text += "[" + section + "]\np=<Menu X>\nq=<Menu x>\nleaf=" + std::to_string(level) + "\n";
+        section += "<X>";
+    }
+    WriteFile(text);
+    LoadConfig();
+    // One entry for each submenu item read: two a level.
+    EXPECT_EQ(KeysOf(&SubmenuTable).size(), 2u * LEVELS);
+    std::string upper = "A";
+    std::string mixed = "A";
+    for (int level = 1; level < LEVELS; ++level) {
+        SCOPED_TRACE(level);
+        upper += "<X>";
+        mixed += level % 2 ? "<x>" : "<X>";
+        PairList* list = ItemListOf(upper.c_str());
+        EXPECT_EQ(ItemListOf(mixed.c_str()), list);
+        const Entries items = EntriesOf(list);
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(items[2].second, std::to_string(level));
+    }
+}
+
+TEST_F(ConfigTest, SubmenuSectionNamesCompareAsTheFileComparesThem) {
+    // ASCII letters without regard to case; the trail byte of a double-byte character (here "a"
+    // after the lead byte 0x83) is never folded.
+    SetActiveCodePage(932);
+    const char* sections[] = {"A<Tools>", "B<\x83"
+                                          "a>"};
+    for (const char* name : sections) {
+        char value[16] = "0|";
+        CopyText(value + 2, NewItemList(), sizeof value - 2);
+        Append(&SubmenuTable, name, value);
+    }
+    const struct {
+        const char* name;
+        int section; // index in sections, -1: none
+    } cases[] = {
+        {"A<Tools>", 0},
+        {"a<TOOLS>", 0},
+        {"A<tools>", 0},
+        {"A<Tool>", -1},
+        {"B<\x83"
+         "a>",
+         1},
+        {"b<\x83"
+         "a>",
+         1},
+        {"B<\x83"
+         "A>",
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PairList* expected = c.section < 0
+                                 ? nullptr
+                                 : ResolveItemList(FindValue(&SubmenuTable, sections[c.section]));
+        EXPECT_EQ(ItemListOf(c.name), expected);
+    }
+    EXPECT_EQ(RemoveKey(&SubmenuTable, "a<tools>"), 1);
+    EXPECT_EQ(ItemListOf("A<Tools>"), nullptr);
+}
+
 TEST_F(ConfigTest, NestingEndsAtTheLongestSectionName) {
     std::string text = "[AppsList$$]\nA=0\n";
     std::string section = "A";
@@ -769,6 +838,28 @@ TEST_F(ConfigTest, AppSettingsTextsReadBack) {
     }
 }
 
+// A hot key on the "@" row, written as the dialogs write it: the file keeps its "@", reading gives
+// a double quote in its place, and that is the "@" row again.
+TEST_F(ConfigTest, HotKeysOnTheAtRowReadBackAsWritten) {
+    WriteKey("AppsList$$", "A", "1K2@");
+    WriteKey("A", "Item", "<5@>x");
+    EXPECT_EQ(FileText(), "[AppsList$$]\r\nA=1K2@\r\n\r\n[A]\r\nItem=<5@>x\r\n");
+    LoadConfig();
+    const Entries apps = AppSettingsList();
+    ASSERT_FALSE(apps.empty());
+    const char* k = FindChar(apps[0].second.c_str(), 'K');
+    ASSERT_NE(k, nullptr);
+    EXPECT_STREQ(KeyCodeTable[KeyRowOfCode(k[2])].name, "@");
+    const Entries items = EntriesOf(ItemListOf("A"));
+    ASSERT_EQ(items.size(), 1u);
+    char modifier = 0;
+    int row = 0;
+    EXPECT_EQ(ParseHotKeyPrefix(items[0].second.c_str(), &modifier, &row), 1);
+    EXPECT_EQ(modifier, '5');
+    EXPECT_STREQ(KeyCodeTable[row].name, "@");
+    EXPECT_STREQ(CommandTextOf(items[0].second.c_str()), "x");
+}
+
 TEST_F(ConfigTest, FillListFromSectionShowsKeysInFileOrder) {
     sim::RegisterStandardControls();
     const HWND owner = nullptr;
@@ -840,6 +931,7 @@ TEST(KeyTable, HotKeyPrefixes) {
         {"<1Qzcmd", 1, '1', "Q", "cmd"},
         {"<9a>", 1, '9', "F1", ""},
         {"<2~>x", 1, '2', "(None)", "x"},
+        {"<2\">x", 1, '2', "@", "x"}, // the "@" row as reading gives it back
         {"<1", 1, '1', "(None)", ""},
         {"<", 0, '0', "(None)", "<"},
         {"", 0, '0', "(None)", ""},

@@ -104,7 +104,7 @@ TEST_F(ExecTest, ShowOptionsWorkingDirectoriesAndParameters) {
     });
 }
 
-TEST_F(ExecTest, FailuresBeepAsPartFourTwoSays) {
+TEST_F(ExecTest, AMissingOrFailedProgramBeepsAndEndsTheCommand) {
     ExpectCases({
         {"<EXEC>", {"0 beep", "0 end"}},
         {"<EXEC >", {"0 beep", "0 beep", "0 end"}},

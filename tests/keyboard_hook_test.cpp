@@ -8,6 +8,7 @@
 #include "store/menu_tree.h"
 #include "store/pair_list.h"
 
+#include <functional>
 #include <map>
 
 namespace tv::test {
@@ -32,6 +33,38 @@ class KeyboardHookTest : public PopupScenario {
         for (const std::string& e : Events({"char "}))
             text += static_cast<char>(std::stoi(e.substr(5), nullptr, 16));
         return text;
+    }
+    // A hot key pressed in a window of the given title: the pop-up it shows, as its first label
+    // (null: none), and the text of the item it runs.
+    struct HotKeyCase {
+        const char* name;
+        std::string config;
+        const char* title;
+        std::initializer_list<BYTE> modifiers;
+        BYTE key;
+        const char* menu;
+        const char* sent;
+    };
+    void ExpectHotKeyCases(std::initializer_list<HotKeyCase> cases) {
+        for (const HotKeyCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            SetUp();
+            ASSERT_TRUE(Start(c.config));
+            sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
+            Chord(c.modifiers, c.key);
+            sim::WaitMs(60);
+            if (c.menu) {
+                sim::Do("look", [&] {
+                    ASSERT_EQ(sim::OpenMenus().size(), 1u);
+                    EXPECT_EQ(sim::OpenMenus()[0][0], c.menu);
+                });
+                sim::MenuEscape();
+            }
+            sim::WaitMs(200);
+            ASSERT_TRUE(Play());
+            EXPECT_EQ(Count("trackpopupmenu"), c.menu ? 1u : 0u);
+            EXPECT_EQ(Sent(), c.sent);
+        }
     }
     // The key messages an application window received.
     static Lines Keys(HWND window) {
@@ -110,16 +143,7 @@ TEST_F(KeyboardHookTest, AnItemHotKeyRunsWhenTheLastModifierIsReleased) {
 }
 
 TEST_F(KeyboardHookTest, TheApplicationComesFirstThenItsItemsThenTheDoubleClickMenu) {
-    struct Case {
-        const char* name;
-        const char* config;
-        const char* title;
-        std::initializer_list<BYTE> modifiers;
-        BYTE key;
-        const char* menu; // the pop-up shown, as its first label; null: none
-        const char* sent; // the item's text that was sent
-    };
-    const Case cases[] = {
+    ExpectHotKeyCases({
         {"the application's hot key beats its item's",
          "[AppsList$$]\r\nNotepad*=0K2e\r\n[Notepad*]\r\nItem=<2e>@item@\r\n",
          "Notepad - A",
@@ -151,26 +175,51 @@ TEST_F(KeyboardHookTest, TheApplicationComesFirstThenItsItemsThenTheDoubleClickM
          'G',
          nullptr,
          "double"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ASSERT_TRUE(Start(c.config));
-        sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
-        Chord(c.modifiers, c.key);
-        sim::WaitMs(60);
-        if (c.menu) {
-            sim::Do("look", [&] {
-                ASSERT_EQ(sim::OpenMenus().size(), 1u);
-                EXPECT_EQ(sim::OpenMenus()[0][0], c.menu);
-            });
-            sim::MenuEscape();
-        }
-        sim::WaitMs(200);
-        ASSERT_TRUE(Play());
-        EXPECT_EQ(Count("trackpopupmenu"), c.menu ? 1u : 0u);
-        EXPECT_EQ(Sent(), c.sent);
-    }
+    });
+}
+
+// Reading a value turns the file's "@" into a double quote, also the code character of a hot key
+// on the "@" row; that is still the "@" row. ("@" is Shift+2 on the US keyboard of the simulated
+// desktop: the key 0x32.)
+TEST_F(KeyboardHookTest, HotKeysOnTheAtRowWork) {
+    const std::string config = "[AppsList$$]\r\nNotepad*=0K2@\r\n[System$$]\r\n"
+                               "(DoubleClick)=0K6@\r\n[Notepad*]\r\nItem=<6@>@at@\r\n"
+                               "[(DoubleClick)]\r\nDouble=@d@\r\n";
+    ExpectHotKeyCases({
+        {"the application's hot key",
+         config,
+         "Notepad - A",
+         {VK_CONTROL},
+         '2',
+         "Item\tCtrl+Shift+@",
+         ""},
+        {"an item's hot key", config, "Notepad - A", {VK_CONTROL, VK_SHIFT}, '2', nullptr, "at"},
+        {"the double-click menu's hot key",
+         config,
+         "Calculator",
+         {VK_CONTROL, VK_SHIFT},
+         '2',
+         "Double",
+         ""},
+    });
+}
+
+// The double-click menu is looked up by its own name, as the pop-up finds it: an application
+// whose pattern fits every title, and so also the name "(DoubleClick)", does not hide it.
+TEST_F(KeyboardHookTest, APatternThatFitsTheDoubleClickMenusNameHidesNoneOfItsHotKeys) {
+    const std::string config = "[AppsList$$]\r\n*=0\r\n[System$$]\r\n(DoubleClick)=0K6e\r\n"
+                               "[(DoubleClick)]\r\nItem=<2G>@double@\r\n";
+    ExpectHotKeyCases({
+        {"its pop-up hot key",
+         config,
+         "Notepad - A",
+         {VK_CONTROL, VK_SHIFT},
+         0x74,
+         "Item\tCtrl+G",
+         ""},
+        {"its item hot key", config, "Notepad - A", {VK_CONTROL}, 'G', nullptr, "double"},
+        {"in a window with no title", config, "", {VK_CONTROL}, 'G', nullptr, "double"},
+    });
 }
 
 // Each item hot key names the same ItemId as the item's command id in the pop-up of that menu.
@@ -258,6 +307,83 @@ TEST_F(KeyboardHookTest, NoHotKeyIsRecognisedWhileACommandRunsOrScrollModeIsOn) 
                            "WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11",
                            "WM_KEYDOWN 0x11", "WM_KEYDOWN 0x74", "WM_KEYUP 0x74", "WM_KEYUP 0x11"},
                           Keys(pad.edit)));
+}
+
+// A hot key with Alt: its key-down is discarded, so the application would see Alt go down and up
+// with nothing between, a tap of Alt, and give its menu bar the keys typed next. A neutral key
+// (0xE8, which no keyboard has) is put in the discarded key's place, once while Alt is held.
+TEST_F(KeyboardHookTest, HotKeysWithAltLeaveTheApplicationNoTapOfAlt) {
+    const std::string config = "[AppsList$$]\r\nNotepad*=0K1a\r\n[Notepad*]\r\n"
+                               "Hello=<1g>@hello@\r\nCtrl=<2G>@ctrl@\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> keys;
+        Lines events;   // user keys, TAVRIN's keys and characters, the menu, the menu bar
+        Lines received; // the notepad's key messages
+        const char* text;
+    };
+    const Case cases[] = {
+        {"an item's hot key Alt+F7",
+         [] { Chord({VK_MENU}, 0x76 /* F7 */); },
+         {"user keydown 0x12", "user keydown 0x76", "keydown 0xe8", "keyup 0xe8", "user keyup 0x76",
+          "user keyup 0x12", "char 0x68", "char 0x65", "char 0x6c", "char 0x6c", "char 0x6f",
+          "user keydown 0x41", "user keyup 0x41"},
+         {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x76",
+          "WM_SYSKEYUP 0x12", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+         "helloa"},
+        {"repeats of Alt+F7: one neutral key",
+         [] {
+             sim::KeyDown(VK_MENU);
+             sim::KeyDown(0x76 /* F7 */);
+             sim::KeyDown(0x76 /* F7 */);
+             sim::KeyUp(0x76 /* F7 */);
+             sim::KeyUp(VK_MENU);
+         },
+         {"user keydown 0x12", "user keydown 0x76", "keydown 0xe8", "keyup 0xe8",
+          "user keydown 0x76", "user keyup 0x76", "user keyup 0x12", "char 0x68", "char 0x65",
+          "char 0x6c", "char 0x6c", "char 0x6f", "user keydown 0x41", "user keyup 0x41"},
+         {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x76",
+          "WM_SYSKEYUP 0x12", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+         "helloa"},
+        {"the pop-up hot key Alt+F1 and a choice",
+         [] {
+             sim::KeyDown(VK_MENU);
+             sim::KeyDown(VK_F1);
+             sim::WaitMs(60);
+             sim::KeyUp(VK_F1);
+             sim::KeyUp(VK_MENU);
+             sim::MenuChoose({"Hello"});
+         },
+         {"user keydown 0x12", "user keydown 0x70", "keydown 0xe8", "keyup 0xe8",
+          "trackpopupmenu 0x02 512,384", "user keyup 0x70", "user keyup 0x12", "char 0x68",
+          "char 0x65", "char 0x6c", "char 0x6c", "char 0x6f", "user keydown 0x41",
+          "user keyup 0x41"},
+         {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x12",
+          "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+         "helloa"},
+        {"a hot key without Alt needs no neutral key",
+         [] { Chord({VK_CONTROL}, 'G'); },
+         {"user keydown 0x11", "user keydown 0x47", "user keyup 0x47", "user keyup 0x11",
+          "char 0x63", "char 0x74", "char 0x72", "char 0x6c", "user keydown 0x41",
+          "user keyup 0x41"},
+         {"WM_KEYDOWN 0x11", "WM_KEYUP 0x47", "WM_KEYUP 0x11", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+         "ctrla"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(Start(config));
+        sim::Notepad pad = sim::StartNotepad("Notepad - A");
+        c.keys();
+        sim::WaitMs(100);
+        sim::KeyPress('A'); // the user types on
+        sim::WaitMs(100);
+        ASSERT_TRUE(Play());
+        EXPECT_TRUE(SameLines(
+            c.events, Events({"user", "keydown", "keyup", "char", "trackpopupmenu", "menubar"})));
+        EXPECT_TRUE(SameLines(c.received, Keys(pad.edit)));
+        EXPECT_EQ(sim::EditText(pad.edit), c.text);
+    }
 }
 
 TEST_F(KeyboardHookTest, ACommandSuspendedForeverCanBeReplacedByAHotKey) {

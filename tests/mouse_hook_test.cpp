@@ -72,6 +72,9 @@ TEST_F(MouseHookTest, RightClicksRequestThePopupWhereTheSwitchesAllowIt) {
         {"no application: double click", "0", "1", 1, CLIENT, true, calculator, true, true},
         {"no application, double-click menu's switch off", "7", "0", 1, CLIENT, false, calculator,
          false, false},
+        // An application "(*" whose pattern fits the name "(DoubleClick)" is not its entry.
+        {"no application: the double-click menu's own switches, not those of a pattern",
+         "0\r\n(*=1", "0", 1, CLIENT, false, calculator, false, false},
         {"neither entry (loading failed)", "7", "7", 1, CAPTION, false,
          [](const sim::Notepad&) { Clear(&AppTable); }, false, false},
         {"an iconic window", "0", "0", 1, CAPTION, false,

@@ -1,4 +1,5 @@
 // Window placement on the simulated desktop: new main windows moved to their saved position.
+#include "commands/exec.h"
 #include "hooks/hooks.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_paths.h"

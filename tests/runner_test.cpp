@@ -36,6 +36,11 @@ struct Case {
 void ExpectCases(const std::vector<Case>& cases, const sim::Notepad& pad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
+        // Escape first, as the user would, takes the keys back from the menu bar when the case
+        // before ended with a tap of Alt.
+        sim::InjectKey(VK_ESCAPE, false);
+        sim::InjectKey(VK_ESCAPE, true);
+        sim::PumpApplications();
         SendMessage(pad.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
         EXPECT_TRUE(SameEvents(c.expected, PlayDirect(c.command)));
         if (c.text) {
@@ -77,6 +82,22 @@ TEST(KeywordTable, HasTheFiftyThreeRowsInOrder) {
     EXPECT_EQ(KeywordTable[52].handler, &YesNoCommand);
 }
 
+TEST(SimKeyboard, VkKeyScanOfControlCharacters) {
+    // The key and shift state (high byte: 1 Shift, 2 Ctrl) that makes each character on the US
+    // layout of the simulated desktop.
+    const struct {
+        char character;
+        WORD key;
+    } cases[] = {
+        {'\x01', 0x0241}, {'\x1a', 0x025a}, {'\b', 0x0008}, {'\t', 0x0009},   {'\n', 0x020d},
+        {'\r', 0x000d},   {'\x1b', 0x001b}, {'\0', 0x0332}, {'\x7f', 0x0208}, {'\x80', 0xffff},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.character)));
+        EXPECT_EQ(VkKeyScan(c.character), c.key);
+    }
+}
+
 TEST_F(RunnerTest, LatchingAndReleaseOfModifiers) {
     ExpectCases(
         {
@@ -88,7 +109,6 @@ TEST_F(RunnerTest, LatchingAndReleaseOfModifiers) {
               "2 keyup 0x12", "2 end"}},
             {"<ALT><F4>",
              {"0 keydown 0x12", "1 keydown 0x73", "1 keyup 0x73", "1 keyup 0x12", "1 end"}},
-            {"<ALT><ALT>", {"0 keydown 0x12", "1 keyup 0x12", "1 end"}},
             {"<SHIFT><END>x",
              {"0 keydown 0x10", "1 keydown 0x23", "1 keyup 0x23", "2 keydown 0x58", "2 keyup 0x58",
               "2 keyup 0x10", "2 end"},
@@ -119,6 +139,10 @@ TEST_F(RunnerTest, LatchingAndReleaseOfModifiers) {
             // <<: the character "<", which releases.
             {"<ALT><<",
              {"0 keydown 0x12", "1 keydown 0xbc", "1 keyup 0xbc", "1 keyup 0x12", "1 end"}},
+            // Alt pressed and released with nothing between is a tap of Alt: the notepad's menu
+            // bar takes the keys after it.
+            {"<ALT><ALT>",
+             {"0 keydown 0x12", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"", "1 end"}},
         },
         pad);
 }
@@ -157,6 +181,12 @@ TEST_F(RunnerTest, CharactersKeysAndKeywords) {
               "2 keyup 0x7c", "3 keydown 0x83", "3 keyup 0x83", "3 end"}},
             // ">" outside a token is a character like any other.
             {">", {"0 keydown 0xbe", "0 keyup 0xbe", "0 end"}, "."},
+            // A line feed is typed with the Enter key (Ctrl+Enter makes it; the Ctrl is not
+            // pressed), a carriage return too.
+            {"a\nb\r",
+             {"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0x0d", "1 keyup 0x0d", "2 keydown 0x42",
+              "2 keyup 0x42", "3 keydown 0x0d", "3 keyup 0x0d", "3 end"},
+             "a\r\nb\r\n"},
             // An empty command ends at once without any event.
             {"", {"0 end"}},
         },
@@ -180,11 +210,16 @@ TEST_F(RunnerTest, EveryFailureBeepsEndsAndReleases) {
             {"<CTRL><SHIFT><FOO>",
              {"0 keydown 0x11", "1 keydown 0x10", "2 beep", "2 keyup 0x11", "2 keyup 0x10",
               "2 end"}},
-            {"<ALT>\"open", {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 end"}},
+            // Alt latched and released by the failure with nothing between: a tap of Alt.
+            {"<ALT>\"open",
+             {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"",
+              "1 end"}},
             {"<SHIFT><WAIT>x", {"0 keydown 0x10", "1 beep", "1 keyup 0x10", "1 end"}},
             {"<CTRL><EXEC nosuch.exe>x",
              {"0 keydown 0x11", "1 beep", "1 beep", "1 keyup 0x11", "1 end"}},
-            {"<ALT><ACTIVE Clock>x", {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 end"}},
+            {"<ALT><ACTIVE Clock>x",
+             {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"",
+              "1 end"}},
             {"<SHIFT><", {"0 keydown 0x10", "1 beep", "1 keyup 0x10", "1 end"}},
             {"<CTRL><YESNO>x",
              {"0 keydown 0x11", "1 msgbox 0x04 TAVRIN: Do Command?", "1 beep", "1 keyup 0x11",
@@ -264,10 +299,30 @@ TEST_F(RunnerTest, WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld) {
     // Suspended until another command is started.
     EXPECT_TRUE(SameEvents({"0 keydown 0x59", "0 keyup 0x59", "0 end"}, PlayDirect("y")));
 
-    Start("<WAIT 99999999999>");
-    EXPECT_EQ(WaitTicks, static_cast<DWORD>(2u * static_cast<DWORD>(99999999999ull)));
-    Start("<WAIT 4294967295>");
-    EXPECT_EQ(WaitTicks, 4294967294u);
+    // A number beyond the range in which twice it keeps its meaning is held at its limit: a
+    // positive one waits the longest there is, a negative one stays a suspension; both wait for
+    // years and let the hooks recognise triggers. Wrapped, 2147483648 would wait no tick at all
+    // and a long number some number of ticks that its last digits decide.
+    const struct {
+        const char* command;
+        DWORD ticks;
+    } held[] = {
+        {"<WAIT 2147483647>", 4294967294u},
+        {"<WAIT 2147483648>", 4294967294u},
+        {"<WAIT 4294967295>", 4294967294u},
+        {"<WAIT 99999999999999999999>", 4294967294u},
+        {"<WAIT 0099999999999999999999>", 4294967294u},
+        {"<WAIT -1073741824>", 2147483648u},
+        {"<WAIT -1073741825>", 2147483648u},
+        {"<WAIT -2147483648>", 2147483648u},
+        {"<WAIT -99999999999999999999>", 2147483648u},
+    };
+    for (const auto& c : held) {
+        SCOPED_TRACE(c.command);
+        Start(c.command);
+        EXPECT_EQ(WaitTicks, c.ticks);
+        EXPECT_FALSE(CommandBlocksTriggers());
+    }
 
     // Neither scroll mode nor an open box lets the wait count down.
     Start("<WAIT 1>x");

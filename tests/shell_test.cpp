@@ -305,6 +305,13 @@ TEST_F(ShellTest, IconDoesNotOpenAndActivationIsRemembered) {
     sim::Notepad other = sim::StartNotepad("Notepad - OTHER.TXT");
     SetActiveWindow(other.frame);
     EXPECT_EQ(PreviousActiveWindow, pad.frame);
+    // A dialog of ours that closes gives the activation back to the icon: the window the user
+    // worked in stays the one remembered.
+    SetActiveWindow(ResidentWindow);
+    sim::ChooseSystemMenu(ResidentWindow, "About TAVRIN...");
+    sim::PressEscape(IDD_ABOUT);
+    ASSERT_TRUE(sim::Resume().scriptEnded);
+    EXPECT_EQ(PreviousActiveWindow, other.frame);
 }
 
 TEST_F(ShellTest, SystemMenuCommandsReachTheirTargets) {
@@ -318,10 +325,9 @@ TEST_F(ShellTest, SystemMenuCommandsReachTheirTargets) {
     sim::ChooseSystemMenu(ResidentWindow, "Define Menu  (S)...");
     sim::PressEscape(IDD_APPLICATIONS);
     ASSERT_TRUE(sim::Resume().scriptEnded);
-    std::vector<std::string> expected = {"winhelp TAVRIN.HLP 3 0", "dialog 1 open",
-                                         "dialog 1 end 0",         "dialog 13 open",
-                                         "dialog 13 end 0",        "dialog 2 open",
-                                         "dialog 2 end 0"};
+    std::vector<std::string> expected = {
+        "winhelp TAVRIN.HLP 3 0", "dialog 1 open", "dialog 1 end 0", "dialog 13 open",
+        "dialog 13 end 0",        "dialog 2 open", "dialog 2 end 0"};
     std::vector<std::string> got;
     for (const std::string& e : sim::EventsSince(mark))
         if (e.rfind("winhelp", 0) == 0 || e.rfind("dialog ", 0) == 0) got.push_back(e);

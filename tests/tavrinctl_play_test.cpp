@@ -75,6 +75,8 @@ TEST_F(TavrinctlPlayTest, PrintsTheEventsWithTheirTicks) {
         // An item definition's hot-key prefix is skipped, as when the item runs.
         {{"--lang", "en", "play", "<2G>q"}, "0 keydown 0x51\n0 keyup 0x51\n0 end\n", "text: q\n"},
         {{"--lang", "en", "play", ""}, "0 end\n", "text: \n"},
+        // A line feed is typed with the Enter key.
+        {{"--lang", "en", "play", "\n"}, "0 keydown 0x0d\n0 keyup 0x0d\n0 end\n", "text: \r\n\n"},
         // Japanese: the default texts in Shift-JIS.
         {{"--lang", "ja", "play", "<MSG>"},
          "0 msgbox \x8e\xc0\x8d\x73\x82\xb5\x82\xdc\x82\xb7\x2e\n0 end\n",

@@ -20,6 +20,7 @@
 //   post <title> <message> <wparam>  posts a message to the window (numbers)
 //   menu-shown                       whether a pop-up menu is on screen
 //   rect <title>                     the window's rectangle: left top right bottom
+//   move <title> <x> <y>             moves the window's top-left corner (an icon too)
 //   key-down <vk>                    succeeds while the key (a number) is down system-wide
 //   first-line <title>               the first visible line of the window's edit box
 //   tavrin <request>                 asks TAVRIN: sysmenu, popup, hooks, drop-hooks
@@ -330,6 +331,14 @@ int Run(const std::vector<std::string>& args) {
         Print(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
               " " + std::to_string(r.bottom) + "\n");
         return 0;
+    }
+    if (command == "move") {
+        HWND window = FindTitled(Wide(arg(1)));
+        if (!window) return 1;
+        const int x = std::atoi(arg(2).c_str()), y = std::atoi(arg(3).c_str());
+        return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+                   ? 0
+                   : 1;
     }
     if (command == "first-line") {
         HWND window = FindTitled(Wide(arg(1)));

@@ -67,7 +67,7 @@ struct Window {
     HICON icon = nullptr;       // icon statics: the picture shown
 };
 
-enum class ModalKind { None, MessageBox, Menu, Dialog };
+enum class ModalKind { None, MessageBox, Menu, Dialog, OpenFile };
 
 // One open modal loop: a message box, a tracked menu or a dialog.
 struct ModalFrame {
@@ -257,6 +257,12 @@ Notepad StartNotepad(const std::string& title, RECT rect = {100, 100, 600, 500})
 HWND StartAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
                     RECT rect, bool activate = true);
 std::string EditText(HWND edit);
+// The menu bar's keyboard interface of the simulated applications, for each input message a
+// task retrieves after the hooks: a tap of Alt (Alt down while no other key is, and up with no
+// other key going down between) logs "menubar on TITLE" and gives the window's menu bar the key
+// messages that follow, which the application then never gets, until Escape or Alt ("menubar off
+// TITLE") or a click. True when the menu bar takes the message.
+bool MenuBarTakes(int task, const MSG& msg);
 // The messages a simulated application's window received, as "WM_KEYDOWN 0x41", "WM_CHAR 0x61".
 const std::vector<std::string>& Received(HWND window);
 void ResetApps();
@@ -279,6 +285,9 @@ LRESULT CompanionFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 // "vscroll CODE" / "hscroll CODE".
 HWND CreateAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
                      RECT rect, HWND parent = nullptr, int task = 0);
+// Forgets every created window's records and numbers their tasks from the start again (ResetApps
+// calls it).
+void ResetCreatedWindows();
 // A main window with both scroll bars, made with CreateAppWindow.
 HWND StartScrollWindow(const std::string& title, RECT rect);
 int TaskOf(HWND window);
@@ -572,5 +581,30 @@ constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 // === end of dialogs ==============================================================================
+
+// === The open-file dialog and the program behind a window (sim_common_dialogs.cpp) ===========
+// GetOpenFileName logs "getopenfilename TITLE|DIRECTORY|FILTER|...|INDEX|FLAGS" and runs a modal
+// loop (ModalKind::OpenFile) that the script answers; then "getopenfilename-answer PATH" or
+// "getopenfilename-cancel".
+struct OpenFileRequest {
+    HWND owner = nullptr;
+    std::string title;
+    std::string initialDirectory;
+    std::vector<std::string> filters; // descriptions and patterns, in order
+    DWORD filterIndex = 0;
+    DWORD flags = 0;
+    DWORD fileBufferSize = 0;
+    DWORD fileTitleBufferSize = 0;
+};
+// What the program asked for in its last GetOpenFileName.
+const OpenFileRequest& LastOpenFileRequest();
+// Chooses the file of this full DOS path (with OFN_FILEMUSTEXIST it must be on the disk).
+void AnswerOpenFile(const std::string& path);
+void CancelOpenFile();
+// The program file of a task's windows: task 0 is C:\TAVRIN\TAVRIN.EXE, a notepad without one set
+// here C:\WINDOWS\NOTEPAD.EXE, programs that ShellExecute started their own file; others none.
+void SetTaskModule(int task, const std::string& path);
+void ResetCommonDialogs(); // called by ResetApps
+// === end of the open-file dialog ===============================================================
 
 } // namespace tv::sim

@@ -10,6 +10,15 @@ namespace {
 std::map<HWND, std::vector<std::string>> received;
 int nextTask = 1;
 
+// The keyboard interface of an application's menu bar, per task: Alt pressed alone and released
+// with no other key going down between (as the application retrieves its keys) is a tap of Alt,
+// which gives the menu bar the keys that follow until Escape, Alt or a click takes them back.
+struct MenuBarState {
+    bool altAlone = false; // Alt went down, and no other key since
+    HWND active = nullptr; // the window whose menu bar has the keys
+};
+std::map<int, MenuBarState> menuBars;
+
 const char* NameOf(UINT message) {
     switch (message) {
     case WM_KEYDOWN:
@@ -87,11 +96,52 @@ Window NewTopLevel(const std::string& className, const std::string& title, std::
 }
 } // namespace
 
+bool MenuBarTakes(int task, const MSG& msg) {
+    if (task <= 0) return false;
+    MenuBarState& bar = menuBars[task];
+    const UINT m = msg.message;
+    const bool keyDown = m == WM_KEYDOWN || m == WM_SYSKEYDOWN;
+    const bool keyUp = m == WM_KEYUP || m == WM_SYSKEYUP;
+    const bool press = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_NCLBUTTONDOWN ||
+                       m == WM_NCRBUTTONDOWN;
+    const BYTE vk = static_cast<BYTE>(msg.wParam);
+    if (bar.active) {
+        if (!keyDown && !keyUp && !press) return false;
+        if (press || (keyDown && (vk == VK_ESCAPE || vk == VK_MENU))) {
+            Log("menubar off \"" + TitleOf(bar.active) + "\"");
+            bar = MenuBarState{};
+            return !press; // the click itself goes on to the window
+        }
+        return true;
+    }
+    if (press) {
+        bar.altAlone = false;
+    } else if (keyDown && vk == VK_MENU) {
+        // A repeat keeps what the first press began; Ctrl or Shift held makes no tap of Alt.
+        if (!(static_cast<DWORD>(msg.lParam) & (1u << 30)))
+            bar.altAlone = !KeyStateDown(VK_CONTROL) && !KeyStateDown(VK_SHIFT);
+    } else if (keyDown) {
+        bar.altAlone = false;
+    } else if (keyUp && vk == VK_MENU && bar.altAlone) {
+        bar.altAlone = false;
+        const HWND top = TopLevelOf(msg.hwnd);
+        if (Window* w = Find(top); w && w->hasMenuBar) {
+            bar.active = top;
+            Log("menubar on \"" + w->title + "\"");
+            return true;
+        }
+    }
+    return false;
+}
+
 void ResetApps() {
     received.clear();
+    menuBars.clear();
     nextTask = 1;
+    ResetCreatedWindows();
     D().hooks.push_back(HookRecord{WH_CALLWNDPROC, SentCharacterObserver});
     ResetSystem();
+    ResetCommonDialogs();
 }
 
 HWND StartAppWindow(const std::string& className, const std::string& title, std::uint32_t style,

@@ -22,6 +22,8 @@ std::string KindName(ModalKind kind) {
         return "a menu";
     case ModalKind::Dialog:
         return "a dialog";
+    case ModalKind::OpenFile:
+        return "the open-file dialog";
     default:
         return "nothing modal";
     }
@@ -446,6 +448,7 @@ void PumpApplications() {
             if (queued.input && !FilterInputMessage(msg)) continue;
             if (HasHook(WH_GETMESSAGE))
                 CallHooks(WH_GETMESSAGE, 0, 0, reinterpret_cast<LPARAM>(&msg));
+            if (queued.input && MenuBarTakes(task, msg)) continue;
             tv::TranslateMessage(&msg);
             tv::DispatchMessage(&msg);
             break; // queues may have changed

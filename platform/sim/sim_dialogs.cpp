@@ -52,8 +52,12 @@ std::string Upper(std::string text) {
     return text;
 }
 
+// A text in double quotes, its line breaks and tabs shown as \r, \n and \t.
 std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
+    return out + "\"";
 }
 
 bool ClassIs(const Window& w, const char* name) {
@@ -864,6 +868,8 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
             return -1;
         }
 
+    // A dialog below keeps its focus for when it is active again.
+    if (DialogState* below = StateOf(D().active)) SaveFocus(*below);
     DialogState state;
     state.templateId = templateId;
     state.owner = TopLevelOf(owner);

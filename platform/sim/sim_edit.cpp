@@ -206,19 +206,22 @@ bool ReplaceSelection(HWND window, std::string insert, bool keepToLimit, bool cu
             insert = Cut(insert, room);
         }
     }
-    std::string text = w->title.substr(0, from) + insert + w->title.substr(to);
-    if (keepToLimit && !Fits(*w, text)) {
-        NotifyParent(window, EN_MAXTEXT);
-        return false;
+    const std::uint32_t scrolls = Multiline(*w) ? ES_AUTOVSCROLL : ES_AUTOHSCROLL;
+    if (keepToLimit && !(w->style & scrolls)) {
+        // Only a box that does not scroll has to try the text first.
+        if (!Fits(*w, w->title.substr(0, from) + insert + w->title.substr(to))) {
+            NotifyParent(window, EN_MAXTEXT);
+            return false;
+        }
+    }
+    const bool changes = !insert.empty() || from != to;
+    if (changes) {
+        w->title.replace(from, to - from, insert);
+        w->caret = w->anchor = from + insert.size();
+        Invalidate(window);
     }
     if (refused) NotifyParent(window, EN_MAXTEXT);
-    w = Find(window);
-    if (!w) return false;
-    if (insert.empty() && from == to) return true;
-    w->title = std::move(text);
-    w->caret = w->anchor = from + insert.size();
-    Invalidate(window);
-    NotifyParent(window, EN_CHANGE);
+    if (changes) NotifyParent(window, EN_CHANGE);
     return true;
 }
 

@@ -170,13 +170,13 @@ WORD VkKeyScan(char ch) {
     const unsigned char c = static_cast<unsigned char>(ch);
     KeyOfChar k = UsKeyOf(c);
     if (k.vk != 0xFF) return static_cast<WORD>(k.vk | (k.shift ? 0x100 : 0));
-    // The control characters that Ctrl with a key makes (high byte 2: Ctrl, 3: Ctrl+Shift).
+    // The control characters that Ctrl with a key makes (high byte 2: Ctrl, 3: Ctrl+Shift). A
+    // line feed is Ctrl+Enter, not Ctrl+J.
+    if (c == 0x0A) return 0x020D;
     if (c >= 1 && c <= 26) return static_cast<WORD>(0x200 | ('A' + c - 1));
     switch (c) {
     case 0x00:
         return 0x0332; // Ctrl+Shift+2
-    case 0x0A:
-        return 0x020D; // Ctrl+Enter
     case 0x1C:
         return 0x02DC; // Ctrl+backslash
     case 0x1D:

@@ -13,7 +13,8 @@ struct CreatedRecord {
     std::map<std::pair<UINT, int>, int> scrolls; // (message, code) -> count
 };
 std::map<HWND, CreatedRecord> created;
-int nextCreatedTask = 1000; // apart from the tasks of the other simulated applications
+constexpr int FIRST_CREATED_TASK = 1000; // apart from the tasks of the other simulated applications
+int nextCreatedTask = FIRST_CREATED_TASK;
 
 std::string Line(const char* name, WPARAM wParam) {
     return std::string(name) + " " + Hex2(static_cast<unsigned>(wParam & 0xFFFF));
@@ -90,6 +91,11 @@ HWND CreateAppWindow(const std::string& className, const std::string& title, std
                     0};
     tv::SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
     return handle;
+}
+
+void ResetCreatedWindows() {
+    created.clear();
+    nextCreatedTask = FIRST_CREATED_TASK;
 }
 
 HWND StartScrollWindow(const std::string& title, RECT rect) {

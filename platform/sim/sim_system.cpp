@@ -188,6 +188,7 @@ HWND StartProgram(const std::string& program, const std::string& document, int s
             StartAppWindow(className, title, WS_OVERLAPPEDWINDOW, {140, 140, 540, 440}, activate);
     }
     Window* w = Find(frame);
+    SetTaskModule(w->task, program);
     switch (show) {
     case SW_HIDE:
         w->visible = false;

@@ -123,6 +123,7 @@
 #undef GetMessage
 #undef GetModuleFileName
 #undef GetModuleHandle
+#undef GetOpenFileName
 #undef GetPrivateProfileInt
 #undef GetPrivateProfileString
 #undef GetProfileInt
@@ -225,6 +226,9 @@
 #undef MapVirtualKey
 #undef MessageBox
 #undef NULL_BRUSH
+#undef OFN_FILEMUSTEXIST
+#undef OFN_HIDEREADONLY
+#undef OFN_PATHMUSTEXIST
 #undef OF_EXIST
 #undef PostMessage
 #undef RegisterClass

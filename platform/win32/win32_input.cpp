@@ -37,18 +37,21 @@ bool heldByUs[256] = {};
 } // namespace
 
 namespace win32 {
+void SendKeyRelease(BYTE vk) {
+    ::INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, 0));
+    input.ki.dwFlags = KEYEVENTF_KEYUP | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+    input.ki.dwExtraInfo = kMarkProgramKey;
+    ::SendInput(1, &input, sizeof input);
+}
+
 void ReleaseInjectedKeys() {
     for (int vk = 0; vk < 256; ++vk) {
         if (!heldByUs[vk]) continue;
         heldByUs[vk] = false;
-        ::INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = static_cast<WORD>(vk);
-        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(static_cast<UINT>(vk), 0));
-        input.ki.dwFlags =
-            KEYEVENTF_KEYUP | (IsExtendedKey(static_cast<BYTE>(vk)) ? KEYEVENTF_EXTENDEDKEY : 0);
-        input.ki.dwExtraInfo = kMarkProgramKey;
-        ::SendInput(1, &input, sizeof input);
+        SendKeyRelease(static_cast<BYTE>(vk));
     }
 }
 } // namespace win32

@@ -66,6 +66,8 @@ extern ::HWND emulatedCapture;
 
 // Sends the release of every key that our injected presses still hold down.
 void ReleaseInjectedKeys();
+// One key release, marked as ours (the keyboard adapter does not show it to the program).
+void SendKeyRelease(BYTE vk);
 
 // --- Low-level hook context --------------------------------------------------------------------
 // Non-zero while the program's hook procedures run inside a low-level hook or event callback:

@@ -46,6 +46,15 @@ int GetMenuItemCount(HMENU menu) {
     return ::GetMenuItemCount(Native(menu));
 }
 
+namespace {
+bool RunningUnderWine() {
+    static const bool wine =
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+} // namespace
+
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                     const RECT* rect) {
     (void)reserved;
@@ -66,8 +75,20 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     // The chosen command types into the application that was active before the menu: it must be
     // the foreground window again, with its focus back, before the first key is sent.
     if (previous && previous != ownerWindow && ::IsWindow(previous)) {
-        if (!BringToForeground(previous))
+        if (!BringToForeground(previous)) {
             ::OutputDebugStringW(L"TAVRIN: the system refused to give the foreground back\n");
+        } else {
+            // Under Wine the keys the user types follow the X input focus, which only a window's
+            // own thread moves, when it sets its focus. Coming back to the front with its focus
+            // where it was, the application sets none, and the X focus stays on our window,
+            // which then gets the keys. WM_ACTIVATE makes it set its focus (DefWindowProc).
+            if (RunningUnderWine()) {
+                DWORD_PTR ignored;
+                ::SendMessageTimeoutW(previous, WM_ACTIVATE, WA_ACTIVE,
+                                      reinterpret_cast<LPARAM>(ownerWindow), SMTO_ABORTIFHUNG, 500,
+                                      &ignored);
+            }
+        }
         SyncWithWindowThread(previous);
     }
     return result;

@@ -402,11 +402,29 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     return Ours(::ChildWindowFromPoint(Native(parent), {point.x, point.y}));
 }
 
+namespace {
+// Of the coordinates value + k * 65536, the one within 32768 of the middle of [origin, origin +
+// extent).
+LONG NearestTo(LONG value, int origin, int extent) {
+    const LONG middle = origin + extent / 2;
+    return middle + static_cast<std::int16_t>(static_cast<std::uint16_t>(value - middle));
+}
+} // namespace
+
+// The program has client coordinates from mouse messages, two 16-bit words as in Windows 3.1.
+// Those of a window far off the screen do not fit them: Win32 keeps a minimised window at
+// (-32000, -32000), where a point right of x 775 is more than 32767 to the right of its client
+// area. The point the program hands back stands for the screen point that its words give modulo
+// 65536 nearest the screen, which is where any mouse message was; on a window on the screen
+// that is the plain result.
 BOOL ClientToScreen(HWND window, POINT* point) {
     if (!point) return FALSE;
     ::POINT p{point->x, point->y};
     if (!::ClientToScreen(Native(window), &p)) return FALSE;
-    *point = {p.x, p.y};
+    *point = {NearestTo(p.x, ::GetSystemMetrics(SM_XVIRTUALSCREEN),
+                        ::GetSystemMetrics(SM_CXVIRTUALSCREEN)),
+              NearestTo(p.y, ::GetSystemMetrics(SM_YVIRTUALSCREEN),
+                        ::GetSystemMetrics(SM_CYVIRTUALSCREEN))};
     return TRUE;
 }
 
@@ -438,6 +456,10 @@ BOOL EnumWindows(WNDENUMPROC_T proc, LPARAM param) {
 
 BOOL EnableWindow(HWND window, BOOL enable) {
     return ::EnableWindow(Native(window), enable);
+}
+
+BOOL IsWindowEnabled(HWND window) {
+    return ::IsWindowEnabled(Native(window));
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,0 +1,331 @@
+// The item editor on the simulated desktop: the hot-key prefix split off and put back, the limits
+// of caption and command, the key buttons, the program browser and Select Window.
+#include "tests/menu_dialog_harness.h"
+
+#include "dialogs/dialogs.h"
+#include "resources/resources.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace tv::test {
+namespace {
+
+const char* const ONE_MENU = "[AppsList$$]\r\n"
+                             "Notepad*=0\r\n"
+                             "\r\n"
+                             "[Notepad*]\r\n"
+                             "Save=<Alt>FS\r\n";
+
+class ItemDialogTest : public MenuDialogScenario {
+  protected:
+    // The Add Menu Item dialog of Notepad*'s menu, with a caption typed.
+    static void OpenAdd(const std::string& caption = "New") {
+        OpenMenu("Notepad*");
+        sim::ClickControl(MENU, menu::ADD);
+        if (!caption.empty()) sim::TypeInto(ADD_ITEM, editor::CAPTION, caption);
+    }
+    // OK in the editor, then Close of the menu dialogs.
+    static void ConfirmAndClose(int dialog) {
+        sim::ClickControl(dialog, IDOK);
+        CloseMenu();
+    }
+    static void ExpectCommand(int dialog, const std::string& command) {
+        sim::InDialog(dialog, "the command box", [command](HWND d) {
+            EXPECT_EQ(sim::Control(d, editor::COMMAND).text, command);
+            EXPECT_TRUE(sim::Control(d, editor::COMMAND).focused);
+        });
+    }
+    // The definition stored for a caption of Notepad*'s menu.
+    std::string Stored(const std::string& caption) const {
+        for (const std::string& line : Section("Notepad*"))
+            if (line.rfind(caption + "=", 0) == 0) return line.substr(caption.size() + 1);
+        return "(none)";
+    }
+};
+
+TEST_F(ItemDialogTest, EditSplitsTheHotKeyPrefixOffAndPutsItBack) {
+    struct Case {
+        const char* definition;
+        bool alt, ctrl, shift;
+        const char* key;
+        const char* command;
+        std::function<void()> changes;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"<6e><Enter>", false, true, true, "F5", "<Enter>", [] {}, "<6e><Enter>"},
+        {"<Alt>FS", false, false, false, "(None)", "<Alt>FS",
+         [] {
+             sim::ClickControl(EDIT_ITEM, editor::CTRL);
+             sim::ChooseComboRow(EDIT_ITEM, editor::HOT_KEY, "S");
+         },
+         "<2S><Alt>FS"},
+        // A third character that the key table lacks shows no key; OK drops the prefix.
+        {"<2~>abc", false, true, false, "(None)", "abc", [] {}, "abc"},
+        {"abc", false, false, false, "(None)", "abc",
+         [] { sim::ClickControl(EDIT_ITEM, editor::ALT); }, "abc"},
+        {"x", false, false, false, "(None)", "x",
+         [] { sim::ChooseComboRow(EDIT_ITEM, editor::HOT_KEY, "F5"); }, "<0e>x"},
+        // The fourth character is not examined; a prefix cut short leaves an empty command.
+        {"<1Qz", true, false, false, "Q", "", [] {}, "<1Q>"},
+        {"<5", true, false, true, "(None)", "", [] {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        SetUp();
+        ASSERT_TRUE(Start(std::string("[AppsList$$]\r\nNotepad*=0\r\n[Notepad*]\r\nItem=") +
+                          c.definition + "\r\n"));
+        OpenMenu("Notepad*");
+        sim::DoubleClickRow(MENU, menu::ITEMS, "Item");
+        sim::InDialog(EDIT_ITEM, "look", [&](HWND dialog) {
+            EXPECT_EQ(sim::Control(dialog, editor::CAPTION).text, "Item");
+            EXPECT_EQ(sim::Control(dialog, editor::ALT).checked, c.alt);
+            EXPECT_EQ(sim::Control(dialog, editor::CTRL).checked, c.ctrl);
+            EXPECT_EQ(sim::Control(dialog, editor::SHIFT).checked, c.shift);
+            EXPECT_EQ(sim::Control(dialog, editor::HOT_KEY).text, c.key);
+            EXPECT_EQ(sim::Control(dialog, editor::COMMAND).text, c.command);
+        });
+        c.changes();
+        ConfirmAndClose(EDIT_ITEM);
+        ASSERT_TRUE(Play());
+        EXPECT_EQ(Stored("Item"), c.stored);
+        EXPECT_EQ(ItemsInMemory("Notepad*"), (Lines{std::string("Item=") + c.stored}));
+    }
+}
+
+TEST_F(ItemDialogTest, ACaptionOf79AndACommandOf250CharactersAreStoredWhole) {
+    ASSERT_TRUE(Start(ONE_MENU));
+    const std::string caption(79, 'c');
+    const std::string command = "\"" + std::string(248, 'x') + "\"";
+    OpenAdd(caption + "++");
+    sim::TypeInto(ADD_ITEM, editor::COMMAND, command + "++");
+    sim::ClickControl(ADD_ITEM, editor::CTRL);
+    sim::ChooseComboRow(ADD_ITEM, editor::HOT_KEY, "F1");
+    sim::InDialog(ADD_ITEM, "the limits", [&](HWND dialog) {
+        EXPECT_EQ(sim::Control(dialog, editor::CAPTION).text, caption);
+        EXPECT_EQ(sim::Control(dialog, editor::COMMAND).text, command);
+    });
+    ConfirmAndClose(ADD_ITEM);
+    ASSERT_TRUE(Play());
+    std::string stored = command;
+    std::replace(stored.begin(), stored.end(), '"', '@');
+    EXPECT_EQ(Section("Notepad*").back(), caption + "=<2a>" + stored);
+    EXPECT_EQ(ItemsInMemory("Notepad*").back(), caption + "=<2a>" + command);
+}
+
+TEST_F(ItemDialogTest, ATakenCaptionIsRefusedAndHelpStaysOnAdd) {
+    ASSERT_TRUE(Start(ONE_MENU));
+    OpenAdd("SAVE");
+    sim::ClickControl(ADD_ITEM, IDOK);
+    sim::AnswerMessageBox("Same Name Exist.", IDOK);
+    sim::ClickControl(ADD_ITEM, editor::HELP);
+    sim::PressEscape(ADD_ITEM);
+    sim::SelectRow(MENU, menu::ITEMS, "Save");
+    sim::ClickControl(MENU, menu::EDIT);
+    sim::ClickControl(EDIT_ITEM, editor::HELP);
+    sim::PressEscape(EDIT_ITEM);
+    CloseMenu();
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Events({"winhelp"}), (Lines{"winhelp TAVRIN.HLP 1 4", "winhelp TAVRIN.HLP 1 5"}));
+    EXPECT_EQ(Section("Notepad*"), (Lines{"Save=<Alt>FS"}));
+}
+
+TEST_F(ItemDialogTest, TextsTheFileCannotKeepAreRefusedWithTheDialogOpen) {
+    ASSERT_TRUE(Start(ONE_MENU));
+    const std::string before = ConfigText();
+    OpenAdd("A=B");
+    sim::ClickControl(ADD_ITEM, IDOK);
+    sim::AnswerMessageBox(
+        "\"A=B\" cannot be stored in the configuration file: a name may not be empty, contain "
+        "\"=\" or a line break, begin with \"[\" or \";\", nor begin or end with a blank or a tab.",
+        IDOK);
+    sim::ReplaceText(ADD_ITEM, editor::CAPTION, "Two lines");
+    sim::TypeInto(ADD_ITEM, editor::COMMAND, "one\ntwo");
+    sim::ClickControl(ADD_ITEM, IDOK);
+    sim::AnswerMessageBox(
+        "The command cannot be stored in the configuration file with a line break in it.", IDOK);
+    sim::InDialog(ADD_ITEM, "still open with the texts", [](HWND dialog) {
+        EXPECT_EQ(sim::Control(dialog, editor::CAPTION).text, "Two lines");
+    });
+    sim::PressEscape(ADD_ITEM);
+    CloseMenu();
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(ConfigText(), before);
+    EXPECT_EQ(ItemsInMemory("Notepad*"), (Lines{"Save=<Alt>FS"}));
+}
+
+TEST_F(ItemDialogTest, KeyButtonsTypeTheirKeyNamesAtTheCaret) {
+    ASSERT_TRUE(Start(ONE_MENU));
+    OpenAdd();
+    sim::TypeInto(ADD_ITEM, editor::COMMAND, "abcXYZdef");
+    sim::SelectText(ADD_ITEM, editor::COMMAND, 3, 6);
+    sim::ClickControl(ADD_ITEM, editor::ENTER);
+    ExpectCommand(ADD_ITEM, "abc<Enter>def");
+    sim::ReplaceText(ADD_ITEM, editor::COMMAND, "");
+    const std::pair<int, const char*> buttons[] = {
+        {104, "<Alt>"},   {105, "<Ctrl>"},   {106, "<Shift>"},    {107, "<Up>"},
+        {108, "<Down>"},  {109, "<Left>"},   {110, "<Right>"},    {111, "<Tab>"},
+        {114, "<Enter>"}, {115, "<PageUp>"}, {116, "<PageDown>"}, {117, "<ESC>"},
+        {118, "<Space>"}, {119, "<Home>"},   {120, "<End>"},      {121, "<BS>"},
+    };
+    std::string typed;
+    for (const auto& [id, text] : buttons) {
+        sim::ClickControl(ADD_ITEM, id);
+        typed += text;
+    }
+    ExpectCommand(ADD_ITEM, typed);
+    ConfirmAndClose(ADD_ITEM);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Stored("New"), typed);
+}
+
+TEST_F(ItemDialogTest, TextTypedByAButtonPastTheLimitIsRefusedByTheBox) {
+    ASSERT_TRUE(Start(ONE_MENU));
+    OpenAdd();
+    const std::string command(248, 'y');
+    sim::TypeInto(ADD_ITEM, editor::COMMAND, command);
+    sim::ClickControl(ADD_ITEM, editor::ENTER);
+    ExpectCommand(ADD_ITEM, command + "<E");
+    sim::PressEscape(ADD_ITEM);
+    sim::PressEscape(MENU);
+    sim::ClickControl(APPLICATIONS, 101);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Stored("New"), "(none)");
+}
+
+TEST_F(ItemDialogTest, TheProgramBrowserCancelledTypesNothing) {
+    ASSERT_TRUE(Start(ONE_MENU));
+    OpenAdd();
+    sim::TypeInto(ADD_ITEM, editor::COMMAND, "abc");
+    sim::ClickControl(ADD_ITEM, editor::EXEC);
+    sim::CancelOpenFile();
+    ExpectCommand(ADD_ITEM, "abc");
+    sim::InDialog(ADD_ITEM, "what the browser was asked", [](HWND dialog) {
+        const sim::OpenFileRequest& r = sim::LastOpenFileRequest();
+        EXPECT_EQ(r.owner, dialog);
+        EXPECT_EQ(r.title, "Select Executable File");
+        EXPECT_EQ(r.initialDirectory, "C:\\WINDOWS");
+        EXPECT_EQ(r.filters,
+                  (Lines{"Program", "*.EXE;*.COM;*.PIF;*.BAT", "All Files(*.*)", "*.*"}));
+        EXPECT_EQ(r.filterIndex, 1u);
+        EXPECT_EQ(r.flags, 0x1804u);
+        EXPECT_EQ(r.fileBufferSize, 256u);
+        EXPECT_EQ(r.fileTitleBufferSize, 256u);
+    });
+    ConfirmAndClose(ADD_ITEM);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Stored("New"), "abc");
+}
+
+TEST_F(ItemDialogTest, TheJapaneseBrowserGetsItsFilterPairsWhole) {
+    ASSERT_TRUE(Start(ONE_MENU, "/J"));
+    const int add = ADD_ITEM + 1000;
+    OpenMenu("Notepad*", 1);
+    sim::ClickControl(MENU + 1000, menu::ADD);
+    sim::TypeInto(add, editor::CAPTION, "J");
+    sim::ClickControl(add, editor::EXEC);
+    sim::CancelOpenFile();
+    sim::InDialog(add, "what the browser was asked", [](HWND) {
+        // The filter string split at its last character, which no Shift-JIS character hides.
+        const std::string filter = ResourceString(1016);
+        Lines parts;
+        for (std::size_t at = 0; at < filter.size();) {
+            const std::size_t bar = filter.find('|', at);
+            parts.push_back(filter.substr(at, bar - at));
+            at = bar + 1;
+        }
+        EXPECT_EQ(sim::LastOpenFileRequest().filters, parts);
+        EXPECT_EQ(sim::LastOpenFileRequest().title, ResourceString(1017));
+    });
+    sim::PressEscape(add);
+    sim::PressEscape(MENU + 1000);
+    sim::PressEscape(APPLICATIONS + 1000);
+    ASSERT_TRUE(Play());
+}
+
+TEST_F(ItemDialogTest, AChosenProgramTypesAnExecCommand) {
+    ASSERT_TRUE(Start(ONE_MENU));
+    sim::AddStandardFiles();
+    OpenAdd();
+    sim::TypeInto(ADD_ITEM, editor::COMMAND, "x");
+    sim::ClickControl(ADD_ITEM, editor::EXEC);
+    sim::AnswerOpenFile("C:\\WINDOWS\\NOTEPAD.EXE");
+    ExpectCommand(ADD_ITEM, "x<Exec C:\\WINDOWS\\NOTEPAD.EXE>");
+    ConfirmAndClose(ADD_ITEM);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Stored("New"), "x<Exec C:\\WINDOWS\\NOTEPAD.EXE>");
+}
+
+TEST_F(ItemDialogTest, SelectWindowListsTheVisibleTitledWindowsAndTypesActive) {
+    ASSERT_TRUE(Start(ONE_MENU));
+    sim::MakeNotepad("Notepad - README.TXT", {100, 100, 600, 500}, false);
+    HWND calc =
+        sim::StartAppWindow("Calc", "Calculator", WS_OVERLAPPEDWINDOW, {10, 10, 200, 200}, false);
+    sim::SetTaskModule(sim::TaskOf(calc), "C:\\WINDOWS\\CALC.EXE");
+    HWND hidden =
+        sim::StartAppWindow("Hidden", "Hidden", WS_OVERLAPPEDWINDOW, {0, 0, 50, 50}, false);
+    ShowWindow(hidden, SW_HIDE);
+    sim::StartAppWindow("Untitled", "", WS_OVERLAPPEDWINDOW, {0, 0, 50, 50}, false);
+    HWND twins[2];
+    for (int i = 0; i < 2; ++i) {
+        twins[i] = sim::StartAppWindow("Twin", "Twin", WS_OVERLAPPEDWINDOW, {0, 0, 50, 50}, false);
+        sim::SetTaskModule(sim::TaskOf(twins[i]), i == 0 ? "C:\\A.EXE" : "C:\\B.EXE");
+    }
+    // Either row of two windows of one title gives the program of the one enumerated first.
+    const auto first = std::find_if(sim::D().zOrder.begin(), sim::D().zOrder.end(),
+                                    [&](HWND w) { return w == twins[0] || w == twins[1]; });
+    const std::string twinModule = *first == twins[0] ? "C:\\A.EXE" : "C:\\B.EXE";
+
+    OpenAdd();
+    sim::ClickControl(ADD_ITEM, editor::ACTIVE);
+    sim::InDialog(SELECT_WINDOW, "the list", [](HWND dialog) {
+        const Lines rows = Rows(dialog, 101);
+        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return lstrcmpi(a.c_str(), b.c_str()) < 0;
+        }));
+        for (const char* title : {"Notepad - README.TXT", "Calculator", "Add Menu Item"})
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), title), 1) << title;
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "Twin"), 2);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "Hidden"), 0);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), ""), 0);
+        EXPECT_EQ(sim::Control(dialog, 101).selection, -1);
+    });
+    sim::PressEnter(SELECT_WINDOW); // nothing selected: a beep, and the dialog stays
+    sim::DoubleClickRow(SELECT_WINDOW, 101, "Notepad - README.TXT");
+    ExpectCommand(ADD_ITEM, "<Active \"Notepad*\" C:\\WINDOWS\\NOTEPAD.EXE>");
+    sim::ReplaceText(ADD_ITEM, editor::COMMAND, "");
+    sim::ClickControl(ADD_ITEM, editor::ACTIVE);
+    sim::SelectRow(SELECT_WINDOW, 101, "Calculator");
+    sim::ClickControl(SELECT_WINDOW, IDOK);
+    ExpectCommand(ADD_ITEM, "<Active \"Calculator\" C:\\WINDOWS\\CALC.EXE>");
+    sim::ReplaceText(ADD_ITEM, editor::COMMAND, "");
+    sim::ClickControl(ADD_ITEM, editor::ACTIVE);
+    sim::SelectRow(SELECT_WINDOW, 101, 0); // a row chosen, then Cancel
+    sim::PressEscape(SELECT_WINDOW);
+    ExpectCommand(ADD_ITEM, "");
+    sim::ClickControl(ADD_ITEM, editor::ACTIVE);
+    sim::InDialog(SELECT_WINDOW, "WindowChoice starts empty",
+                  [](HWND) { EXPECT_STREQ(WindowChoice, ""); });
+    sim::DoubleClickRow(SELECT_WINDOW, 101, "Twin");
+    ExpectCommand(ADD_ITEM, "<Active \"Twin\" " + twinModule + ">");
+    ConfirmAndClose(ADD_ITEM);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Count("beep"), 1u);
+    EXPECT_EQ(Stored("New"), "<Active @Twin@ " + twinModule + ">");
+}
+
+TEST(WordBreakProc, TheWholeCommandIsOneWord) {
+    char text[] = "<Exec C:\\WINDOWS\\NOTEPAD.EXE> and more";
+    const int length = static_cast<int>(sizeof text - 1);
+    for (int position : {0, 5, length}) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(WORDBREAKPROC(text, position, length, WB_LEFT), 0);
+        EXPECT_EQ(WORDBREAKPROC(text, position, length, WB_RIGHT), length);
+        EXPECT_EQ(WORDBREAKPROC(text, position, length, WB_ISDELIMITER), 0);
+        EXPECT_EQ(WORDBREAKPROC(text, position, length, 7), 0);
+    }
+}
+
+} // namespace
+} // namespace tv::test

@@ -1,0 +1,1161 @@
+// Dialogs on the simulated desktop: the modal loop, the dialog manager's keys, the controls and
+// their notifications, and the user's steps with the screen they describe when they fail.
+#include "platform/sim/sim.h"
+#include "resources/resources.h"
+#include "tests/popup_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tv {
+namespace {
+
+using test::Lines;
+using test::SameLines;
+
+constexpr int TEST_DIALOG = 9001;
+constexpr int SMALL_DIALOG = 9002; // no default button, no OK button, no tab stop
+constexpr int BOXES_DIALOG = 9003; // edit boxes of several kinds
+constexpr std::uint32_t SHOWN = WS_CHILD | WS_VISIBLE;
+
+sim::TestDialog TestTemplate() {
+    return {
+        TEST_DIALOG,
+        "Test Dialog",
+        {
+            // The frame comes first so that only its letting the mouse through lets 101 be
+            // clicked.
+            {120, "Rimframe", SHOWN | 1, 8, 8, 104, 16, ""},
+            {101, "EDIT", SHOWN | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 100, 12, ""},
+            {102, "EDIT",
+             SHOWN | WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, 10, 30,
+             100, 30, ""},
+            {103, "LISTBOX", SHOWN | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_SORT | LBS_NOTIFY,
+             120, 10, 70, 35, ""},
+            {104, "LISTBOX", SHOWN | WS_BORDER | WS_VSCROLL, 120, 50, 70, 20, ""},
+            {105, "COMBOBOX", SHOWN | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 10, 65, 80, 60,
+             ""},
+            {106, "BUTTON", SHOWN | WS_TABSTOP | BS_CHECKBOX, 100, 65, 60, 10, "Check"},
+            {107, "BUTTON", SHOWN | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 10, 95, 40, 10,
+             "One"},
+            {108, "BUTTON", SHOWN | BS_AUTORADIOBUTTON, 55, 95, 40, 10, "Two"},
+            {109, "BUTTON", SHOWN | BS_AUTORADIOBUTTON, 100, 95, 40, 10, "Three"},
+            {110, "BUTTON", SHOWN | WS_TABSTOP | WS_GROUP, 150, 95, 40, 14, "Ask"},
+            {-1, "STATIC", SHOWN, 10, 112, 40, 8, "&Label:"},
+            {-1, "STATIC", SHOWN | SS_ICON, 60, 110, 20, 20, "ICON_1"},
+            {1, "BUTTON", SHOWN | WS_TABSTOP | BS_DEFPUSHBUTTON, 20, 130, 40, 14, "OK"},
+            {2, "BUTTON", SHOWN | WS_TABSTOP, 70, 130, 40, 14, "Cancel"},
+            {8, "BUTTON", SHOWN | WS_TABSTOP, 120, 130, 40, 14, "Help"},
+        },
+        0,
+        200,
+        150};
+}
+
+sim::TestDialog SmallTemplate() {
+    return {SMALL_DIALOG,
+            "Small",
+            {{-1, "STATIC", SHOWN, 5, 5, 90, 8, "Nothing here"},
+             {3, "BUTTON", SHOWN, 30, 20, 40, 14, "Go"}},
+            0,
+            100,
+            40};
+}
+
+// Characters a line: (dialog units × 2 − frame − scroll bar) / 8 pixels.
+sim::TestDialog BoxesTemplate() {
+    const std::uint32_t box = SHOWN | WS_BORDER | WS_TABSTOP;
+    return {
+        BOXES_DIALOG,
+        "Boxes",
+        {
+            {201, "EDIT", box, 10, 10, 20, 12, ""}, // 4 characters, no scrolling
+            {202, "EDIT", box | ES_MULTILINE | ES_AUTOVSCROLL, 10, 30, 40, 40, ""}, // 9 a line
+            {203, "EDIT", box | ES_MULTILINE, 60, 30, 40, 20, ""}, // 9 a line, 2 lines
+            {204, "EDIT", box | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 110, 30, 40, 40, ""},
+            {1, "BUTTON", SHOWN | WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 80, 40, 14, "OK"},
+        },
+        0,
+        160,
+        100};
+}
+
+// --- A dialog procedure that records its commands -----------------------------------------------
+
+// WM_COMMAND as the procedure got it: "ID notification", the notification by name; "!" at the
+// end when lParam is not the control's window.
+Lines commands;
+// The test's own handling, asked first; FALSE leaves the message to the defaults below.
+std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> handler;
+BOOL initAnswer = TRUE; // the answer to WM_INITDIALOG when the handler leaves it
+HWND initialFocusParameter = nullptr;
+
+std::string NotificationName(HWND control, int code) {
+    char cls[32] = "";
+    GetClassName(control, cls, sizeof cls);
+    const std::string c = cls;
+    if (c == "Edit") {
+        switch (code) {
+        case EN_CHANGE:
+            return "change";
+        case EN_SETFOCUS:
+            return "setfocus";
+        case EN_KILLFOCUS:
+            return "killfocus";
+        case EN_MAXTEXT:
+            return "maxtext";
+        }
+    } else if (c == "ListBox") {
+        switch (code) {
+        case LBN_SELCHANGE:
+            return "selchange";
+        case LBN_DBLCLK:
+            return "dblclk";
+        case LBN_SETFOCUS:
+            return "setfocus";
+        case LBN_KILLFOCUS:
+            return "killfocus";
+        }
+    } else if (c == "ComboBox") {
+        switch (code) {
+        case CBN_SELCHANGE:
+            return "selchange";
+        case CBN_SETFOCUS:
+            return "setfocus";
+        case CBN_KILLFOCUS:
+            return "killfocus";
+        case CBN_DROPDOWN:
+            return "dropdown";
+        case CBN_CLOSEUP:
+            return "closeup";
+        }
+    } else if (code == BN_CLICKED) {
+        return "clicked"; // a button, or a command without a control (IDOK from Enter)
+    }
+    return std::to_string(code);
+}
+
+BOOL TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) initialFocusParameter = reinterpret_cast<HWND>(wParam);
+    if (message == WM_COMMAND) {
+        const int id = static_cast<short>(LOWORD(wParam));
+        HWND control = GetDlgItem(dialog, id);
+        std::string line = std::to_string(id) + " " + NotificationName(control, HIWORD(wParam));
+        if (lParam != reinterpret_cast<LPARAM>(control)) line += " !";
+        commands.push_back(line);
+    }
+    if (handler)
+        if (BOOL answer = handler(dialog, message, wParam, lParam)) return answer;
+    switch (message) {
+    case WM_INITDIALOG:
+        return initAnswer;
+    case WM_COMMAND:
+        if (wParam == IDOK || wParam == IDCANCEL) {
+            EndDialog(dialog, static_cast<int>(wParam));
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+// The commands without the focus coming and going.
+Lines CommandsWithoutFocus() {
+    Lines out;
+    for (const std::string& line : commands)
+        if (line.find("setfocus") == std::string::npos &&
+            line.find("killfocus") == std::string::npos)
+            out.push_back(line);
+    return out;
+}
+
+class SimDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sim::Reset();
+        SetActiveCodePage(1252);
+        commands.clear();
+        handler = nullptr;
+        initAnswer = TRUE;
+        initialFocusParameter = nullptr;
+        LoadLibrary("TAVRIN.DLL"); // the frame class
+        sim::AddTestDialog(TestTemplate());
+        sim::AddTestDialog(SmallTemplate());
+        sim::AddTestDialog(BoxesTemplate());
+        mark = sim::D().events.size();
+    }
+    void TearDown() override {
+        handler = nullptr;
+        SetActiveCodePage(1252);
+    }
+
+    static sim::RunResult Open(int id = TEST_DIALOG, HWND owner = nullptr) {
+        return sim::Run([=] { return DialogBox(nullptr, id, owner, TestDialogProc); });
+    }
+
+    // The dialog, message-box and user lines of the log since the test began.
+    Lines Shown(std::initializer_list<const char*> prefixes = {"dialog ", "msgbox", "beep"}) const {
+        Lines out;
+        for (const std::string& e : sim::EventsSince(mark))
+            for (const char* prefix : prefixes)
+                if (e.rfind(prefix, 0) == 0) {
+                    out.push_back(e);
+                    break;
+                }
+        return out;
+    }
+
+    std::size_t mark = 0;
+};
+
+std::string Text(HWND dialog, int id) {
+    char buffer[512];
+    GetDlgItemText(dialog, id, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::pair<DWORD, DWORD> Selection(HWND dialog, int id) {
+    DWORD start = 0, end = 0;
+    SendDlgItemMessage(dialog, id, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                       reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+BOOL OnInit(UINT message, const std::function<void()>& init) {
+    if (message == WM_INITDIALOG) init();
+    return FALSE;
+}
+
+// --- The modal loop
+// -------------------------------------------------------------------------------
+
+TEST_F(SimDialogTest, EachWayOfClosingGivesItsCommandAndResult) {
+    struct Case {
+        const char* name;
+        int dialog;
+        std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> handling;
+        std::function<void()> steps;
+        int result;
+        Lines commands;
+        Lines shown;
+    };
+    const auto disable = [](int id) {
+        return [id](HWND d, UINT m, WPARAM, LPARAM) {
+            return OnInit(m, [&] { EnableWindow(GetDlgItem(d, id), FALSE); });
+        };
+    };
+    const Case cases[] = {
+        {"Enter presses the default button",
+         TEST_DIALOG,
+         nullptr,
+         [] { sim::PressEnter(TEST_DIALOG); },
+         IDOK,
+         {"1 clicked"},
+         {}},
+        {"Escape sends IDCANCEL",
+         TEST_DIALOG,
+         nullptr,
+         [] { sim::PressEscape(TEST_DIALOG); },
+         IDCANCEL,
+         {"2 clicked"},
+         {}},
+        {"Close on the system menu sends IDCANCEL",
+         TEST_DIALOG,
+         nullptr,
+         [] { sim::CloseBySystemMenu(TEST_DIALOG); },
+         IDCANCEL,
+         {"2 clicked"},
+         {}},
+        {"a click on OK",
+         TEST_DIALOG,
+         nullptr,
+         [] { sim::ClickControl(TEST_DIALOG, 1); },
+         IDOK,
+         {"1 clicked"},
+         {}},
+        {"the dialog named by its caption",
+         TEST_DIALOG,
+         nullptr,
+         [] { sim::PressEscape("Test Dialog"); },
+         IDCANCEL,
+         {"2 clicked"},
+         {}},
+        {"Enter presses the push button that has the focus",
+         TEST_DIALOG,
+         nullptr,
+         [] {
+             sim::ClickControl(TEST_DIALOG, 8);
+             sim::PressEnter(TEST_DIALOG);
+             sim::PressEscape(TEST_DIALOG);
+         },
+         IDCANCEL,
+         {"8 clicked", "8 clicked", "2 clicked"},
+         {}},
+        {"Enter in a one-line box",
+         TEST_DIALOG,
+         nullptr,
+         [] {
+             sim::TypeInto(TEST_DIALOG, 101, "x");
+             sim::PressEnter(TEST_DIALOG);
+         },
+         IDOK,
+         {"101 change", "1 clicked"},
+         {}},
+        {"Enter in a multi-line box without ES_WANTRETURN",
+         TEST_DIALOG,
+         nullptr,
+         [] {
+             sim::TypeInto(TEST_DIALOG, 102, "x");
+             sim::PressEnter(TEST_DIALOG);
+         },
+         IDOK,
+         {"102 change", "1 clicked"},
+         {}},
+        {"Escape in a multi-line box",
+         TEST_DIALOG,
+         nullptr,
+         [] {
+             sim::TypeInto(TEST_DIALOG, 102, "x");
+             sim::PressEscape(TEST_DIALOG);
+         },
+         IDCANCEL,
+         {"102 change", "2 clicked"},
+         {}},
+        {"Enter without a default button sends IDOK",
+         SMALL_DIALOG,
+         nullptr,
+         [] { sim::PressEnter(SMALL_DIALOG); },
+         IDOK,
+         {"1 clicked"},
+         {}},
+        {"Enter does nothing while the default button is disabled",
+         TEST_DIALOG,
+         disable(1),
+         [] {
+             sim::PressEnter(TEST_DIALOG);
+             sim::PressEscape(TEST_DIALOG);
+         },
+         IDCANCEL,
+         {"2 clicked"},
+         {}},
+        {"Close beeps while Cancel is disabled",
+         TEST_DIALOG,
+         disable(2),
+         [] {
+             sim::CloseBySystemMenu(TEST_DIALOG);
+             sim::ClickControl(TEST_DIALOG, 1);
+         },
+         IDOK,
+         {"1 clicked"},
+         {"beep"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        handler = c.handling;
+        c.steps();
+        sim::RunResult r = Open(c.dialog);
+        ASSERT_TRUE(r.returned) << r.failure;
+        EXPECT_EQ(r.exitCode, c.result);
+        EXPECT_TRUE(SameLines(c.commands, CommandsWithoutFocus()));
+        Lines shown = {"dialog " + std::to_string(c.dialog) + " open"};
+        shown.insert(shown.end(), c.shown.begin(), c.shown.end());
+        shown.push_back("dialog " + std::to_string(c.dialog) + " end " + std::to_string(c.result));
+        EXPECT_TRUE(SameLines(shown, Shown()));
+        EXPECT_EQ(sim::TopDialog(), nullptr);
+    }
+}
+
+TEST_F(SimDialogTest, TheFirstTabStopHasTheFocusUnlessTheProcedureSetsItself) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> init;
+        BOOL answer;
+        int focus;
+        std::pair<DWORD, DWORD> selection; // of 101
+    };
+    const Case cases[] = {
+        {"TRUE: the first tab stop, its text selected",
+         [](HWND d) { SetDlgItemText(d, 101, "abc"); },
+         TRUE,
+         101,
+         {0, 3}},
+        {"FALSE after setting the focus",
+         [](HWND d) { SetFocus(GetDlgItem(d, 103)); },
+         FALSE,
+         103,
+         {0, 0}},
+        {"TRUE with the first tab stop disabled",
+         [](HWND d) { EnableWindow(GetDlgItem(d, 101), FALSE); },
+         TRUE,
+         102,
+         {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        initAnswer = c.answer;
+        handler = [&c](HWND d, UINT m, WPARAM, LPARAM) { return OnInit(m, [&] { c.init(d); }); };
+        int focus = 0;
+        std::pair<DWORD, DWORD> selection;
+        HWND first = nullptr;
+        sim::InDialog(TEST_DIALOG, "look at the focus", [&](HWND d) {
+            focus = GetDlgCtrlID(GetFocus());
+            selection = Selection(d, 101);
+            first = GetDlgItem(d, 101);
+        });
+        sim::PressEscape(TEST_DIALOG);
+        sim::RunResult r = Open();
+        ASSERT_TRUE(r.returned) << r.failure;
+        EXPECT_EQ(focus, c.focus);
+        EXPECT_EQ(selection, c.selection);
+        EXPECT_EQ(initialFocusParameter, first) << "wParam of WM_INITDIALOG: the first tab stop";
+    }
+}
+
+TEST_F(SimDialogTest, DialogBoxThatCannotOrNeedNotRunItsLoop) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int dialog;
+        int result;
+        Lines shown;
+    };
+    const Case cases[] = {
+        {"ended while being opened",
+         [] {
+             handler = [](HWND d, UINT m, WPARAM, LPARAM) {
+                 return OnInit(m, [&] { EndDialog(d, 7); });
+             };
+         },
+         TEST_DIALOG,
+         7,
+         {"dialog 9001 end 7"}},
+        {"no such template", [] {}, 9999, -1, {"dialog 9999 missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.prepare();
+        sim::RunResult r = Open(c.dialog);
+        ASSERT_TRUE(r.returned) << r.failure;
+        EXPECT_EQ(r.exitCode, c.result);
+        EXPECT_TRUE(SameLines(c.shown, Shown()));
+        EXPECT_EQ(sim::FindWindowByTitle("Test Dialog"), nullptr);
+    }
+    // Without TAVRIN.DLL the "Rimframe" controls cannot be made, as on Windows.
+    SetUp();
+    sim::D().classes.erase("RIMFRAME");
+    sim::RunResult r = Open();
+    EXPECT_EQ(r.exitCode, -1);
+    EXPECT_TRUE(SameLines({"dialog 9001 fails: no window class \"Rimframe\""}, Shown()));
+}
+
+// A window of the program: counts its ticks and a private message, as the resident window gets
+// them.
+int ownerTicks = 0;
+int ownerPrivate = 0;
+LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER) ++ownerTicks;
+    if (message == WM_USER + 1000) ++ownerPrivate;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+HWND MakeOwner() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "TestOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("TestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300,
+                              200, nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(owner);
+    GetSystemMenu(owner, FALSE);
+    ownerTicks = ownerPrivate = 0;
+    SetTimer(owner, 1, 50, nullptr);
+    return owner;
+}
+
+TEST_F(SimDialogTest, TheOwnerWaitsDisabledWhileItsTicksAndMessagesGoOn) {
+    HWND owner = MakeOwner();
+    bool enabledInside = true;
+    HWND activeInside = nullptr;
+    sim::WaitMs(500);
+    sim::Do("post a private message", [owner] { PostMessage(owner, WM_USER + 1000, 0, 0); });
+    sim::InDialog(TEST_DIALOG, "look at the owner", [&](HWND d) {
+        enabledInside = IsWindowEnabled(owner) != FALSE;
+        activeInside = GetActiveWindow() == d ? d : nullptr;
+    });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open(TEST_DIALOG, owner);
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_FALSE(enabledInside);
+    EXPECT_NE(activeInside, nullptr);
+    EXPECT_EQ(ownerTicks, 10);
+    EXPECT_EQ(ownerPrivate, 1);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(GetFocus(), owner);
+
+    // A disabled window's system menu cannot be opened.
+    sim::ChooseSystemMenu(owner, "Close\tAlt+F4");
+    sim::RunResult blocked = Open(TEST_DIALOG, owner);
+    EXPECT_NE(blocked.failure.find("is disabled"), std::string::npos) << blocked.failure;
+}
+
+TEST_F(SimDialogTest, MessageBoxesAndDialogsOpenAboveADialog) {
+    handler = [](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
+        if (m != WM_COMMAND) return FALSE;
+        if (w == 110) {
+            const int answer = MessageBox(d, "Sure?", "TAVRIN", MB_YESNO);
+            SetDlgItemText(d, 101, answer == IDYES ? "yes" : "no");
+            return TRUE;
+        }
+        if (w == 8) {
+            DialogBox(nullptr, SMALL_DIALOG, d, TestDialogProc);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    std::string answerShown;
+    bool outerEnabled = true;
+    int focusAfter = 0;
+    sim::ClickControl(TEST_DIALOG, 110);
+    sim::AnswerMessageBox("Sure?", IDYES);
+    sim::ClickControl(TEST_DIALOG, 8);
+    sim::InDialog(SMALL_DIALOG, "look at the dialog below",
+                  [&](HWND small) { outerEnabled = IsWindowEnabled(GetParent(small)) != FALSE; });
+    sim::PressEscape(SMALL_DIALOG);
+    sim::InDialog(TEST_DIALOG, "look at the answer", [&](HWND d) {
+        answerShown = Text(d, 101);
+        focusAfter = GetDlgCtrlID(GetFocus());
+    });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(answerShown, "yes");
+    EXPECT_FALSE(outerEnabled);
+    EXPECT_EQ(focusAfter, 8) << "the focus comes back to where it was";
+    EXPECT_TRUE(SameLines({"dialog 9001 open", "msgbox 0x04 TAVRIN: Sure?", "msgbox-answer 6",
+                           "dialog 9002 open", "dialog 9002 end 2", "dialog 9001 end 2"},
+                          Shown()));
+}
+
+TEST_F(SimDialogTest, AStepThatMeetsAnotherScreenSaysWhatIsOnIt) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> init;
+        std::function<void()> steps;
+        std::vector<std::string> said;
+    };
+    const auto none = [](HWND) {};
+    const Case cases[] = {
+        {"another dialog",
+         none,
+         [] { sim::ClickControl(SMALL_DIALOG, 3); },
+         {"\"click 3 in dialog 9002\" expects dialog 9002, but the screen shows:",
+          "open: a dialog: dialog 9001 \"Test Dialog\"", "101 Edit \"\", focus",
+          "103 ListBox rows [], none selected", "106 Button \"Check\", check box, unchecked",
+          "1 Button \"OK\", default push button", "-1 Static \"ICON_1\", icon",
+          "120 Rimframe \"\""}},
+        {"another caption", none, [] { sim::PressEnter("Other"); }, {"expects dialog \"Other\""}},
+        {"a message box on top",
+         none,
+         [] {
+             sim::ClickControl(TEST_DIALOG, 110);
+             sim::ClickControl(TEST_DIALOG, 1);
+         },
+         {"needs a dialog", "open: a message box: TAVRIN: Sure?", "open: a dialog: dialog 9001"}},
+        {"another message box",
+         none,
+         [] {
+             sim::ClickControl(TEST_DIALOG, 110);
+             sim::AnswerMessageBox("Delete it?", IDYES);
+         },
+         {"finds another message box", "TAVRIN: Sure?"}},
+        {"nothing more to do",
+         none,
+         [] {},
+         {"the script ran out while the screen shows:", "dialog 9001"}},
+        {"a disabled button",
+         [](HWND d) { EnableWindow(GetDlgItem(d, 8), FALSE); },
+         [] { sim::ClickControl(TEST_DIALOG, 8); },
+         {"control 8 is disabled", "8 Button \"Help\", push button, disabled"}},
+        {"a hidden button",
+         [](HWND d) { ShowWindow(GetDlgItem(d, 110), SW_HIDE); },
+         [] { sim::ClickControl(TEST_DIALOG, 110); },
+         {"control 110 is hidden"}},
+        {"no such control",
+         none,
+         [] { sim::ClickControl(TEST_DIALOG, 555); },
+         {"the dialog has no control 555"}},
+        {"a static lets the mouse through",
+         none,
+         [] { sim::ClickControl(TEST_DIALOG, -1); },
+         {"the mouse reaches the window \"Test Dialog\" (#32770), not control -1"}},
+        {"no such row",
+         none,
+         [] { sim::SelectRow(TEST_DIALOG, 103, "Nope"); },
+         {"control 103 has no \"Nope\""}},
+        {"text into a list box",
+         none,
+         [] { sim::TypeInto(TEST_DIALOG, 103, "x"); },
+         {"control 103 is a ListBox, not a Edit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        handler = [&c](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
+            if (m == WM_INITDIALOG) c.init(d);
+            if (m == WM_COMMAND && w == 110) MessageBox(d, "Sure?", "TAVRIN", MB_YESNO);
+            return FALSE;
+        };
+        c.steps();
+        sim::RunResult r = Open();
+        ASSERT_FALSE(r.failure.empty());
+        for (const std::string& part : c.said)
+            EXPECT_NE(r.failure.find(part), std::string::npos) << part << "\nin:\n" << r.failure;
+        EXPECT_EQ(sim::FindWindowByTitle("Test Dialog"), nullptr) << "the failed dialog is gone";
+        EXPECT_EQ(sim::TopDialog(), nullptr);
+    }
+
+    // A dialog step when no dialog is open at all.
+    SetUp();
+    sim::PressEnter(TEST_DIALOG);
+    sim::RunResult r = sim::Run([] {
+        MSG msg;
+        return GetMessage(&msg, nullptr, 0, 0);
+    });
+    EXPECT_NE(r.failure.find("\"press Enter in dialog 9001\" needs a dialog"), std::string::npos)
+        << r.failure;
+}
+
+// --- Edit boxes ----------------------------------------------------------------------------------
+
+TEST_F(SimDialogTest, TheLimitHoldsForTypingAndReplacingButNotForTextTheProgramSets) {
+    handler = [](HWND d, UINT m, WPARAM, LPARAM) {
+        return OnInit(m, [&] { SendDlgItemMessage(d, 101, EM_LIMITTEXT, 5, 0); });
+    };
+    std::string typed, set, typedAfterSet, replaced;
+    sim::TypeInto(TEST_DIALOG, 101, "abcdefg");
+    sim::InDialog(TEST_DIALOG, "typed", [&](HWND d) {
+        typed = Text(d, 101);
+        SetDlgItemText(d, 101, "0123456789");
+        set = Text(d, 101);
+    });
+    sim::TypeInto(TEST_DIALOG, 101, "x");
+    sim::InDialog(TEST_DIALOG, "replaced", [&](HWND d) {
+        typedAfterSet = Text(d, 101);
+        SetDlgItemText(d, 101, "ab");
+        SendDlgItemMessage(d, 101, EM_SETSEL, 2, 2);
+        SendDlgItemMessage(d, 101, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("cdefg"));
+        replaced = Text(d, 101);
+    });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(typed, "abcde");
+    EXPECT_EQ(set, "0123456789") << "the limit is for what the user types";
+    EXPECT_EQ(typedAfterSet, "0123456789");
+    EXPECT_EQ(replaced, "abcde") << "EM_REPLACESEL puts in what fits";
+    const Lines expected = {"101 change",  "101 change",  "101 change",  "101 change",
+                            "101 change",  "101 maxtext", "101 maxtext", // f, g
+                            "101 change",                                // the text set
+                            "101 maxtext",                               // x
+                            "101 change",  "101 maxtext", "101 change",  // "ab", replaced
+                            "2 clicked"};
+    EXPECT_TRUE(SameLines(expected, CommandsWithoutFocus()));
+}
+
+TEST_F(SimDialogTest, TypedAndSentCharactersGoInAtTheCaretReplacingTheSelection) {
+    handler = [](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
+        if (m == WM_INITDIALOG) {
+            SetDlgItemText(d, 101, "abcdef");
+            SendDlgItemMessage(d, 102, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("abcdef"));
+        }
+        // A button that types a key name into the command box, as the item editor's do.
+        if (m == WM_COMMAND && w == 110) {
+            SetFocus(GetDlgItem(d, 102));
+            for (char c : std::string("<Enter>"))
+                SendDlgItemMessage(d, 102, WM_CHAR, static_cast<unsigned char>(c), 0);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    std::string one, multi;
+    std::pair<DWORD, DWORD> caret;
+    sim::SelectText(TEST_DIALOG, 101, 1, 4);
+    sim::TypeInto(TEST_DIALOG, 101, "XY");
+    sim::SelectText(TEST_DIALOG, 102, 0, 3);
+    sim::ClickControl(TEST_DIALOG, 110);
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) {
+        one = Text(d, 101);
+        multi = Text(d, 102);
+        caret = Selection(d, 102);
+    });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(one, "aXYef");
+    EXPECT_EQ(multi, "<Enter>def");
+    EXPECT_EQ(caret, (std::pair<DWORD, DWORD>{7, 7}));
+}
+
+TEST_F(SimDialogTest, DoubleByteCharactersAreTypedAndDeletedWhole) {
+    SetActiveCodePage(932);
+    handler = [](HWND d, UINT m, WPARAM, LPARAM) {
+        return OnInit(m, [&] { SendDlgItemMessage(d, 101, EM_LIMITTEXT, 3, 0); });
+    };
+    const std::string a = "\x82\xa0", i = "\x82\xa2"; // two hiragana of Shift-JIS
+    std::string typed, afterBack;
+    sim::TypeInto(TEST_DIALOG, 101, a + i);
+    sim::InDialog(TEST_DIALOG, "typed", [&](HWND d) { typed = Text(d, 101); });
+    sim::PressKey(TEST_DIALOG, VK_BACK);
+    sim::InDialog(TEST_DIALOG, "deleted", [&](HWND d) { afterBack = Text(d, 101); });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(typed, a) << "the second character needs two bytes, only one is left";
+    EXPECT_EQ(afterBack, "");
+}
+
+TEST_F(SimDialogTest, ABoxTakesWhatItCanShow) {
+    struct Case {
+        const char* name;
+        int box;
+        std::string typed;
+        std::string text;
+        Lines commands; // besides the changes
+    };
+    const Case cases[] = {
+        {"one line without ES_AUTOHSCROLL: its width",
+         201,
+         "abcdef",
+         "abcd",
+         {"201 maxtext", "201 maxtext"}},
+        {"multi-line without ES_AUTOVSCROLL: its height",
+         203,
+         std::string(20, 'x'),
+         std::string(18, 'x'),
+         {"203 maxtext", "203 maxtext"}},
+        {"Ctrl+Enter breaks a multi-line box's line", 202, "a\nb", "a\r\nb", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::string text;
+        sim::TypeInto(BOXES_DIALOG, c.box, c.typed);
+        sim::InDialog(BOXES_DIALOG, "look", [&](HWND d) { text = Text(d, c.box); });
+        sim::PressEscape(BOXES_DIALOG);
+        sim::RunResult r = Open(BOXES_DIALOG);
+        ASSERT_TRUE(r.returned) << r.failure;
+        EXPECT_EQ(text, c.text);
+        Lines others;
+        for (const std::string& line : CommandsWithoutFocus())
+            if (line.find("change") == std::string::npos && line != "2 clicked")
+                others.push_back(line);
+        EXPECT_TRUE(SameLines(c.commands, others));
+    }
+}
+
+TEST_F(SimDialogTest, EnterBreaksTheLineOnlyInABoxThatWantsIt) {
+    std::string wanting, notWanting;
+    sim::TypeInto(BOXES_DIALOG, 204, "a");
+    sim::PressEnter(BOXES_DIALOG);
+    sim::TypeInto(BOXES_DIALOG, 204, "b");
+    sim::InDialog(BOXES_DIALOG, "look", [&](HWND d) { wanting = Text(d, 204); });
+    sim::TypeInto(BOXES_DIALOG, 202, "a");
+    sim::PressEnter(BOXES_DIALOG);
+    sim::RunResult r = Open(BOXES_DIALOG);
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(r.exitCode, IDOK);
+    EXPECT_EQ(wanting, "a\r\nb");
+}
+
+// The command box's procedure: no word boundary anywhere, so long lines break where they are full.
+int wordBreakCalls = 0;
+int NoWordBreaks(char*, int, int length, int action) {
+    ++wordBreakCalls;
+    switch (action) {
+    case WB_LEFT:
+        return 0;
+    case WB_RIGHT:
+        return length;
+    default:
+        return 0;
+    }
+}
+
+TEST_F(SimDialogTest, AMultiLineBoxWrapsAsItsWordBreakProcedureSays) {
+    struct Case {
+        const char* name;
+        bool ownProcedure;
+        bool formatLines;
+        Lines shown;
+        std::string handedOut;
+    };
+    const std::string text = "aaa bbb ccc ddd"; // the box holds 9 characters a line
+    const Case cases[] = {
+        {"at blanks", false, false, {"aaa bbb ", "ccc ddd"}, text},
+        {"where full", true, false, {"aaa bbb c", "cc ddd"}, text},
+        {"where full, with the soft breaks handed out",
+         true,
+         true,
+         {"aaa bbb c", "cc ddd"},
+         "aaa bbb c\r\r\ncc ddd"},
+        {"at blanks, with the soft breaks handed out",
+         false,
+         true,
+         {"aaa bbb ", "ccc ddd"},
+         "aaa bbb \r\r\nccc ddd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        wordBreakCalls = 0;
+        handler = [&c, &text](HWND d, UINT m, WPARAM, LPARAM) {
+            return OnInit(m, [&] {
+                if (c.ownProcedure)
+                    SendDlgItemMessage(d, 202, EM_SETWORDBREAKPROC, 0,
+                                       reinterpret_cast<LPARAM>(&NoWordBreaks));
+                SendDlgItemMessage(d, 202, EM_FMTLINES, c.formatLines, 0);
+                SetDlgItemText(d, 202, text.c_str());
+            });
+        };
+        Lines shown;
+        std::string handedOut;
+        sim::InDialog(BOXES_DIALOG, "look", [&](HWND d) {
+            shown = sim::EditLines(GetDlgItem(d, 202));
+            handedOut = Text(d, 202);
+        });
+        sim::PressEscape(BOXES_DIALOG);
+        sim::RunResult r = Open(BOXES_DIALOG);
+        ASSERT_TRUE(r.returned) << r.failure;
+        EXPECT_TRUE(SameLines(c.shown, shown));
+        EXPECT_EQ(handedOut, c.handedOut);
+        EXPECT_EQ(wordBreakCalls > 0, c.ownProcedure);
+    }
+}
+
+TEST_F(SimDialogTest, KeysPassTheKeyboardHookAsTheUserTypesThem) {
+    // A hook that swallows X, as TAVRIN's keyboard hook swallows a hot key.
+    sim::D().hooks.push_back(
+        {WH_KEYBOARD, [](int, WPARAM vk, LPARAM) -> LRESULT { return vk == 'X' ? 1 : 0; }});
+    std::string text;
+    sim::TypeInto(TEST_DIALOG, 101, "aXb");
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) { text = Text(d, 101); });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(text, "ab");
+    // 101 has the focus from the start: typing needs no click.
+    EXPECT_TRUE(SameLines({"dialog 9001 open", "user types \"aXb\" into 101 in dialog 9001",
+                           "user presses Escape in dialog 9001", "dialog 9001 end 2"},
+                          Shown({"dialog ", "user "})));
+}
+
+TEST_F(SimDialogTest, TabMovesThroughTheTabStopsAndSelectsAnEditBoxsText) {
+    handler = [](HWND d, UINT m, WPARAM, LPARAM) {
+        return OnInit(m, [&] { SetDlgItemText(d, 101, "abc"); });
+    };
+    Lines focus;
+    std::pair<DWORD, DWORD> selection;
+    const auto note = [&focus](const char* what) {
+        sim::InDialog(TEST_DIALOG, what, [&focus](HWND) {
+            focus.push_back(std::to_string(GetDlgCtrlID(GetFocus())));
+        });
+    };
+    note("at opening");
+    sim::PressKey(TEST_DIALOG, VK_TAB); // out of a one-line box
+    note("after Tab");
+    sim::PressKey(TEST_DIALOG, VK_TAB); // out of a multi-line box
+    note("after Tab");
+    sim::PressKey(TEST_DIALOG, VK_TAB, sim::MOD_SHIFT);
+    sim::PressKey(TEST_DIALOG, VK_TAB, sim::MOD_SHIFT);
+    note("back");
+    sim::SelectText(TEST_DIALOG, 101, 1, 1);
+    sim::PressKey(TEST_DIALOG, VK_TAB, sim::MOD_SHIFT); // round to the last
+    note("round");
+    sim::PressKey(TEST_DIALOG, VK_TAB);
+    sim::InDialog(TEST_DIALOG, "selection", [&](HWND d) { selection = Selection(d, 101); });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_TRUE(SameLines({"101", "102", "103", "101", "8"}, focus));
+    EXPECT_EQ(selection, (std::pair<DWORD, DWORD>{0, 3}));
+}
+
+// --- List and combo boxes
+// -------------------------------------------------------------------------
+
+TEST_F(SimDialogTest, ListBoxMessagesKeepRowsAndSelectionInStep) {
+    Lines sorted;
+    std::vector<LRESULT> answers;
+    sim::InDialog(TEST_DIALOG, "fill and ask", [&](HWND d) {
+        const auto send = [d](UINT m, WPARAM w, const char* text = nullptr) {
+            return SendDlgItemMessage(d, 103, m, w, reinterpret_cast<LPARAM>(text));
+        };
+        for (const char* row : {"pear", "Apple", "fig"})
+            send(LB_ADDSTRING, 0, row);
+        send(LB_INSERTSTRING, 0, "(first)");
+        answers = {send(LB_GETCOUNT, 0),
+                   send(LB_GETCURSEL, 0),
+                   send(LB_SETCURSEL, 2), // fig
+                   send(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), "PEAR"),
+                   send(LB_FINDSTRING, static_cast<WPARAM>(-1), "a"),
+                   send(LB_FINDSTRING, 1, "(f"), // wraps round to the top
+                   send(LB_DELETESTRING, 0),     // the selection moves up with fig
+                   send(LB_GETCURSEL, 0),
+                   send(LB_DELETESTRING, 1), // fig itself: no selection
+                   send(LB_GETCURSEL, 0),
+                   send(LB_GETTEXT, 9),
+                   send(LB_SETCURSEL, static_cast<WPARAM>(-1))};
+        char row[256];
+        for (LRESULT i = 0; i < send(LB_GETCOUNT, 0); ++i) {
+            SendDlgItemMessage(d, 103, LB_GETTEXT, static_cast<WPARAM>(i),
+                               reinterpret_cast<LPARAM>(row));
+            sorted.push_back(row);
+        }
+    });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(answers,
+              (std::vector<LRESULT>{4, LB_ERR, 2, 3, 1, 0, 3, 1, 2, LB_ERR, LB_ERR, LB_ERR}));
+    EXPECT_TRUE(SameLines({"Apple", "pear"}, sorted));
+}
+
+TEST_F(SimDialogTest, ClicksOnRowsSelectAndNotifyAsTheListAsks) {
+    handler = [](HWND d, UINT m, WPARAM, LPARAM) {
+        return OnInit(m, [&] {
+            for (const char* row : {"pear", "Apple", "fig"})
+                SendDlgItemMessage(d, 103, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+            for (int i = 0; i < 10; ++i) // more rows than the box shows
+                SendDlgItemMessage(d, 104, LB_ADDSTRING, 0,
+                                   reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
+        });
+    };
+    std::vector<int> selections;
+    const auto note = [&selections] {
+        sim::InDialog(TEST_DIALOG, "selections", [&selections](HWND d) {
+            selections.push_back(static_cast<int>(SendDlgItemMessage(d, 103, LB_GETCURSEL, 0, 0)));
+            selections.push_back(static_cast<int>(SendDlgItemMessage(d, 104, LB_GETCURSEL, 0, 0)));
+        });
+    };
+    sim::SelectRow(TEST_DIALOG, 103, "fig");
+    sim::SelectRow(TEST_DIALOG, 103, "fig"); // again: a click of its own, no double click
+    sim::DoubleClickRow(TEST_DIALOG, 103, 2);
+    note();
+    sim::SelectRow(TEST_DIALOG, 104, "row 9"); // scrolled into view; this list does not notify
+    sim::DoubleClickRow(TEST_DIALOG, 104, 0);
+    note();
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(selections, (std::vector<int>{2, -1, 2, 0}));
+    EXPECT_TRUE(
+        SameLines({"103 selchange", "103 selchange", "103 selchange", "103 dblclk", "2 clicked"},
+                  CommandsWithoutFocus()));
+}
+
+TEST_F(SimDialogTest, AComboBoxOpensItsListAndChoosesARow) {
+    handler = [](HWND d, UINT m, WPARAM, LPARAM) {
+        return OnInit(m, [&] {
+            for (int i = 0; i < 20; ++i) // more rows than its open list shows
+                SendDlgItemMessage(d, 105, CB_ADDSTRING, 0,
+                                   reinterpret_cast<LPARAM>(("F" + std::to_string(i)).c_str()));
+            SendDlgItemMessage(d, 105, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("(None)"));
+            SendDlgItemMessage(d, 105, CB_SETCURSEL, 0, 0);
+        });
+    };
+    std::vector<LRESULT> answers;
+    std::string shownBefore, shownAfter;
+    bool openAfterClick = false, openAfterSecondClick = true;
+    sim::InDialog(TEST_DIALOG, "ask", [&](HWND d) {
+        const auto send = [d](UINT m, WPARAM w, const char* text = nullptr) {
+            return SendDlgItemMessage(d, 105, m, w, reinterpret_cast<LPARAM>(text));
+        };
+        char row[256] = "";
+        answers = {send(CB_GETCOUNT, 0), send(CB_GETCURSEL, 0),
+                   send(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), "f12"),
+                   send(CB_FINDSTRING, static_cast<WPARAM>(-1), "F1"),
+                   SendDlgItemMessage(d, 105, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(row))};
+        shownBefore = Text(d, 105);
+    });
+    sim::ClickControl(TEST_DIALOG, 105);
+    sim::InDialog(TEST_DIALOG, "open", [&](HWND d) {
+        openAfterClick = SendDlgItemMessage(d, 105, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    });
+    sim::ClickControl(TEST_DIALOG, 105); // closes it again
+    sim::InDialog(TEST_DIALOG, "closed", [&](HWND d) {
+        openAfterSecondClick = SendDlgItemMessage(d, 105, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    });
+    sim::ChooseComboRow(TEST_DIALOG, 105, "F19");
+    sim::InDialog(TEST_DIALOG, "chosen", [&](HWND d) {
+        answers.push_back(SendDlgItemMessage(d, 105, CB_GETCURSEL, 0, 0));
+        shownAfter = Text(d, 105);
+        SendDlgItemMessage(d, 105, CB_RESETCONTENT, 0, 0);
+        answers.push_back(SendDlgItemMessage(d, 105, CB_GETCOUNT, 0, 0));
+        answers.push_back(SendDlgItemMessage(d, 105, CB_GETCURSEL, 0, 0));
+    });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(answers, (std::vector<LRESULT>{21, 0, 13, 2, 2, 20, 0, CB_ERR}));
+    EXPECT_EQ(shownBefore, "(None)");
+    EXPECT_EQ(shownAfter, "F19");
+    EXPECT_TRUE(openAfterClick);
+    EXPECT_FALSE(openAfterSecondClick);
+    EXPECT_TRUE(SameLines({"105 dropdown", "105 closeup", "105 dropdown", "105 closeup",
+                           "105 selchange", "2 clicked"},
+                          CommandsWithoutFocus()));
+}
+
+// --- Buttons
+// --------------------------------------------------------------------------------------
+
+TEST_F(SimDialogTest, PlainCheckBoxesOnlyNotifyAndAutomaticRadioButtonsKeepToTheirGroup) {
+    // The dialog keeps its own copy of the setting and sets the box from it.
+    bool setting = false;
+    handler = [&setting](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
+        if (m == WM_COMMAND && w == 106) {
+            setting = !setting;
+            CheckDlgButton(d, 106, setting ? BST_CHECKED : BST_UNCHECKED);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    Lines states;
+    const auto note = [&states] {
+        sim::InDialog(TEST_DIALOG, "states", [&states](HWND d) {
+            std::string line;
+            for (int id : {106, 107, 108, 109})
+                line += std::to_string(IsDlgButtonChecked(d, id));
+            states.push_back(line);
+        });
+    };
+    sim::ClickControl(TEST_DIALOG, 106);
+    sim::ClickControl(TEST_DIALOG, 108);
+    note();
+    sim::ClickControl(TEST_DIALOG, 106);
+    sim::ClickControl(TEST_DIALOG, 107);
+    note();
+    sim::Do("check 109 as a program does", [] {
+        CheckDlgButton(sim::TopDialog(), 109, BST_CHECKED); // clears the others, as on Win32
+    });
+    note();
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_TRUE(SameLines({"1010", "0100", "0001"}, states));
+    EXPECT_TRUE(SameLines({"106 clicked", "108 clicked", "106 clicked", "107 clicked", "2 clicked"},
+                          CommandsWithoutFocus()));
+}
+
+// --- Colours
+// ----------------------------------------------------------------------------------------
+
+BOOL GreyColours(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message < WM_CTLCOLORMSGBOX || message > WM_CTLCOLORSTATIC) return FALSE;
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    SetBkColor(dc, 0xC0C0C0);
+    SetTextColor(dc, 0x000000);
+    return static_cast<BOOL>(reinterpret_cast<std::intptr_t>(GetStockObject(LTGRAY_BRUSH)));
+}
+
+TEST_F(SimDialogTest, EachControlAsksItsColoursWhenItPaints) {
+    struct Row {
+        int id; // 0: the dialog itself
+        UINT message;
+    };
+    const Row rows[] = {{0, WM_CTLCOLORDLG},       {101, WM_CTLCOLOREDIT}, {102, WM_CTLCOLOREDIT},
+                        {103, WM_CTLCOLORLISTBOX}, {105, WM_CTLCOLOREDIT}, {106, WM_CTLCOLORSTATIC},
+                        {107, WM_CTLCOLORSTATIC},  {110, WM_CTLCOLORBTN},  {-1, WM_CTLCOLORSTATIC},
+                        {1, WM_CTLCOLORBTN}};
+    const auto grey = reinterpret_cast<std::uintptr_t>(GetStockObject(LTGRAY_BRUSH));
+    for (bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "the procedure answers" : "the procedure leaves it");
+        SetUp();
+        if (answered) handler = GreyColours;
+        std::vector<sim::ControlPaint> paints;
+        int paintsBefore = 0, paintsAfter = 0;
+        sim::ControlPaint openList;
+        sim::InDialog(TEST_DIALOG, "look", [&](HWND d) {
+            for (const Row& row : rows)
+                paints.push_back(sim::LastPaint(row.id ? GetDlgItem(d, row.id) : d));
+            paintsBefore = sim::LastPaint(GetDlgItem(d, 101)).count;
+            SetDlgItemText(d, 101, "changed");
+        });
+        sim::ClickControl(TEST_DIALOG, 105);
+        sim::InDialog(TEST_DIALOG, "after the change", [&](HWND d) {
+            paintsAfter = sim::LastPaint(GetDlgItem(d, 101)).count;
+            openList = sim::LastPaint(sim::FindWindowByTitle(""));
+        });
+        sim::PressEscape(TEST_DIALOG); // closes the list
+        sim::PressEscape(TEST_DIALOG);
+        sim::RunResult r = Open();
+        ASSERT_TRUE(r.returned) << r.failure;
+        ASSERT_EQ(paints.size(), std::size(rows));
+        for (std::size_t i = 0; i < paints.size(); ++i) {
+            SCOPED_TRACE("control " + std::to_string(rows[i].id));
+            EXPECT_EQ(paints[i].count, 1);
+            EXPECT_EQ(paints[i].message, rows[i].message);
+            EXPECT_EQ(paints[i].background, answered ? 0xC0C0C0u : 0xFFFFFFu);
+            EXPECT_EQ(paints[i].textColor, 0u);
+            EXPECT_EQ(paints[i].brush, answered ? grey : 0u);
+        }
+        EXPECT_EQ(paintsAfter, paintsBefore + 1) << "a change paints the control again";
+        EXPECT_EQ(openList.message, WM_CTLCOLORLISTBOX);
+        EXPECT_EQ(openList.brush, answered ? grey : 0u);
+    }
+}
+
+// --- The program's own templates ---------------------------------------------------------------
+
+TEST_F(SimDialogTest, TheProgramsTemplatesOpenWithEveryControlInBothLanguages) {
+    // Application Definition and Preferences first; then every other dialog of the program.
+    std::vector<int> ids = {2, 1002, 13, 1013};
+    for (int id : {1, 3, 4, 5, 6, 9, 10, 11, 12})
+        for (int language : {0, 1000})
+            if (ResourceDialog(id + language)) ids.push_back(id + language);
+    for (int id : ids) {
+        SCOPED_TRACE("dialog " + std::to_string(id));
+        SetUp();
+        const DialogResource* t = ResourceDialog(id);
+        ASSERT_NE(t, nullptr);
+        std::vector<sim::ControlView> controls;
+        std::string caption, description;
+        sim::InDialog(id, "look at the controls", [&](HWND d) {
+            controls = sim::Controls(d);
+            char text[256];
+            GetWindowText(d, text, sizeof text);
+            caption = text;
+            description = sim::DescribeDialog(d);
+        });
+        sim::PressEscape(id);
+        sim::RunResult r = Open(id);
+        ASSERT_TRUE(r.returned) << r.failure;
+        EXPECT_EQ(r.exitCode, IDCANCEL);
+        EXPECT_EQ(caption, t->caption);
+        ASSERT_EQ(controls.size(), static_cast<std::size_t>(t->controlCount)) << description;
+        for (int i = 0; i < t->controlCount; ++i) {
+            const DialogControl& c = t->controls[i];
+            SCOPED_TRACE("control " + std::to_string(c.id) + " " + c.className);
+            EXPECT_EQ(controls[static_cast<std::size_t>(i)].id, c.id);
+            EXPECT_EQ(
+                lstrcmpi(controls[static_cast<std::size_t>(i)].className.c_str(), c.className), 0);
+            EXPECT_TRUE(controls[static_cast<std::size_t>(i)].visible);
+            EXPECT_TRUE(controls[static_cast<std::size_t>(i)].enabled);
+            if (std::string(c.className) != "COMBOBOX") {
+                EXPECT_EQ(controls[static_cast<std::size_t>(i)].text, c.text ? c.text : "");
+            }
+        }
+        EXPECT_EQ(description.find("icon not found"), std::string::npos) << description;
+    }
+}
+
+} // namespace
+} // namespace tv
