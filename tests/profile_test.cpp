@@ -806,12 +806,16 @@ TEST_F(ProfileTest, TemporaryFilesOfKilledWritersDoNotPileUp) {
 }
 
 TEST_F(ProfileTest, ReadOnlyDirectory) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write into read-only directories";
+    // As an ordinary user: root may write into read-only directories.
     ASSERT_EQ(Set("S", "k", "old"), 1);
+    ASSERT_EQ(chmod(path_.c_str(), 0666), 0);
     ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-    EXPECT_EQ(Set("S", "k", "new"), 0);
-    EXPECT_EQ(Get("S", "k"), "old");
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        ProfileFlushCache();
+        return Set("S", "k", "new") == 0 && Get("S", "k") == "old";
+    }));
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    EXPECT_EQ(Get("S", "k"), "old");
     EXPECT_EQ(DirectoryEntries(), (Names{"test.ini"}));
 }
 
