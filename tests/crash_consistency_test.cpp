@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +35,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int OPERATIONS = 1000;
+// TAVRIN_CRASH_OPERATIONS and TAVRIN_CRASH_DIRECTORY change the count and the file system
+// (docs/proof.md has the figures of longer runs).
+int Operations() {
+    const char* setting = std::getenv("TAVRIN_CRASH_OPERATIONS");
+    return setting ? std::atoi(setting) : 1000;
+}
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -94,8 +102,10 @@ class CrashConsistencyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // A memory file system when there is one: the kills, not the disk, are the subject.
-        const fs::path base =
-            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const char* chosen = std::getenv("TAVRIN_CRASH_DIRECTORY");
+        const fs::path base = chosen                   ? fs::path(chosen)
+                              : fs::exists("/dev/shm") ? fs::path("/dev/shm")
+                                                       : fs::temp_directory_path();
         dir = base / ("tavrin-crash-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -128,11 +138,18 @@ TEST_F(CrashConsistencyTest, AKilledWriterLeavesTheOldFileOrTheNewOne) {
     const fs::path scratch = dir / "scratch.ini";
     test::WriteBytes(scratch, test::WORKED_EXAMPLE);
     Use(scratch);
+    const int operations = Operations();
     std::vector<std::string> versions = {ReadBytes(scratch)};
-    for (int i = 0; i < OPERATIONS; ++i) {
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < operations; ++i) {
         Operate(i);
         versions.push_back(ReadBytes(scratch));
     }
+    // Kills land anywhere within about four operations, however long one takes here.
+    const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - begin);
+    const unsigned window =
+        std::max<unsigned>(100, static_cast<unsigned>(4 * spent.count() / operations));
     fs::remove(scratch);
 
     const fs::path config = dir / "tavrin.ini";
@@ -140,17 +157,17 @@ TEST_F(CrashConsistencyTest, AKilledWriterLeavesTheOldFileOrTheNewOne) {
     std::mt19937 random(1993);
     std::size_t done = 0; // operations the file holds
     int kills = 0;
-    while (done < static_cast<std::size_t>(OPERATIONS)) {
-        ASSERT_LT(kills, 20 * OPERATIONS) << "no progress";
+    while (done < static_cast<std::size_t>(operations)) {
+        ASSERT_LT(kills, 20 * operations) << "no progress";
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             Use(config);
-            for (int i = static_cast<int>(done); i < OPERATIONS; ++i)
+            for (int i = static_cast<int>(done); i < operations; ++i)
                 Operate(i);
             ::_exit(0);
         }
-        ::usleep(static_cast<useconds_t>(random() % 3000));
+        ::usleep(static_cast<useconds_t>(random() % window));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -181,7 +198,7 @@ TEST_F(CrashConsistencyTest, AKilledWriterLeavesTheOldFileOrTheNewOne) {
     ASSERT_EQ(WriteKey("System$$", "Press", "1"), 1);
     EXPECT_EQ(Temporaries(), 0u);
     EXPECT_GT(kills, 50);
-    std::printf("%d kills during %d writes and batches\n", kills, OPERATIONS);
+    std::printf("%d kills during %d writes and batches\n", kills, operations);
 }
 
 // Runs body in a child process as an ordinary user when we are root (root writes anywhere).
