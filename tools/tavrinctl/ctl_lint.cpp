@@ -5,7 +5,6 @@
 #include "commands/runner.h"
 #include "context/requests.h"
 #include "platform/profile.h"
-#include "shell/shell.h"
 #include "store/config.h"
 #include "store/key_table.h"
 #include "store/menu_tree.h"
@@ -491,7 +490,7 @@ class Linter {
             PopupHotKey(name, SYSTEM_SECTION, uses);
             std::set<std::string> visited;
             CheckMenu(name, uses, visited);
-            ReportRepeats(uses, 0);
+            ReportRepeats(uses);
             doubleClickUses.push_back(uses);
         }
         Section* apps = file_.Find(APPS_SECTION);
@@ -509,7 +508,7 @@ class Linter {
                     "its menu has more than " + std::to_string(MENUS_PER_POPUP - 1) +
                         " submenus: TAVRIN shows at most " + std::to_string(MENUS_PER_POPUP - 1) +
                         " and says \"Too Many Submenus.\"");
-            ReportRepeats(uses, 0);
+            ReportRepeats(uses);
             // In the application's windows its hot keys are tried before the double-click menu's.
             for (const std::vector<HotKeyUse>& doubleClick : doubleClickUses)
                 for (const HotKeyUse& use : uses)
@@ -541,8 +540,8 @@ class Linter {
     }
 
     // Each use of a hot key that an earlier one in the same search takes first.
-    void ReportRepeats(const std::vector<HotKeyUse>& uses, std::size_t from) {
-        for (std::size_t i = from; i < uses.size(); ++i)
+    void ReportRepeats(const std::vector<HotKeyUse>& uses) {
+        for (std::size_t i = 1; i < uses.size(); ++i)
             for (std::size_t j = 0; j < i; ++j) {
                 // The same item reached twice (a submenu named by two entries) is no second use.
                 if (uses[j].modifiers != uses[i].modifiers ||
