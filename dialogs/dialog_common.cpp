@@ -43,7 +43,7 @@ int SelectedLine(HWND dialog, int listId, char* out, int size, int* index) {
 
 void ReportUnstoredChange(HWND owner) {
     char path[260];
-    ProfileHostPath(ConfigFile, path, sizeof path);
+    ProfileFilePath(ConfigFile, path, sizeof path);
     ShowMessage(owner, STRING_NOT_STORED, MB_OK | MB_ICONEXCLAMATION, path);
 }
 

@@ -42,7 +42,6 @@ HWND GetParent(HWND window);
 int GetWindowText(HWND window, char* out, int size);
 BOOL SetWindowText(HWND window, const char* text);
 int GetClassName(HWND window, char* out, int size);
-constexpr int GWL_STYLE = -16;
 std::int32_t GetWindowLong(HWND window, int index);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
@@ -91,7 +90,6 @@ int LoadString(HINSTANCE instance, UINT id, char* out, int size);
 HICON LoadIcon(HINSTANCE instance, const char* name);
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);   // name: a resource name
 HCURSOR LoadCursorById(HINSTANCE instance, int id);         // resource id, or IDC_* with no instance
-constexpr int IDC_ARROW = 32512;
 HCURSOR SetCursor(HCURSOR cursor);
 BOOL DestroyCursor(HCURSOR cursor); // a cursor loaded from resources: nothing to free
 HGDIOBJ GetStockObject(int object);

@@ -555,6 +555,12 @@ constexpr int HFILE_ERROR = -1;
 // Window placement.
 constexpr UINT WPF_SETMINPOSITION = 0x0001;
 
+// GetWindowLong indices.
+constexpr int GWL_STYLE = -16;
+
+// Cursors of the system (LoadCursorById with no instance).
+constexpr int IDC_ARROW = 32512;
+
 // System metrics.
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

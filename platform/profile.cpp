@@ -55,6 +55,7 @@
 // its pending text, parsed again after each change. The program is single-threaded (the hooks
 // run between the program's own calls, never beside them), so the cache takes no lock.
 #include "platform/profile.h"
+#include "platform/profile_host.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -1178,6 +1179,14 @@ void ProfileHoldCache(bool hold) {
     } else if (holdDepth > 0) {
         --holdDepth;
     }
+}
+
+void ProfileFilePath(const char* fileName, char* out, int size) {
+    if (!out || size <= 0) return;
+    const std::string path = HostPath(fileName);
+    out[0] = 0;
+    if (path.size() < static_cast<std::size_t>(size))
+        std::memcpy(out, path.c_str(), path.size() + 1);
 }
 
 void ProfileFlushCache() {
