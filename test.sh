@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds TAVRIN and runs every test: unit and scenario tests on the simulated desktop (ctest),
-# then, when the Windows build is available, the end-to-end tests of TAVRIN.EXE under Wine.
+# Builds TAVRIN and runs every test: the format check of the C++ sources, the unit and scenario
+# tests on the simulated desktop (ctest), the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then, when the Windows build is available, the end-to-end tests of
+# TAVRIN.EXE under Wine. Warnings are errors in every build.
 #   ./test.sh            everything
-#   ./test.sh --native   only the simulated-desktop tests
+#   ./test.sh --native   everything but the end-to-end tests
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,15 +14,33 @@ need cmake || missing+=(cmake)
 need g++ || missing+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+need clang-format || missing+=(clang-format)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing ${missing[*]}"
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
+# Every tracked C++ file as the repository's .clang-format lays it out (fix: clang-format -i FILE).
+unformatted=()
+while IFS= read -r -d '' file; do
+    clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
+done < <(git ls-files -z -- '*.cpp' '*.h')
+if [ ${#unformatted[@]} -gt 0 ]; then
+    echo "Not formatted with .clang-format (run clang-format -i on them):" >&2
+    printf '  %s\n' "${unformatted[@]}" >&2
+    exit 1
+fi
+
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_BENCH=ON >/dev/null
-cmake --build build/native -j"$jobs"
-(cd build/native && ctest --output-on-failure -j"$jobs")
+cmake --preset native >/dev/null
+cmake --build --preset native -j"$jobs"
+ctest --preset native -j"$jobs"
+
+# The unit and scenario tests again under the sanitizers (the timing test is left out: the
+# instrumentation slows everything down).
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs" --target tavrin_tests
+ctest --preset asan -j"$jobs"
 
 if [ "${1:-}" != "--native" ] && [ -x e2e/run-e2e.sh ]; then
     e2e/run-e2e.sh
