@@ -6,6 +6,7 @@
 #include "context/requests.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
+#include "resources/string_ids.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -90,7 +91,7 @@ void LoadSection(const char* section, bool nested) {
     Clear(list);
     char* keys = ReadKeyList(section);
     if (!keys) {
-        ShowMessage(ResidentWindow, 20, MB_OK, nullptr);
+        ShowMessage(ResidentWindow, STRING_OUT_OF_MEMORY, MB_OK, nullptr);
         return;
     }
     ReplaceInKeyList(keys, '~', ' ');
@@ -142,7 +143,7 @@ void LoadAllMenus() {
     Clear(&AppTable);
     char* names = ReadKeyList(APPS_SECTION);
     if (!names) {
-        ShowMessage(ResidentWindow, 20, MB_OK, nullptr);
+        ShowMessage(ResidentWindow, STRING_OUT_OF_MEMORY, MB_OK, nullptr);
         return;
     }
     ReplaceInKeyList(names, '~', ' ');
@@ -278,7 +279,7 @@ int FillListFromSection(HWND owner, HWND listBox, const char* section) {
     SendMessage(listBox, LB_RESETCONTENT, 0, 0);
     char* keys = ReadKeyList(section);
     if (!keys) {
-        ShowMessage(owner, 20, MB_OK, nullptr);
+        ShowMessage(owner, STRING_OUT_OF_MEMORY, MB_OK, nullptr);
         return 0;
     }
     ReplaceInKeyList(keys, '~', ' ');
