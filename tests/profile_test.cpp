@@ -803,8 +803,8 @@ class BatchTest : public ProfileTest {
             keys.push_back(op.key ? op.key : "");
             for (const std::string& key : keys) {
                 seen.push_back(key + "=" + GetFrom(path, section.c_str(), key.c_str()) + "/" +
-                               std::to_string(GetPrivateProfileInt(section.c_str(), key.c_str(),
-                                                                   -1, path.c_str())));
+                               std::to_string(GetPrivateProfileInt(section.c_str(), key.c_str(), -1,
+                                                                   path.c_str())));
             }
         }
         return seen;

@@ -7,7 +7,7 @@
 namespace tv::ctl {
 
 struct Options {
-    std::string ini;  // host path of the configuration; empty: TAVRIN's own default
+    std::string ini;   // host path of the configuration; empty: TAVRIN's own default
     int language = -1; // 0 English, 1 Japanese, -1: as TAVRIN chooses it
 };
 
