@@ -21,3 +21,7 @@ add_custom_command(
     COMMAND ${TAVRIN_RESGEN} ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/generated
     DEPENDS ${TAVRIN_RESGEN} ${TAVRIN_RESOURCE_INPUTS}
     COMMENT "Generating resources from resources/*.txt")
+
+# One target makes the generated files: several targets use them, and a parallel build would
+# otherwise run the generator once per target at the same time (while it is still being linked).
+add_custom_target(tavrin_resources DEPENDS ${TAVRIN_RESOURCE_SOURCES} ${TAVRIN_RESOURCE_RC})
