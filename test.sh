@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds TAVRIN and runs every test: unit and scenario tests on the simulated desktop (ctest, the
-# fuzz targets' seed corpora included), a short run of each fuzz target (libFuzzer with ASan and
-# UBSan, TAVRIN_FUZZ_SECONDS each, default 5; 0 skips it), then, when the Windows build is
-# available, the end-to-end tests of TAVRIN.EXE under Wine.
+# Builds TAVRIN and runs every test: the format check of the C++ sources, the unit and scenario
+# tests on the simulated desktop (ctest, the fuzz targets' seed corpora included), the same tests
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target
+# (libFuzzer, TAVRIN_FUZZ_SECONDS each, default 5; 0 skips it), then, when the Windows build is
+# available, the end-to-end tests of TAVRIN.EXE under Wine. Warnings are errors in every build.
 #   ./test.sh            everything
-#   ./test.sh --native   only the simulated-desktop tests and the fuzz run
+#   ./test.sh --native   everything but the end-to-end tests
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,6 +15,7 @@ need cmake || missing+=(cmake)
 need g++ || missing+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+need clang-format || missing+=(clang-format)
 fuzz_seconds=${TAVRIN_FUZZ_SECONDS:-5}
 [ "$fuzz_seconds" = 0 ] || need clang++ || missing+=(clang)
 if [ ${#missing[@]} -gt 0 ]; then
@@ -21,18 +23,35 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_BENCH=ON >/dev/null
-cmake --build build/native -j"$jobs"
-(cd build/native && ctest --output-on-failure -j"$jobs")
+# Every tracked C++ file as the repository's .clang-format lays it out (fix: clang-format -i FILE).
+unformatted=()
+while IFS= read -r -d '' file; do
+    clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
+done < <(git ls-files -z -- '*.cpp' '*.h')
+if [ ${#unformatted[@]} -gt 0 ]; then
+    echo "Not formatted with .clang-format (run clang-format -i on them):" >&2
+    printf '  %s\n' "${unformatted[@]}" >&2
+    exit 1
+fi
 
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset native >/dev/null
+cmake --build --preset native -j"$jobs"
+ctest --preset native -j"$jobs"
+
+# The unit and scenario tests again under the sanitizers (the timing test is left out: the
+# instrumentation slows everything down).
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs" --target tavrin_tests
+ctest --preset asan -j"$jobs"
+
+# Each fuzz target for a few seconds, from its seed corpus: new inputs go to a scratch corpus,
+# the seeds of fuzz/corpus are only read.
 if [ "$fuzz_seconds" != 0 ]; then
-    CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_FUZZ=ON \
-        -DTAVRIN_TESTS=OFF >/dev/null
-    cmake --build build/fuzz -j"$jobs"
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j"$jobs"
     for target in build/fuzz/*_fuzz; do
         name=$(basename "$target")
-        # New inputs go to a scratch corpus; the seeds of fuzz/corpus are read only.
         work=build/fuzz/corpus-run/$name
         rm -rf "$work" && mkdir -p "$work"
         if ! "$target" -max_total_time="$fuzz_seconds" -artifact_prefix=build/fuzz/"$name"- \

@@ -13,6 +13,7 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 file(GLOB TAVRIN_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 add_executable(tavrin WIN32 ${TAVRIN_WIN32_SOURCES} ${TAVRIN_RESOURCE_RC})
 set_target_properties(tavrin PROPERTIES OUTPUT_NAME TAVRIN SUFFIX .EXE)
+add_dependencies(tavrin tavrin_resources)
 target_include_directories(tavrin PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(tavrin PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
     _WIN32_WINNT=0x0601)
@@ -45,6 +46,7 @@ file(GLOB TAVRIN_PREVIEW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/previ
 add_executable(tavrin_preview ${TAVRIN_PREVIEW_SOURCES}
     ${CMAKE_SOURCE_DIR}/platform/win32/win32_dialog_template.cpp ${TAVRIN_RESOURCE_SOURCES}
     ${TAVRIN_RESOURCE_RC})
+add_dependencies(tavrin_preview tavrin_resources)
 set_target_properties(tavrin_preview PROPERTIES OUTPUT_NAME PREVIEW SUFFIX .EXE
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
 target_compile_definitions(tavrin_preview PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX

@@ -5,6 +5,7 @@
 #include "store/config.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
+#include "resources/string_ids.h"
 
 #include <cstring>
 
@@ -13,7 +14,6 @@ namespace tv {
 namespace {
 constexpr DWORD LIGHT_GREY = 0xC0C0C0;
 constexpr DWORD BLACK = 0x000000;
-constexpr UINT STRING_NOT_STORED = 26;
 } // namespace
 
 bool AnswerControlColour(UINT message, WPARAM wParam, BOOL* answer) {

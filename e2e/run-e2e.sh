@@ -430,7 +430,8 @@ test_close_while_holding_ctrl() {
     start_notepad || return 1
     focus_notepad || return 1
     choose_from_menu ctrl+shift+F5 3 "" || return 1
-    probe --wait 10 key-down 0x11 >/dev/null || { echo "the command did not latch Ctrl"; return 1; }
+    # A new probe each time: one probe that polls can go on reading the key state it first saw.
+    wait_until 10 probe key-down 0x11 || { echo "the command did not latch Ctrl"; return 1; }
     close_tavrin || { echo "TAVRIN did not end"; return 1; }
     wait_until 10 bash -c "! wine '$E2E_PROBE' key-down 0x11 >/dev/null 2>&1" ||
         { echo "Ctrl is still down after TAVRIN ended"; return 1; }
@@ -443,7 +444,8 @@ test_killed_while_holding_ctrl() {
     start_notepad || return 1
     focus_notepad || return 1
     choose_from_menu ctrl+shift+F5 3 "" || return 1
-    probe --wait 10 key-down 0x11 >/dev/null || { echo "the command did not latch Ctrl"; return 1; }
+    # A new probe each time: one probe that polls can go on reading the key state it first saw.
+    wait_until 10 probe key-down 0x11 || { echo "the command did not latch Ctrl"; return 1; }
     kill -9 "$TAVRIN_PID"
     wait_exit 20 "$TAVRIN_PID" || { echo "TAVRIN did not die"; return 1; }
     echo "after the kill Ctrl is $(probe key-down 0x11 >/dev/null && echo down || echo up)"

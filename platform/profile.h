@@ -79,8 +79,8 @@ void ProfileFlushCache();
 // for one check. Holds nest.
 void ProfileHoldCache(bool hold);
 
-// Backend service: the host path of a profile file name. A name without a directory is in the
-// Windows directory.
-void ProfileHostPath(const char* fileName, char* out, int size);
+// The host path the engine reads and writes for fileName (null: win.ini), for messages that name
+// the file. Empty when the name gives no usable path (empty, or too long for out).
+void ProfileFilePath(const char* fileName, char* out, int size);
 
 } // namespace tv

@@ -8,6 +8,7 @@
 #include "shell/popup.h"
 #include "store/config.h"
 #include "store/pair_list.h"
+#include "resources/string_ids.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +25,6 @@ constexpr const char* CLASS_NAME = "Tavrin";
 constexpr const char* CAPTION = "TAVRIN";
 constexpr const char* COMPANION_NAME = "TAVRIN.DLL";
 constexpr int COMMAND_LINE_SIZE = 256;
-constexpr UINT STRING_CONFIG_UNREADABLE = 29;
-constexpr UINT STRING_CONFIG_NAME_TOO_LONG = 30;
 
 // The command line named a configuration file longer than ConfigFile holds: TAVRIN refuses to
 // start rather than read another file.
@@ -124,11 +123,11 @@ void RebuildSystemMenu() {
     const struct {
         UINT command;
         UINT text;
-    } items[] = {{IDM_DEFINE_MENU, 5},
-                 {IDM_DEFINE_CURRENT, 10},
-                 {IDM_PREFERENCES, 21},
-                 {IDM_HELP, 12},
-                 {IDM_ABOUT, 6}};
+    } items[] = {{IDM_DEFINE_MENU, STRING_MENU_DEFINE_MENU},
+                 {IDM_DEFINE_CURRENT, STRING_MENU_DEFINE_CURRENT},
+                 {IDM_PREFERENCES, STRING_MENU_PREFERENCES},
+                 {IDM_HELP, STRING_MENU_HELP},
+                 {IDM_ABOUT, STRING_MENU_ABOUT}};
     char text[256];
     for (const auto& item : items)
         AppendMenu(menu, MF_STRING, item.command, LoadText(item.text, text, nullptr));
@@ -276,11 +275,11 @@ int TavrinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* comma
 
     DWORD version = GetVersion();
     if (((version & 0xFF) << 8 | ((version >> 8) & 0xFF)) < 0x0301) {
-        ShowMessage(ResidentWindow, 2, MB_ICONHAND, nullptr);
+        ShowMessage(ResidentWindow, STRING_NEEDS_WINDOWS_31, MB_ICONHAND, nullptr);
         return 0;
     }
     if (previousInstance) {
-        ShowMessage(ResidentWindow, 1, MB_ICONHAND, nullptr);
+        ShowMessage(ResidentWindow, STRING_ALREADY_RUNNING, MB_ICONHAND, nullptr);
         return 0;
     }
     if (configNameTooLong) {
@@ -288,13 +287,13 @@ int TavrinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* comma
         return 0;
     }
     if (!SetTimer(ResidentWindow, TICK_TIMER_ID, TICK_MILLISECONDS, nullptr)) {
-        ShowMessage(ResidentWindow, 3, MB_ICONHAND, nullptr);
+        ShowMessage(ResidentWindow, STRING_NO_TIMER, MB_ICONHAND, nullptr);
         return 0;
     }
     CompanionLibrary = LoadLibrary(COMPANION_NAME);
     if (HandleValue(CompanionLibrary) < 32) {
         CompanionLibrary = nullptr;
-        ShowMessage(ResidentWindow, 4, MB_ICONHAND, COMPANION_NAME);
+        ShowMessage(ResidentWindow, STRING_LIBRARY_NOT_FOUND, MB_ICONHAND, COMPANION_NAME);
         return 0;
     }
     RebuildSystemMenu();

@@ -6,6 +6,7 @@
 #include "context/requests.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
+#include "resources/string_ids.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -100,7 +101,7 @@ void LoadSection(const char* section, bool nested) {
     Clear(list);
     char* keys = ReadKeyList(section);
     if (!keys) {
-        ShowMessage(ResidentWindow, 20, MB_OK, nullptr);
+        ShowMessage(ResidentWindow, STRING_OUT_OF_MEMORY, MB_OK, nullptr);
         return;
     }
     ReplaceInKeyList(keys, '~', ' ');
@@ -152,7 +153,7 @@ void LoadAllMenus() {
     Clear(&AppTable);
     char* names = ReadKeyList(APPS_SECTION);
     if (!names) {
-        ShowMessage(ResidentWindow, 20, MB_OK, nullptr);
+        ShowMessage(ResidentWindow, STRING_OUT_OF_MEMORY, MB_OK, nullptr);
         return;
     }
     ReplaceInKeyList(names, '~', ' ');
@@ -288,7 +289,7 @@ int FillListFromSection(HWND owner, HWND listBox, const char* section) {
     SendMessage(listBox, LB_RESETCONTENT, 0, 0);
     char* keys = ReadKeyList(section);
     if (!keys) {
-        ShowMessage(owner, 20, MB_OK, nullptr);
+        ShowMessage(owner, STRING_OUT_OF_MEMORY, MB_OK, nullptr);
         return 0;
     }
     ReplaceInKeyList(keys, '~', ' ');
@@ -329,7 +330,7 @@ int ConfigFileReadable() {
 }
 
 void ConfigFilePath(char* out, int size) {
-    ProfileHostPath(ConfigFile, out, size);
+    ProfileFilePath(ConfigFile, out, size);
 }
 
 void ResetStoreState() {

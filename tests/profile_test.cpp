@@ -1,5 +1,6 @@
 // The ini engine of platform/profile.cpp: reading, writing, caching and failure rules.
 #include "platform/profile.h"
+#include "platform/profile_host.h"
 #include "platform/sim/sim_paths.h"
 #include "platform/text.h"
 

@@ -22,6 +22,11 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the AddressSanitizer runtime.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace tv {
 namespace {
 
@@ -176,8 +181,13 @@ class SoakTest : public ::testing::Test {
     long keyEvents = 0, characters = 0;
 };
 
+// The bytes the program has allocated and not freed (ASan keeps its own heap).
 std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
     return mallinfo2().uordblks;
+#endif
 }
 
 TEST_F(SoakTest, RandomCommandsAndHotKeysLeaveNothingDown) {

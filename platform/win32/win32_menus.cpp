@@ -53,6 +53,13 @@ bool RunningUnderWine() {
     return wine;
 }
 
+// The keys the keyboard holds down now: not the mouse buttons, and the modifiers by their sides
+// (VK_LCONTROL ...), not also as the generic keys that stand for either side.
+void KeysDown(bool down[256]) {
+    for (int vk = 0; vk < 256; ++vk)
+        down[vk] = vk >= VK_BACK && (vk < VK_SHIFT || vk > VK_MENU) &&
+                   (::GetAsyncKeyState(vk) & 0x8000) != 0;
+}
 } // namespace
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
@@ -61,6 +68,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     (void)rect;
     ::HWND ownerWindow = Native(owner);
     ::HWND previous = ::GetForegroundWindow();
+    // Keys held as the menu comes up (Ctrl or Alt of the hot key) went down in the application;
+    // while the menu has the keyboard their releases go to the menu instead.
+    bool heldBefore[256];
+    KeysDown(heldBefore);
     // A menu owned by a window that is not in the foreground never gets the keyboard: make the
     // (minimized) owner the foreground window first.
     if (previous != ownerWindow && !BringToForeground(ownerWindow))
@@ -78,6 +89,13 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
         if (!BringToForeground(previous)) {
             ::OutputDebugStringW(L"TAVRIN: the system refused to give the foreground back\n");
         } else {
+            // The application still takes the keys it saw go down as held, and would read what
+            // the user types next as Ctrl or Alt combinations (Wine keeps each thread's key state
+            // as its messages left it): give it the releases that went to the menu.
+            bool heldNow[256];
+            KeysDown(heldNow);
+            for (int vk = 0; vk < 256; ++vk)
+                if (heldBefore[vk] && !heldNow[vk]) SendKeyRelease(static_cast<BYTE>(vk));
             // Under Wine the keys the user types follow the X input focus, which only a window's
             // own thread moves, when it sets its focus. Coming back to the front with its focus
             // where it was, the application sets none, and the X focus stays on our window,

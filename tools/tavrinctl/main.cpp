@@ -97,12 +97,9 @@ struct Command {
     int (*run)(const tv::ctl::Options&, const std::vector<std::string>&);
 };
 
-const Command COMMANDS[] = {{"apps", tv::ctl::Apps},
-                            {"menu", tv::ctl::Menu},
-                            {"match", tv::ctl::Match},
-                            {"play", tv::ctl::Play},
-                            {"popup", tv::ctl::Popup},
-                            {"lint", tv::ctl::Lint}};
+const Command COMMANDS[] = {{"apps", tv::ctl::Apps},   {"menu", tv::ctl::Menu},
+                            {"match", tv::ctl::Match}, {"play", tv::ctl::Play},
+                            {"popup", tv::ctl::Popup}, {"lint", tv::ctl::Lint}};
 
 } // namespace
 
