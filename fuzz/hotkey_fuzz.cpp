@@ -1,7 +1,8 @@
 // libFuzzer target for hot-key prefixes: any bytes as an item definition.
 // Invariants: the prefix is recognised exactly when the definition starts with "<" and a digit;
 // the command starts at its fifth character (never past the end); the row is one of the key
-// table's and its code is the definition's third character; and the keyboard hook's search runs
+// table's and its code is the definition's third character (a double quote being the file's "@");
+// and the keyboard hook's search runs
 // the item for exactly the key the pop-up's label shows, with exactly its modifiers.
 #include "context/requests.h"
 #include "hooks/hooks.h"
@@ -44,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (row < 0 || row >= tv::KEY_CODE_ROWS) Fail("a row outside the key table");
     if (!prefix && (digit != '0' || row != 0)) Fail("no prefix, yet a modifier or a row");
     if (prefix && digit != text[1]) Fail("the modifier digit is not the second character");
-    if (row > 0 && tv::KeyCodeTable[row].code != text[2]) Fail("the row's code is not the third");
+    // A double quote is the "@" of the file, read back: the "@" row.
+    const char code = text[1] && text[2] == '"' ? '@' : text[1] ? text[2] : 0;
+    if (row > 0 && tv::KeyCodeTable[row].code != code) Fail("the row's code is not the third");
     const char* command = tv::CommandTextOf(text);
     const std::size_t expectedStart = prefix ? std::min<std::size_t>(4, definition.size()) : 0;
     if (command != text + expectedStart) Fail("the command does not start after the prefix");
