@@ -20,13 +20,19 @@ LRESULT CALLWNDPROC(int code, WPARAM wParam, LPARAM lParam);
 struct Pair;
 struct PairList;
 // The first entry of the AppTable whose name or title pattern fits title: the pair whose value
-// FindValue on the AppTable gives, found without copying each pattern (the hooks look titles up
-// for every key and right click of the system). Null when none fits.
+// FindValue on the AppTable gives (the same MatchTitle decides). Null when none fits.
 const Pair* FindApplication(const char* title);
 // The value of the double-click menu's own entry, found by its exact name as the pop-up finds its
 // menu (a pattern that happens to fit the name, such as "*", is an application's); null when the
 // table has none.
 const char* DoubleClickMenuEntry();
+// Every key and right click of the system asks the two look-ups above, and their answers change
+// only with the title or the tables, so the hooks keep the last answers, with the hot keys of the
+// two menus, for as long as the title is the same and StoreChangeCount, the language, the code
+// page and the table's pattern switch have not changed. A key that matches nothing then costs one
+// read of the title, one comparison and a glance at the hot keys, however large the
+// configuration. Off (for the tests that compare the two), every call looks up afresh.
+extern bool LookUpsKept;
 // Searches a menu and its submenus, depth first, for an item whose hot key is virtualKey with
 // exactly modifiers held; on a match sets PendingHotKeyItem to its ItemId and returns non-zero.
 // Levels are handed out by the pop-up's rule, so the ItemId is the item's command id in the

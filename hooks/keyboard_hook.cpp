@@ -11,9 +11,11 @@
 #include "store/menu_tree.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
+#include "platform/text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <string_view>
 
 namespace tv {
 
@@ -67,20 +69,30 @@ bool KeyGoesUp(LPARAM lParam) {
     return (static_cast<DWORD>(lParam) & 0x80000000u) != 0;
 }
 
-// True when the key of a code row with the modifier digit is the key pressed with modifiers.
-bool IsKey(char modifierDigit, int row, WPARAM vk, WORD modifiers) {
-    if (row <= 0 || static_cast<WORD>(modifierDigit & 7) != modifiers) return false;
-    const int key = VirtualKeyOfRow(row); // row 0: "(None)", or a code outside the table
+// True when the key of a code row is the key pressed (row 0: "(None)", or a code outside the
+// table, is no key).
+bool RowIsKey(int row, WPARAM vk) {
+    if (row <= 0) return false;
+    const int key = VirtualKeyOfRow(row);
     return key != 0 && static_cast<WPARAM>(key & 0xFF) == (vk & 0xFFFF);
 }
 
-// The pop-up hot key of a table entry: the two characters after the first "K" of its value. A
-// "K" at the end of the settings has none: the "|" and the item-list number after it are no
-// hot key.
-bool IsMenuHotKey(const char* value, WPARAM vk) {
+// True when the key of a code row with the modifier digit is the key pressed with modifiers.
+bool IsKey(char modifierDigit, int row, WPARAM vk, WORD modifiers) {
+    return static_cast<WORD>(modifierDigit & 7) == modifiers && RowIsKey(row, vk);
+}
+
+// The pop-up hot key of a table entry: the two characters after the first "K" of its value, as
+// a modifier digit and a key code row (0: none). A "K" at the end of the settings has none: the
+// "|" and the item-list number after it are no hot key.
+struct MenuHotKey {
+    char modifierDigit = '0';
+    int row = 0;
+};
+MenuHotKey MenuHotKeyOf(const char* value) {
     const char* k = FindChar(value, 'K');
-    if (!k || !k[1] || k[1] == '|') return false;
-    return IsKey(k[1], KeyRowOfCode(k[2]), vk, HeldModifiers);
+    if (!k || !k[1] || k[1] == '|') return {};
+    return {k[1], KeyRowOfCode(k[2])};
 }
 
 void RequestHotKeyPopup() {
@@ -94,82 +106,16 @@ int FreeSearchLevel(int level) {
     return LEVEL_LIMIT;
 }
 
-int StartSearch(const char* menuName, PairList* list, WPARAM vk) {
-    std::memset(SearchUsed, 0, sizeof SearchUsed);
-    return FindItemHotKey(0, menuName, list, HeldModifiers, vk);
-}
-
-// The idle path: true when the key-down was a hot key (it is then discarded).
-bool MatchHotKeys(WPARAM vk) {
-    char title[256];
-    GetWindowText(GetActiveWindow(), title, sizeof title);
-    if (const Pair* app = FindApplication(title)) {
-        if (IsMenuHotKey(app->value, vk)) {
-            RequestHotKeyPopup();
-            return true;
-        }
-        if (StartSearch(app->key, ResolveItemList(app->value), vk)) return true;
-    }
-    if (const char* value = DoubleClickMenuEntry()) {
-        if (IsMenuHotKey(value, vk)) {
-            UseDoubleClickMenu = 1;
-            RequestHotKeyPopup();
-            return true;
-        }
-        if (StartSearch(DoubleClickMenuName(), ResolveItemList(value), vk)) return true;
-    }
-    return false;
-}
-
-// MatchTitle's rules on a pattern in place: "*" first means ends with, "*" last starts with, both
-// contains, any other "*" is an ordinary character, none means equal. A "*" is never part of a
-// double-byte character, so a byte search finds the same stars as a character scan.
-bool FitsPattern(const char* title, const char* pattern) {
-    const char* lastStar = std::strrchr(pattern, '*');
-    if (!lastStar) return std::strcmp(title, pattern) == 0;
-    std::size_t length = std::strlen(pattern);
-    const bool trailingStar = lastStar == pattern + length - 1;
-    if (trailingStar) --length;
-    if (length == 0 || pattern[0] != '*') return std::strncmp(title, pattern, length) == 0;
-    const std::string_view inner(pattern + 1, length - 1);
-    const std::string_view text(title);
-    if (trailingStar && text.find(inner) != std::string_view::npos) return true;
-    return text.size() >= inner.size() &&
-           text.compare(text.size() - inner.size(), inner.size(), inner) == 0;
-}
-
-LRESULT PassOn(int code, WPARAM wParam, LPARAM lParam, bool up) {
-    DownPassed[wParam & 0xFF] = !up;
-    return DefHookProc(code, wParam, lParam, &KeyboardHookChain);
-}
-
-} // namespace
-
-const Pair* FindApplication(const char* title) {
-    const PairList& table = AppTable;
-    if (!table.end || !title) return nullptr;
-    for (const Pair* pair = table.head; pair != table.end; pair = pair->next) {
-        const bool fits =
-            table.patternMode ? FitsPattern(title, pair->key) : std::strcmp(title, pair->key) == 0;
-        if (fits) return pair;
-    }
-    return nullptr;
-}
-
-const char* DoubleClickMenuEntry() {
-    const std::int16_t mode = AppTable.patternMode;
-    AppTable.patternMode = 0;
-    const char* value = FindValue(&AppTable, DoubleClickMenuName());
-    AppTable.patternMode = mode;
-    return value;
-}
-
-int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
-                   WPARAM virtualKey) {
-    if (level < 0 || level >= LEVEL_LIMIT) return 0;
+// The walk of a menu and its submenus that every item hot-key search makes: depth first, levels
+// handed out by the pop-up's rule, each item with a hot-key prefix and an ItemId shown to
+// visit.Item(level, id, definition), which ends the walk by returning true. A submenu that meets
+// the level limit is not walked (visit.LimitMet()); the walk goes on with its menu's next entry.
+template <typename Visit>
+bool WalkMenu(int level, const char* menuName, PairList* list, Visit& visit) {
+    if (level < 0 || level >= LEVEL_LIMIT) return false;
     SearchLists[level] = list;
     SearchUsed[level] = true;
-    if (!list || !list->end || list->head == list->end) return 0;
+    if (!list || !list->end || list->head == list->end) return false;
     int position = 0;
     for (const Pair* entry = list->head; entry != list->end; entry = entry->next) {
         ++position;
@@ -180,28 +126,218 @@ int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifie
             const int fits = SubmenuSectionName(submenuName, menuName, value);
             const int newLevel = FreeSearchLevel(level);
             if (newLevel >= LEVEL_LIMIT) {
-                SubmenuLimitMessagePending = 1;
-                return 0;
+                visit.LimitMet();
+                return false;
             }
             // Unknown to the submenu table, or a name too long to form: an empty menu.
             PairList* submenu = fits ? SubmenuList(submenuName) : nullptr;
-            if (FindItemHotKey(newLevel, submenuName, submenu, modifiers, virtualKey)) return 1;
+            if (WalkMenu(newLevel, submenuName, submenu, visit)) return true;
             continue;
         }
-        // No hot-key prefix, or one of other modifiers: the common cases, decided at once.
+        // No hot-key prefix: the common case, decided at once.
         if (value[0] != '<' || value[1] < '0' || value[1] > '9') continue;
-        if (static_cast<WORD>(value[1] & 7) != modifiers) continue;
         const unsigned id = ItemIdOf(level, position);
         if (!id) continue; // past the 99th entry: no ItemId, so no hot key either
+        if (visit.Item(level, id, value)) return true;
+    }
+    return false;
+}
+
+// The search for the item whose hot key was pressed.
+struct ItemSearch {
+    WORD modifiers;
+    WPARAM virtualKey;
+    bool Item(int, unsigned id, const char* definition) {
+        if (static_cast<WORD>(definition[1] & 7) != modifiers) return false;
         char digit = '0';
         int row = 0;
-        if (!ParseHotKeyPrefix(value, &digit, &row)) continue;
-        if (!IsKey(digit, row, virtualKey, modifiers)) continue;
+        if (!ParseHotKeyPrefix(definition, &digit, &row)) return false;
+        if (!IsKey(digit, row, virtualKey, modifiers)) return false;
         PendingHotKeyItem = static_cast<WORD>(id);
         KeepHotKeyLists();
-        return 1;
+        return true;
     }
-    return 0;
+    void LimitMet() { SubmenuLimitMessagePending = 1; }
+};
+
+// Every item hot key a search of one menu tree can meet, by modifier set, as key code rows; and
+// whether a search that matches nothing meets the level limit. A key whose row is none of them
+// cannot match, and the search need not be made. Rows, not virtual keys: the virtual key of a
+// character row follows the keyboard layout, so it is taken at the key.
+struct MenuHotKeys {
+    MenuHotKey menuKey; // the menu's own pop-up hot key
+    bool limitMet = false;
+    std::uint8_t rowCount[8] = {};
+    std::uint8_t rows[8][KEY_CODE_ROWS] = {};
+
+    bool Item(int, unsigned, const char* definition) {
+        char digit = '0';
+        int row = 0;
+        if (!ParseHotKeyPrefix(definition, &digit, &row) || row <= 0) return false;
+        std::uint8_t* set = rows[digit & 7];
+        std::uint8_t& count = rowCount[digit & 7];
+        if (std::find(set, set + count, row) == set + count)
+            set[count++] = static_cast<std::uint8_t>(row);
+        return false;
+    }
+    void LimitMet() { limitMet = true; }
+    bool MayMatch(WPARAM vk, WORD modifiers) const {
+        if (modifiers > 7) return false;
+        for (int i = 0; i < rowCount[modifiers]; ++i)
+            if (RowIsKey(rows[modifiers][i], vk)) return true;
+        return false;
+    }
+};
+
+void CollectHotKeys(MenuHotKeys& keys, const char* menuName, const char* value) {
+    keys = MenuHotKeys{};
+    keys.menuKey = MenuHotKeyOf(value);
+    std::memset(SearchUsed, 0, sizeof SearchUsed);
+    WalkMenu(0, menuName, ResolveItemList(value), keys);
+}
+
+// The item hot-key search of one menu tree, started only when one of its hot keys can be the key.
+bool SearchItems(const MenuHotKeys& keys, const char* menuName, const char* value, WPARAM vk) {
+    if (!keys.MayMatch(vk, HeldModifiers)) {
+        // What the whole search would have found: nothing, past the level limit if it is met.
+        if (keys.limitMet) SubmenuLimitMessagePending = 1;
+        return false;
+    }
+    std::memset(SearchUsed, 0, sizeof SearchUsed);
+    return FindItemHotKey(0, menuName, ResolveItemList(value), HeldModifiers, vk) != 0;
+}
+
+// --- What the hooks keep between input events --------------------------------------------------
+// The application of the last title looked up, and the hot keys of its menu and of the
+// double-click menu. Each holds while the tables have not changed (StoreChangeCount) and the
+// language, the code page and the table's pattern switch are those it was made for.
+struct LookUpKey {
+    std::uint32_t changeCount = 0;
+    unsigned codePage = 0;
+    WORD language = 0;
+    std::int16_t patternMode = 0;
+    bool operator==(const LookUpKey&) const = default;
+};
+LookUpKey CurrentLookUpKey() {
+    return {StoreChangeCount(), ActiveCodePage(), LanguageIndex, AppTable.patternMode};
+}
+
+struct TitleLookUp {
+    bool valid = false;
+    LookUpKey key;
+    char title[256];
+    const Pair* application = nullptr;
+    bool hotKeysCollected = false;
+    MenuHotKeys hotKeys; // of the application's menu
+};
+TitleLookUp LastTitle;
+
+struct DoubleClickLookUp {
+    bool valid = false;
+    LookUpKey key;
+    const char* value = nullptr;
+    MenuHotKeys hotKeys;
+};
+DoubleClickLookUp LastDoubleClick;
+
+const Pair* SearchApplication(const char* title) {
+    const PairList& table = AppTable;
+    if (!table.end || !title) return nullptr;
+    for (const Pair* pair = table.head; pair != table.end; pair = pair->next) {
+        const bool fits = table.patternMode ? MatchTitle(title, pair->key) != 0
+                                            : std::strcmp(title, pair->key) == 0;
+        if (fits) return pair;
+    }
+    return nullptr;
+}
+
+const char* SearchDoubleClickMenuEntry() {
+    const std::int16_t mode = AppTable.patternMode;
+    AppTable.patternMode = 0;
+    const char* value = FindValue(&AppTable, DoubleClickMenuName());
+    AppTable.patternMode = mode;
+    return value;
+}
+
+TitleLookUp& LookUpTitle(const char* title) {
+    TitleLookUp& last = LastTitle;
+    const LookUpKey key = CurrentLookUpKey();
+    if (!LookUpsKept || !last.valid || !(last.key == key) || std::strcmp(last.title, title) != 0) {
+        last.valid = true;
+        last.key = key;
+        CopyText(last.title, title, sizeof last.title);
+        last.application = SearchApplication(title);
+        last.hotKeysCollected = false;
+    }
+    return last;
+}
+
+DoubleClickLookUp& LookUpDoubleClickMenu() {
+    DoubleClickLookUp& last = LastDoubleClick;
+    const LookUpKey key = CurrentLookUpKey();
+    if (!LookUpsKept || !last.valid || !(last.key == key)) {
+        last.valid = true;
+        last.key = key;
+        last.value = SearchDoubleClickMenuEntry();
+        if (last.value) CollectHotKeys(last.hotKeys, DoubleClickMenuName(), last.value);
+    }
+    return last;
+}
+
+bool IsMenuHotKey(const MenuHotKey& hotKey, WPARAM vk) {
+    return IsKey(hotKey.modifierDigit, hotKey.row, vk, HeldModifiers);
+}
+
+// The idle path: true when the key-down was a hot key (it is then discarded).
+bool MatchHotKeys(WPARAM vk) {
+    char title[256];
+    GetWindowText(GetActiveWindow(), title, sizeof title);
+    TitleLookUp& found = LookUpTitle(title);
+    if (const Pair* app = found.application) {
+        if (!found.hotKeysCollected) {
+            CollectHotKeys(found.hotKeys, app->key, app->value);
+            found.hotKeysCollected = true;
+        }
+        if (IsMenuHotKey(found.hotKeys.menuKey, vk)) {
+            RequestHotKeyPopup();
+            return true;
+        }
+        if (SearchItems(found.hotKeys, app->key, app->value, vk)) return true;
+    }
+    const DoubleClickLookUp& doubleClick = LookUpDoubleClickMenu();
+    if (const char* value = doubleClick.value) {
+        if (IsMenuHotKey(doubleClick.hotKeys.menuKey, vk)) {
+            UseDoubleClickMenu = 1;
+            RequestHotKeyPopup();
+            return true;
+        }
+        if (SearchItems(doubleClick.hotKeys, DoubleClickMenuName(), value, vk)) return true;
+    }
+    return false;
+}
+
+LRESULT PassOn(int code, WPARAM wParam, LPARAM lParam, bool up) {
+    DownPassed[wParam & 0xFF] = !up;
+    return DefHookProc(code, wParam, lParam, &KeyboardHookChain);
+}
+
+} // namespace
+
+bool LookUpsKept = true;
+
+const Pair* FindApplication(const char* title) {
+    if (!title) return nullptr;
+    return LookUpTitle(title).application;
+}
+
+const char* DoubleClickMenuEntry() {
+    return LookUpDoubleClickMenu().value;
+}
+
+int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
+                   WPARAM virtualKey) {
+    ItemSearch search{modifiers, virtualKey};
+    return WalkMenu(level, menuName, list, search) ? 1 : 0;
 }
 
 LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
@@ -236,6 +372,8 @@ void ResetKeyboardHookState() {
     std::memset(DownPassed, 0, sizeof DownPassed);
     AltTapMasked = false;
     NeutralKeyEntry = nullptr;
+    LastTitle = TitleLookUp{};
+    LastDoubleClick = DoubleClickLookUp{};
 }
 
 } // namespace tv

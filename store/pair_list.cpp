@@ -17,6 +17,12 @@ PairList SubmenuTable{};
 
 namespace {
 
+std::uint32_t ChangeCount = 0;
+
+void NoteChange() {
+    ++ChangeCount;
+}
+
 // The end marker's texts: shared, never freed.
 char EmptyText[1] = {0};
 
@@ -168,7 +174,12 @@ void Retire(PairList* list) {
 
 } // namespace
 
+std::uint32_t StoreChangeCount() {
+    return ChangeCount;
+}
+
 PairList* CreatePairList() {
+    NoteChange();
     PairList* list = static_cast<PairList*>(std::malloc(sizeof(PairList)));
     if (!list) return nullptr;
     *list = PairList{};
@@ -181,6 +192,7 @@ PairList* CreatePairList() {
 
 void DestroyPairList(PairList* list) {
     if (!list) return;
+    NoteChange();
     Retire(list);
     if (list->end) {
         Clear(list);
@@ -211,11 +223,13 @@ PairList* Append(PairList* list, const char* key, const char* value) {
     entry->next = marker;
     list->end = marker;
     if (KeyIndex* index = IndexOf(list)) index->emplace(std::string_view(entry->key), entry);
+    NoteChange();
     return list;
 }
 
 PairList* Clear(PairList* list) {
     if (!list || !list->end) return list;
+    NoteChange();
     if (KeyIndex* index = IndexOf(list)) index->clear();
     Pair* pair = list->head;
     while (pair != list->end) {
@@ -270,6 +284,7 @@ const char* ReplaceValue(PairList* list, const char* key, const char* value) {
         if (!copy) return nullptr;
         FreeText(pair->value);
         pair->value = copy;
+        NoteChange();
         return copy;
     }
     return nullptr;
@@ -292,6 +307,7 @@ int RemoveKey(PairList* list, const char* key) {
             ReindexFrom(*index, list, pair->next, pair->key);
         }
         FreePair(pair);
+        NoteChange();
         return 1;
     }
     return 0;
@@ -320,24 +336,22 @@ int IsNameFree(PairList* list, const char* name) {
 int MatchTitle(const char* title, const char* pattern) {
     if (!pattern) return 0;
     if (!title) title = "";
-    char copy[256];
-    CopyWholeCharacters(copy, pattern, sizeof copy);
-    char* lastStar = FindLastChar(copy, '*');
-    if (!lastStar) return Same(title, copy);
-    bool trailingStar = false;
-    if (lastStar[1] == 0) {
-        *lastStar = 0;
-        trailingStar = true;
+    // The pattern as a 255-byte working copy would hold it, matched in place: the hooks look a
+    // title up against every pattern for each key and right click of the system.
+    const std::size_t length = WholeCharacterLength(pattern, PAIR_TEXT_MAX);
+    const char* lastStar = FindLastChar(pattern, length, '*');
+    const std::string_view text(title);
+    if (!lastStar) return text == std::string_view(pattern, length);
+    std::size_t fixedLength = length;
+    const bool trailingStar = lastStar == pattern + length - 1;
+    if (trailingStar) --fixedLength;
+    if (fixedLength > 0 && pattern[0] == '*') {
+        const std::string_view inner(pattern + 1, fixedLength - 1);
+        if (trailingStar && text.find(inner) != std::string_view::npos) return 1;
+        return text.size() >= inner.size() &&
+               text.compare(text.size() - inner.size(), inner.size(), inner) == 0;
     }
-    if (copy[0] == '*') {
-        const char* p = copy + 1;
-        if (trailingStar && std::strstr(title, p)) return 1;
-        const std::size_t titleLength = std::strlen(title);
-        const std::size_t length = std::strlen(p);
-        if (titleLength < length) return 0;
-        return std::memcmp(title + titleLength - length, p, length) == 0;
-    }
-    return std::strncmp(title, copy, std::strlen(copy)) == 0;
+    return text.compare(0, fixedLength, pattern, fixedLength) == 0;
 }
 
 const char* NewItemList() {
@@ -352,6 +366,7 @@ const char* NewItemList() {
     PairList* list = CreatePairList();
     if (!list) return "0";
     Registry[RegistryCount++] = list;
+    NoteChange(); // the new number resolves from now on
     list->itemNumber = RegistryCount;
     std::snprintf(ReferenceText, sizeof ReferenceText, "%u", static_cast<unsigned>(RegistryCount));
     return ReferenceText;
@@ -380,6 +395,7 @@ void DestroyAllItemLists() {
         if (PairList* list = Registry[i]) DestroyPairList(list);
     }
     std::free(Registry);
+    NoteChange();
     Registry = nullptr;
     RegistryCount = RegistryCapacity = 0;
 }

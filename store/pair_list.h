@@ -34,6 +34,12 @@ struct PairList {
 extern PairList AppTable;
 extern PairList SubmenuTable;
 
+// Moves on with every change of any list: a pair appended, removed or given a new value, a list
+// cleared, made or destroyed (item lists among them, so also every reference that starts or
+// stops resolving). What is looked up in the tables stays true while it has not moved; the
+// hooks keep their look-ups between input events by it.
+std::uint32_t StoreChangeCount();
+
 // Null when the record cannot be allocated.
 PairList* CreatePairList();
 // Frees every pair, the end marker and the record; for AppTable and SubmenuTable only the pairs

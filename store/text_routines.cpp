@@ -25,14 +25,25 @@ const char* FindChar(const char* text, int byte) {
 }
 
 const char* FindLastChar(const char* text, int byte) {
+    return text ? FindLastChar(text, std::strlen(text), byte) : nullptr;
+}
+
+const char* FindLastChar(const char* text, std::size_t length, int byte) {
     if (!text) return nullptr;
     const char wanted = static_cast<char>(byte);
-    const char* p = text + std::strlen(text);
-    while (p > text) {
-        p = AnsiPrev(text, p);
-        if (*p == wanted) return p;
+    const char* end = text + length;
+    // Where no byte leads a double-byte character, every byte is a character.
+    if (ActiveCodePage() != 932) {
+        for (const char* p = end; p > text;)
+            if (*--p == wanted) return p;
+        return nullptr;
     }
-    return nullptr;
+    // The characters of a double-byte text are found from its start: one forward pass finds the
+    // last one as a scan backward with AnsiPrev would.
+    const char* last = nullptr;
+    for (const char* p = text; p < end && *p; p = AnsiNext(p))
+        if (*p == wanted) last = p;
+    return last;
 }
 
 const char* FileNamePart(const char* path) {

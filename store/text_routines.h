@@ -15,6 +15,8 @@ const char* SkipBlanks(const char* text);
 const char* FindChar(const char* text, int byte);
 // The last character equal to byte, scanning backward from the end; null when there is none.
 const char* FindLastChar(const char* text, int byte);
+// The same among the characters of the first length bytes (length ends at a whole character).
+const char* FindLastChar(const char* text, std::size_t length, int byte);
 // The text after the last backslash, else after the last ':', else the whole path.
 const char* FileNamePart(const char* path);
 

@@ -573,6 +573,37 @@ TEST_F(KeyboardHookTest, ASearchBeyondTheSubmenuLimitShowsTheMessageOnceAndPasse
         Keys(pad.edit)));
 }
 
+// In Japanese mode a "*" right after a lead byte is that byte's trail byte, for the hooks as for
+// the pop-up: the pattern E0 2A names the title E0 2A exactly, so in a window titled E0 neither
+// the hot key nor a right click does anything, and in a window titled E0 2A both show the menu.
+TEST_F(KeyboardHookTest, HooksAndThePopupAgreeOnPatternsInJapaneseMode) {
+    struct Case {
+        const char* title;
+        bool menu;
+    };
+    for (const Case& c : {Case{"\xE0", false}, Case{"\xE0*", true}, Case{"\xE0*x", false}}) {
+        SCOPED_TRACE(c.title);
+        SetUp();
+        ASSERT_TRUE(Start("[AppsList$$]\r\n\xE0*=1K2a\r\n[\xE0*]\r\nItem=@x@\r\n", "/J"));
+        sim::Notepad pad = sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
+        Chord({VK_CONTROL}, VK_F1);
+        sim::WaitMs(60);
+        if (c.menu) sim::MenuEscape();
+        sim::RightDown(IN_NOTEPAD);
+        sim::RightUp(IN_NOTEPAD);
+        sim::WaitMs(60);
+        if (c.menu) sim::MenuEscape();
+        sim::WaitMs(60);
+        ASSERT_TRUE(Play());
+        EXPECT_EQ(Count("trackpopupmenu"), c.menu ? 2u : 0u);
+        // A key-down that shows no menu is no hot key: the application has it.
+        const Lines passed = {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70",
+                              "WM_KEYUP 0x11"};
+        const Lines discarded = {"WM_KEYDOWN 0x11", "WM_KEYUP 0x70", "WM_KEYUP 0x11"};
+        EXPECT_TRUE(SameLines(c.menu ? discarded : passed, Keys(pad.edit)));
+    }
+}
+
 // The hooks' own title look-up finds what FindValue on the application table finds.
 TEST(FindApplicationTest, FindsTheEntryFindValueFinds) {
     const char* const patterns[] = {"Notepad*",
@@ -629,6 +660,19 @@ TEST(FindApplicationTest, FindsTheEntryFindValueFinds) {
     SetPatternMode(&AppTable, 0);
     check();
     SetPatternMode(&AppTable, 1);
+    // In Japanese mode a "*" can be a trail byte: the two look-ups still agree.
+    SetActiveCodePage(932);
+    for (const char* pattern : {"\xE0*", "*\xE0*", "\x83*", "*\x83**", "\x82\xA0*"}) {
+        SCOPED_TRACE(pattern);
+        Clear(&AppTable);
+        Append(&AppTable, pattern, pattern);
+        for (const char* title : {"\xE0", "\xE0*", "x\xE0*", "\x83", "\x83*", "\x82\xA0"}) {
+            SCOPED_TRACE(title);
+            const Pair* pair = FindApplication(title);
+            EXPECT_EQ(pair ? pair->value : nullptr, FindValue(&AppTable, title));
+        }
+    }
+    SetActiveCodePage(1252);
     Clear(&AppTable);
 }
 

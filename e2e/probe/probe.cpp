@@ -23,7 +23,14 @@
 //   move <title> <x> <y>             moves the window's top-left corner (an icon too)
 //   key-down <vk>                    succeeds while the key (a number) is down system-wide
 //   first-line <title>               the first visible line of the window's edit box
-//   tavrin <request>                 asks TAVRIN: sysmenu, popup, hooks, drop-hooks
+//   tavrin <request>                 asks TAVRIN: sysmenu, popup, hooks, drop-hooks, hook-times,
+//                                    hook-times-reset
+//   target <title> <l> <t> <r> <b>   shows a plain window of that title there until it is closed
+//   watch <title> <count> <seconds>  watches the window's edit box and the pop-up menus, printing
+//                                    "ready", then "menu" when a menu appears, "first" when the
+//                                    text first grows and "done" when it has grown by count, each
+//                                    with the time in microseconds since 1970 (the clock of the
+//                                    X side's tools); "timeout" and 1 when seconds pass first
 // With --wait the command is repeated until it succeeds or the seconds have passed.
 // Exit code 0: success (found, shown ...), 1: not so, 2: usage.
 #include <windows.h>
@@ -178,6 +185,91 @@ bool AskTavrin(const std::string& request) {
     if (!answered) return false;
     Print(answer);
     return answer.rfind("error", 0) != 0 && answer != "none\n";
+}
+
+// --- Measuring ---------------------------------------------------------------------------------
+// A window that does nothing with the mouse: no context menu, no double clicks.
+int ShowTarget(const std::wstring& title, int left, int top, int right, int bottom) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_DESTROY) PostQuitMessage(0);
+        if (message == WM_CONTEXTMENU) return 0;
+        return DefWindowProcW(window, message, wParam, lParam);
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"ProbeTarget";
+    RegisterClassW(&wc);
+    HWND window =
+        CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, left,
+                        top, right - left, bottom - top, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!window) return 1;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+// Microseconds since 1970 by the system clock, which Wine and the X side share.
+long long NowMicroseconds() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    const long long ticks = (static_cast<long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return (ticks - 116444736000000000LL) / 10;
+}
+
+bool MenuOnScreen() {
+    for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu;
+         menu = FindWindowExW(nullptr, menu, L"#32768", nullptr))
+        if (IsWindowVisible(menu)) return true;
+    return false;
+}
+
+// Polls about once a millisecond; each line is flushed at once, for a reader on a pipe.
+int Watch(const std::wstring& title, long count, double seconds) {
+    HWND window = FindTitled(title);
+    HWND edit = window ? FindChildOfClass(window, L"Edit") : nullptr;
+    if (!edit) return 1;
+    auto length = [&] {
+        DWORD_PTR n = 0;
+        SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &n);
+        return static_cast<long>(n);
+    };
+    auto say = [](const char* what, long long at) {
+        std::printf("%s %lld\n", what, at);
+        std::fflush(stdout);
+    };
+    const long start = length();
+    say("ready", NowMicroseconds());
+    const long long deadline = NowMicroseconds() + static_cast<long long>(seconds * 1e6);
+    bool menu = false, first = false;
+    int status = 1;
+    for (;;) {
+        const long long now = NowMicroseconds();
+        if (!menu && MenuOnScreen()) {
+            menu = true;
+            say("menu", now);
+        }
+        const long n = length();
+        if (!first && n != start) {
+            first = true;
+            say("first", now);
+        }
+        if (n - start >= count) {
+            say("done", now);
+            status = 0;
+            break;
+        }
+        if (now > deadline) {
+            std::printf("timeout length=%ld\n", n - start);
+            break;
+        }
+        Sleep(1);
+    }
+    return status;
 }
 
 // --- Commands ------------------------------------------------------------------------------------
@@ -356,6 +448,11 @@ int Run(const std::vector<std::string>& args) {
         return (GetAsyncKeyState(vk) & 0x8000) ? 0 : 1;
     }
     if (command == "tavrin") return AskTavrin(arg(1)) ? 0 : 1;
+    if (command == "target")
+        return ShowTarget(Wide(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()),
+                          std::atoi(arg(4).c_str()), std::atoi(arg(5).c_str()));
+    if (command == "watch")
+        return Watch(Wide(arg(1)), std::atol(arg(2).c_str()), std::atof(arg(3).c_str()));
     return 2;
 }
 

@@ -138,6 +138,12 @@ std::string Answer(const std::string& command) {
                                                                                    : "none\n";
     }
     if (command == "hooks") return HookDiagnostics() + "\n";
+    if (command == "hook-times") return HookTimesReport();
+    if (command == "trace") return TraceReport();
+    if (command == "hook-times-reset") {
+        ResetHookTimes();
+        return "reset\n";
+    }
     if (command == "drop-hooks") {
         DropHooksForTest();
         return "dropped\n";

@@ -76,6 +76,7 @@ void DeliverLateKeys() {
 }
 
 LRESULT CALLBACK KeyboardLowLevel(int code, WPARAM wParam, LPARAM lParam) {
+    HookCallTimer timer;
     lastKeyboardEvent = ::GetTickCount();
     NoteForeignForeground();
     if (code != HC_ACTION || !keyboardProc) return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -85,6 +86,7 @@ LRESULT CALLBACK KeyboardLowLevel(int code, WPARAM wParam, LPARAM lParam) {
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     const BYTE vk = GenericKey(key->vkCode);
     const bool up = (key->flags & LLKHF_UP) != 0;
+    TraceMoment(up ? "key-up" : "key-down", vk);
     // The key word of a Windows 3.1 key message: repeat count 1, scan code, extended flag,
     // context (Alt held), previous state, transition.
     DWORD word = 1 | ((key->scanCode & 0xFF) << 16);
@@ -93,11 +95,16 @@ LRESULT CALLBACK KeyboardLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     if (up || keyDown[vk]) word |= 1u << 30;
     if (up) word |= 1u << 31;
     const auto keyWord = static_cast<LPARAM>(static_cast<std::int32_t>(word));
+    timer.kind = trackingPopup ? HookCallKind::KeyInMenu : HookCallKind::Key;
     if (InHookContext()) {
         lateKeys.push_back({vk, keyWord});
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
+    const bool requested = tv::PopupRequested() != 0;
     LRESULT discard = CallKeyboardProc(vk, keyWord);
+    if (discard && !up && timer.kind == HookCallKind::Key)
+        timer.kind = !requested && tv::PopupRequested() ? HookCallKind::HotKeyMenu
+                                                        : HookCallKind::ItemHotKey;
     DeliverLateKeys();
     if (discard) return 1;
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -341,6 +348,7 @@ bool DeliverToCapture(UINT event, const MSLLHOOKSTRUCT& data) {
 }
 
 LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
+    HookCallTimer timer;
     lastMouseEvent = ::GetTickCount();
     NoteForeignForeground();
     if (code != HC_ACTION || !getMessageProc)
@@ -351,6 +359,10 @@ LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     if (InHookContext()) return ::CallNextHookEx(nullptr, code, wParam, lParam);
     const UINT event = static_cast<UINT>(wParam);
+    timer.kind = trackingPopup             ? HookCallKind::MouseInMenu
+                 : event == WM_MOUSEMOVE   ? HookCallKind::MouseMove
+                 : event == WM_RBUTTONDOWN ? HookCallKind::RightClick
+                                           : HookCallKind::MouseOther;
     if (DeliverToCapture(event, *data)) {
         // The capture has the button; a move still moves the cursor.
         if (event == WM_MOUSEMOVE) return ::CallNextHookEx(nullptr, code, wParam, lParam);

@@ -62,6 +62,7 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra) {
     // Windows 3.1 callers mark a release with 0x8000 (the high bit of the key word); Win32 ones
     // with KEYEVENTF_KEYUP. Both mean the same here.
     const bool up = (flags & (KEYEVENTF_KEYUP | 0x8000)) != 0;
+    TraceMoment(up ? "keybd_event-up" : "keybd_event-down", vk);
     if (!up) {
         // A release is always sent, so no key stays down; a press into a window that Windows
         // keeps our input from is dropped (and reported once).

@@ -110,6 +110,38 @@ extern bool trackingPopup;
 extern ::HMENU trackedMenu;
 // The previous instance, as WinMain found it (a second instance borrows no class of the first).
 extern bool secondInstance;
+// How long each call of the input hook adapters takes (diagnostics sessions only). A timer made
+// at the start of an adapter records the call when it goes out of scope, as the kind set by then;
+// HookCallKind::Count records nothing (our own injected events).
+enum class HookCallKind {
+    Key,        // a key that is no hot key
+    HotKeyMenu, // a key-down that asked for a pop-up
+    ItemHotKey, // a key-down discarded as an item hot key
+    KeyInMenu,  // a key while a pop-up is on screen
+    MouseMove,
+    RightClick, // a right-button press, where the triggers look at the window's application
+    MouseOther,
+    MouseInMenu, // any mouse event while a pop-up is on screen
+    Count
+};
+class HookCallTimer {
+  public:
+    HookCallTimer();
+    ~HookCallTimer();
+    HookCallTimer(const HookCallTimer&) = delete;
+    HookCallTimer& operator=(const HookCallTimer&) = delete;
+    HookCallKind kind = HookCallKind::Count;
+
+  private:
+    long long start_ = 0;
+};
+// One line per kind: count, median, 99th and 99.9th percentile and maximum, in microseconds.
+std::string HookTimesReport();
+void ResetHookTimes();
+// Notes a moment (diagnostics sessions only): what happened, with a number, at the system time.
+void TraceMoment(const char* what, unsigned long long value = 0);
+// The moments noted since the last report, one a line ("microseconds what value"); empties it.
+std::string TraceReport();
 // Hooks: installed state, for the diagnostics channel and the watchdog.
 void HookWatchdogTick();
 std::string HookDiagnostics();

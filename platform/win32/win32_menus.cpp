@@ -78,7 +78,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
         ::OutputDebugStringW(L"TAVRIN: the system refused the foreground to the menu's owner\n");
     trackingPopup = true;
     trackedMenu = Native(menu);
+    TraceMoment("track");
     BOOL result = ::TrackPopupMenu(Native(menu), flags, x, y, 0, ownerWindow, nullptr);
+    TraceMoment("tracked", static_cast<unsigned>(result));
     trackingPopup = false;
     trackedMenu = nullptr;
     // Lets the menu's own loop see that it has ended before the next menu is shown.
@@ -86,7 +88,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     // The chosen command types into the application that was active before the menu: it must be
     // the foreground window again, with its focus back, before the first key is sent.
     if (previous && previous != ownerWindow && ::IsWindow(previous)) {
-        if (!BringToForeground(previous)) {
+        const bool back = BringToForeground(previous);
+        TraceMoment("foreground-set", back);
+        if (!back) {
             ::OutputDebugStringW(L"TAVRIN: the system refused to give the foreground back\n");
         } else {
             // The application still takes the keys it saw go down as held, and would read what
@@ -105,9 +109,11 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
                 ::SendMessageTimeoutW(previous, WM_ACTIVATE, WA_ACTIVE,
                                       reinterpret_cast<LPARAM>(ownerWindow), SMTO_ABORTIFHUNG, 500,
                                       &ignored);
+                TraceMoment("activate-sent");
             }
         }
         SyncWithWindowThread(previous);
+        TraceMoment("foreground-back");
     }
     return result;
 }

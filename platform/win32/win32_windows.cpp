@@ -165,6 +165,8 @@ LRESULT CALLBACK ProgramWindowProc(::HWND window, UINT message, WPARAM wParam, L
     if (found == classProcedures.end()) return ::DefWindowProcW(window, message, wParam, lParam);
     ProgramProc proc{};
     proc.window = found->second;
+    if (message == WM_TIMER || message == WM_COMMAND || message >= WM_USER + 1000)
+        TraceMoment("message", message);
     return CallProgramProc(proc, window, message, wParam, lParam);
 }
 
@@ -483,6 +485,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // --- Messages
 // --------------------------------------------------------------------------------------
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR) TraceMoment("send-char", wParam);
     return SendConverted(Native(window), message, wParam, lParam);
 }
 

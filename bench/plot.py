@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""Tables and the plot of the performance figures.
+
+  plot.py --table side-by-side.json
+      the side-by-side table (Markdown) from bench/side-by-side.sh's trials
+  plot.py --bench tavrin_bench.json [--side-by-side side-by-side.json] --png performance.png
+      the plot: the hooks' benchmarks (Google Benchmark's JSON output, --benchmark_out_format=json),
+      and, when given, the side-by-side medians with their 10th-90th percentile spread
+"""
+import argparse
+import json
+import sys
+
+
+def cell(summary, key):
+    s = summary.get(key)
+    if not s:
+        return "—"
+    return f"{s['median']:.1f} ({s['p10']:.1f}–{s['p90']:.1f})"
+
+
+def table(path):
+    with open(path) as f:
+        data = json.load(f)
+    summary = data["summary"]
+    tools = []
+    for t in data["trials"]:
+        if t.get("tool") and t["tool"] not in tools:
+            tools.append(t["tool"])
+    errors = [t for t in data["trials"] if "error" in t]
+    rounds = 1 + max((t.get("round", 0) for t in data["trials"]), default=-1)
+    lines = [
+        f"Milliseconds, median (10th–90th percentile) over {rounds} rounds, the tools taking "
+        f"turns; load average {' '.join(data.get('load', []))}.",
+        "",
+        "| Tool | Hot key → first character | Hot key → 240 characters | CPU, 240 | "
+        "Hot key → 1,000 characters | CPU, 1,000 |",
+        "|---|---|---|---|---|---|",
+    ]
+    for tool in tools:
+        lines.append(f"| {tool} | {cell(summary, f'{tool}|text240|first_ms')} | "
+                     f"{cell(summary, f'{tool}|text240|done_ms')} | "
+                     f"{cell(summary, f'{tool}|text240|cpu_ms')} | "
+                     f"{cell(summary, f'{tool}|text1000|done_ms')} | "
+                     f"{cell(summary, f'{tool}|text1000|cpu_ms')} |")
+    held = [t for t in data["trials"] if t.get("kind", "").endswith("-held")]
+    if held:
+        hold = held[0].get("hold_ms", 0)
+        lines += ["", f"The hot key held {hold:.0f} ms before it is released:", "",
+                  "| Tool | Hot key → first character | Release → first character | "
+                  "Whole text arrived |", "|---|---|---|---|"]
+        for tool in tools:
+            trials = [t for t in held if t["tool"] == tool]
+            complete = sum(1 for t in trials if "done_ms" in t)
+            lines.append(f"| {tool} | {cell(summary, f'{tool}|text240-held|first_ms')} | "
+                         f"{cell(summary, f'{tool}|text240-held|first_after_release_ms')} | "
+                         f"{complete} of {len(trials)} |")
+    if any(k.endswith("|popup|menu_ms") for k in summary):
+        lines += ["", "| Tool | Hot key → pop-up on screen | Chosen item → first character |",
+                  "|---|---|---|"]
+        for tool in tools:
+            if f"{tool}|popup|menu_ms" in summary:
+                lines.append(f"| {tool} | {cell(summary, f'{tool}|popup|menu_ms')} | "
+                             f"{cell(summary, f'{tool}|popup|choice_ms')} |")
+    if errors:
+        lines += ["", f"{len(errors)} trials failed: " +
+                  "; ".join(sorted({f"{t.get('tool', '?')} {t.get('kind', '?')}: {t['error']}"
+                                    for t in errors}))]
+    print("\n".join(lines))
+
+
+def plot(bench_path, side_path, png):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    with open(bench_path) as f:
+        bench = json.load(f)
+    rows = [b for b in bench["benchmarks"]
+            if b.get("run_type") != "aggregate" or b.get("aggregate_name") == "median"]
+    by_name = {}
+    for b in rows:
+        name = b.get("run_name", b["name"])
+        by_name.setdefault(name, []).append(b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]])
+    panels = 2 if side_path else 1
+    fig, axes = plt.subplots(1, panels, figsize=(7 * panels, 4.5))
+    if panels == 1:
+        axes = [axes]
+
+    ax = axes[0]
+    for series, label in (("KeyHookNoMatch", "kept look-ups"),
+                          ("KeyHookNoMatchFresh", "looked up afresh for every key")):
+        points = sorted((int(n.split("/")[1]), min(t)) for n, t in by_name.items()
+                        if n.startswith(series + "/"))
+        if points:
+            ax.plot([p[0] for p in points], [p[1] for p in points], marker="o", label=label)
+    ax.set_xscale("log")
+    ax.set_yscale("log")
+    ax.set_xlabel("applications in the configuration")
+    ax.set_ylabel("ns per key (down and up) that matches nothing")
+    ax.set_title("Keyboard hook, simulated desktop")
+    ax.grid(True, which="both", alpha=0.3)
+    ax.legend()
+
+    if side_path:
+        with open(side_path) as f:
+            summary = json.load(f)["summary"]
+        ax = axes[1]
+        measures = [("text240|first_ms", "hot key → first character"),
+                    ("text240|done_ms", "hot key → 240 characters"),
+                    ("text1000|done_ms", "hot key → 1,000 characters")]
+        tools = sorted({k.split("|")[0] for k in summary}, key=lambda t: (t != "TAVRIN", t))
+        width = 0.8 / len(tools)
+        for i, tool in enumerate(tools):
+            xs, ys, lo, hi = [], [], [], []
+            for j, (key, _) in enumerate(measures):
+                s = summary.get(f"{tool}|{key}")
+                if not s:
+                    continue
+                xs.append(j + i * width)
+                ys.append(s["median"])
+                lo.append(s["median"] - s["p10"])
+                hi.append(s["p90"] - s["median"])
+            ax.bar(xs, ys, width, yerr=[lo, hi], capsize=3, label=tool)
+        ax.set_xticks([j + width * (len(tools) - 1) / 2 for j in range(len(measures))])
+        ax.set_xticklabels([m[1] for m in measures], fontsize=8)
+        ax.set_yscale("log")
+        ax.set_ylabel("ms, median with 10th–90th percentile")
+        ax.set_title("Side by side under Wine on Xvfb, target Notepad")
+        ax.grid(True, axis="y", which="both", alpha=0.3)
+        ax.legend()
+    fig.tight_layout()
+    fig.savefig(png, dpi=110)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--table")
+    parser.add_argument("--bench")
+    parser.add_argument("--side-by-side")
+    parser.add_argument("--png")
+    args = parser.parse_args()
+    if args.table:
+        table(args.table)
+    elif args.bench and args.png:
+        plot(args.bench, args.side_by_side, args.png)
+    else:
+        parser.print_usage(sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
