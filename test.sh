@@ -17,7 +17,11 @@ need g++ || missing+=(g++)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 need clang-format || missing+=(clang-format)
 fuzz_seconds=${TAVRIN_FUZZ_SECONDS:-5}
-[ "$fuzz_seconds" = 0 ] || need clang++ || missing+=(clang)
+if [ "$fuzz_seconds" != 0 ]; then
+    need clang++ || missing+=(clang)
+    # libFuzzer's runtime is only a recommendation of clang's packages.
+    dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || missing+=(libclang-rt-14-dev)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing ${missing[*]}"
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
