@@ -16,7 +16,8 @@ def cell(summary, key):
     s = summary.get(key)
     if not s:
         return "—"
-    return f"{s['median']:.1f} ({s['p10']:.1f}–{s['p90']:.1f})"
+    digits = 2 if s["median"] < 1 else 1
+    return f"{s['median']:.{digits}f} ({s['p10']:.{digits}f}–{s['p90']:.{digits}f})"
 
 
 def table(path):
@@ -46,15 +47,25 @@ def table(path):
     held = [t for t in data["trials"] if t.get("kind", "").endswith("-held")]
     if held:
         hold = held[0].get("hold_ms", 0)
-        lines += ["", f"The hot key held {hold:.0f} ms before it is released:", "",
+        lines += ["", f"The item hot key held {hold:.0f} ms before it is released:", "",
                   "| Tool | Hot key → first character | Release → first character | "
                   "Whole text arrived |", "|---|---|---|---|"]
-        for tool in tools:
+        for tool in (t for t in tools if any(h["tool"] == t for h in held)):
             trials = [t for t in held if t["tool"] == tool]
             complete = sum(1 for t in trials if "done_ms" in t)
             lines.append(f"| {tool} | {cell(summary, f'{tool}|text240-held|first_ms')} | "
                          f"{cell(summary, f'{tool}|text240-held|first_after_release_ms')} | "
                          f"{complete} of {len(trials)} |")
+    if "TAVRIN|text240|adapter_to_sent_ms" in summary:
+        lines += ["", "Where TAVRIN's time to the first character goes (its own trace):", "",
+                  "| Hot key | Press → keyboard adapter | Release → keyboard adapter | "
+                  "Adapter → first WM_CHAR sent | Sent → in Notepad |", "|---|---|---|---|---|"]
+        for kind, label in (("text240", "released at once"), ("text240-held", "held")):
+            if f"TAVRIN|{kind}|adapter_to_sent_ms" in summary:
+                lines.append(f"| {label} | {cell(summary, f'TAVRIN|{kind}|press_to_adapter_ms')} | "
+                             f"{cell(summary, f'TAVRIN|{kind}|release_to_adapter_ms')} | "
+                             f"{cell(summary, f'TAVRIN|{kind}|adapter_to_sent_ms')} | "
+                             f"{cell(summary, f'TAVRIN|{kind}|sent_to_notepad_ms')} |")
     if any(k.endswith("|popup|menu_ms") for k in summary):
         lines += ["", "| Tool | Hot key → pop-up on screen | Chosen item → first character |",
                   "|---|---|---|"]
@@ -83,10 +94,8 @@ def plot(bench_path, side_path, png):
     for b in rows:
         name = b.get("run_name", b["name"])
         by_name.setdefault(name, []).append(b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]])
-    panels = 2 if side_path else 1
-    fig, axes = plt.subplots(1, panels, figsize=(7 * panels, 4.5))
-    if panels == 1:
-        axes = [axes]
+    panels = 3 if side_path else 2
+    fig, axes = plt.subplots(1, panels, figsize=(6.5 * panels, 4.8))
 
     ax = axes[0]
     for series, label in (("KeyHookNoMatch", "kept look-ups"),
@@ -103,10 +112,29 @@ def plot(bench_path, side_path, png):
     ax.grid(True, which="both", alpha=0.3)
     ax.legend()
 
+    ax = axes[1]
+    for series, label in (("LargeConfigLoad", "start-up load"),
+                          ("LargeConfigLoadParsed", "the loader alone"),
+                          ("LargeConfigWriteKey", "one write"),
+                          ("LargeConfigWriteBatch", "a dialog's batch of 51 writes")):
+        points = sorted((int(n.split("/")[1]), min(t)) for n, t in by_name.items()
+                        if n.startswith(series + "/") and n.split("/")[1].isdigit())
+        if points:
+            ax.plot([p[0] for p in points], [p[1] / 1e6 for p in points], marker="o", label=label)
+    ax.set_xscale("log", base=2)
+    ax.set_yscale("log")
+    ax.set_xticks([1, 4, 16])
+    ax.set_xticklabels(["1×", "4×", "16×"])
+    ax.set_xlabel("configuration, times 1,000 applications of 50 items")
+    ax.set_ylabel("ms")
+    ax.set_title("Large configurations, simulated desktop")
+    ax.grid(True, which="both", alpha=0.3)
+    ax.legend(fontsize=8)
+
     if side_path:
         with open(side_path) as f:
             summary = json.load(f)["summary"]
-        ax = axes[1]
+        ax = axes[2]
         measures = [("text240|first_ms", "hot key → first character"),
                     ("text240|done_ms", "hot key → 240 characters"),
                     ("text1000|done_ms", "hot key → 1,000 characters")]

@@ -6,13 +6,14 @@
 #   - sxhkd with xdotool (Debian packages): a hot key (Ctrl+F8) running xdotool type, after the
 #     10 ms pause it needs (without it, the typing is lost to its own key grab);
 #   - AutoKey (Debian package autokey-gtk), headless on the same Xvfb: a phrase on a hot key
-#     (Ctrl+F9), sent as keys.
+#     (F9, without a modifier: see main), sent as keys.
 # The tools take turns (ABC ABC ...), ROUNDS times (default 20). For each: hot key to the first
 # character in Notepad, hot key to the whole text as wall time and as the tool's CPU time (240
 # characters, as a TAVRIN item's definition of at most 254 bytes holds them with its hot-key
-# prefix and quotes; and 1,000 for the other two, on their hot key with Shift); the same hot key
-# held HOLD_MS (default 24) before its release; for TAVRIN also hot key to the pop-up on screen,
-# and a chosen item to its first character. Medians with the 10th and 90th percentiles go to
+# prefix and quotes; and 1,000 for the other two, on a second hot key); the same hot key
+# held HOLD_MS (default 24) before its release (TAVRIN only: the others type into the held
+# modifier); for TAVRIN also hot key to the pop-up on screen, and a chosen item to its first
+# character. Medians with the 10th and 90th percentiles go to
 # build/bench/side-by-side.md, every trial to build/bench/side-by-side.json; bench/plot.py draws
 # them.
 #
@@ -64,14 +65,14 @@ EOF
 }
 
 # One phrase of AutoKey, as its folder of phrases holds it.
-autokey_phrase() { # autokey_phrase DIR NAME TEXTFILE MODIFIERS-JSON
+autokey_phrase() { # autokey_phrase DIR NAME TEXTFILE KEY
     cp "$3" "$1/$2.txt"
     cat >"$1/.$2.json" <<EOF
 {"type": "phrase", "description": "$2", "modes": [3], "usageCount": 0, "prompt": false,
  "omitTrigger": false, "matchCase": false, "showInTrayMenu": false,
  "abbreviation": {"abbreviations": [], "backspace": true, "ignoreCase": false,
   "immediate": false, "triggerInside": false, "wordChars": "[\\\\w]"},
- "hotkey": {"modifiers": $4, "hotKey": "<f9>"},
+ "hotkey": {"modifiers": [], "hotKey": "$4"},
  "filter": {"regex": null, "isRecursive": false}, "sendMode": "kb"}
 EOF
 }
@@ -82,7 +83,7 @@ start_autokey() {
     local home="$SCENE_WORK/autokey"
     mkdir -p "$home"
     local lock="$home/.cache/autokey/autokey.pid"
-    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache NO_AT_BRIDGE=1 \
         dbus-run-session -- autokey-gtk --verbose >"$home/first.log" 2>&1 &
     local first=$!
     wait_until 30 test -f "$home/.config/autokey/autokey.json" -a -s "$lock" ||
@@ -96,12 +97,12 @@ start_autokey() {
     rm -rf "${data:?}"/*
     mkdir -p "$data/Bench"
     printf '{"type": "folder", "title": "Bench", "modes": [], "usageCount": 0, "showInTrayMenu": false, "abbreviation": {"abbreviations": [], "backspace": true, "ignoreCase": false, "immediate": false, "triggerInside": false, "wordChars": "[\\\\w]"}, "hotkey": {"modifiers": [], "hotKey": null}, "filter": {"regex": null, "isRecursive": false}}\n' >"$data/Bench/.folder.json"
-    autokey_phrase "$data/Bench" text240 "$SCENE_WORK/text240" '["<ctrl>"]'
-    autokey_phrase "$data/Bench" text1000 "$SCENE_WORK/text1000" '["<ctrl>", "<shift>"]'
-    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
+    autokey_phrase "$data/Bench" text240 "$SCENE_WORK/text240" '<f9>'
+    autokey_phrase "$data/Bench" text1000 "$SCENE_WORK/text1000" '<f10>'
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache NO_AT_BRIDGE=1 \
         dbus-run-session -- autokey-gtk --verbose >"$home/log" 2>&1 &
     AUTOKEY_SESSION=$!
-    wait_until 30 grep -q "Grabbing hotkey: \['<ctrl>', '<shift>'\] '<f9>'" "$home/log" ||
+    wait_until 30 grep -q "Grabbing hotkey: \[\] '<f10>'" "$home/log" ||
         { log "AutoKey did not take its hot keys; its log:"; tail -20 "$home/log" >&2; return 1; }
     AUTOKEY_PID=$(cat "$lock")
 }
@@ -112,6 +113,8 @@ stop_tools() {
     cp "$SCENE_WORK/sxhkd/log" "$BENCH_OUT/sxhkd.log" 2>/dev/null
     local pid
     for pid in ${AUTOKEY_PID:-} ${AUTOKEY_SESSION:-} ${SXHKD_PID:-}; do kill "$pid" 2>/dev/null; done
+    # What those started in this run's own folder (a session bus, say) ends with them.
+    [ -n "${SCENE_WORK:-}" ] && for pid in $(pgrep -f "$SCENE_WORK"); do kill "$pid" 2>/dev/null; done
     scene_teardown
 }
 
@@ -135,8 +138,11 @@ main() {
         log "sxhkd did not start"
     fi
     if start_autokey; then
+        # AutoKey types the moment its hot key goes down: into a modifier still held (the text
+        # is lost, and the Ctrl combinations open Notepad's dialogs), while a chord released at
+        # once reaches it as the key alone. Its hot keys are F9 and F10 without modifiers.
         tools+=', {"name": "AutoKey", "pids": ['"$AUTOKEY_PID"'],
-                   "hot_keys": {"240": [["Control_L"], "F9"], "1000": [["Control_L", "Shift_L"], "F9"]}}'
+                   "hot_keys": {"240": [[], "F9"], "1000": [[], "F10"]}}'
     else
         log "AutoKey cannot run here; see $SCENE_WORK/autokey/log"
     fi

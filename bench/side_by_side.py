@@ -99,11 +99,12 @@ def run_time_ns(pid):
 
 
 class Tool:
-    def __init__(self, name, pids, hot_keys, cpu_log=None):
+    def __init__(self, name, pids, hot_keys, cpu_log=None, hold_ms=0):
         self.name = name
         self.pids = pids
         self.hot_keys = hot_keys  # text length -> (modifiers, key)
         self.cpu_log = cpu_log
+        self.hold = hold_ms / 1000  # how long its hot keys are held before they are released
 
     def cpu_ns(self):
         total = sum(run_time_ns(pid) for pid in self.pids)
@@ -125,23 +126,42 @@ class Scene:
         self.desktop = self.keyboard.find_window("Wine desktop")
 
     def focus_notepad(self):
-        """Notepad in front with its edit box focused, for the tools that type through X."""
-        if self.desktop:
-            self.keyboard.focus(self.desktop)
-        self.keyboard.click(*self.notepad_centre)
-        for _ in range(50):
-            if "Notepad" in self.run_probe("foreground").stdout:
-                return True
-            time.sleep(0.1)
+        """Notepad in front with its edit box focused, for the tools that type through X. A
+        menu or a dialog left open by a trial that went wrong is closed with Escape."""
+        for attempt in range(4):
+            if self.desktop:
+                self.keyboard.focus(self.desktop)
+            self.keyboard.click(*self.notepad_centre)
+            for _ in range(20):
+                if "Untitled - Notepad" in self.run_probe("foreground").stdout:
+                    return True
+                time.sleep(0.1)
+            self.keyboard.keys(["Escape"])
+            time.sleep(0.3)
         return False
+
+    def text_length(self):
+        return len(self.run_probe("edit-text", "*Notepad").stdout.rstrip("\n"))
+
+    def settle(self):
+        """Waits until nothing more arrives in Notepad: a slow tool may still be typing."""
+        last = self.text_length()
+        for _ in range(60):
+            time.sleep(0.5)
+            now = self.text_length()
+            if now == last:
+                return
+            last = now
 
     def run_probe(self, *args):
         return subprocess.run(["wine", self.probe, *args], stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True)
 
-    def trial(self, tool, length, modifiers, key, choice=None, hold=0.0, timeout=20):
+    def trial(self, tool, length, modifiers, key, choice=None, hold=0.0, timeout=40):
         """One hot key; the times in milliseconds from its key-down (and from the release)."""
         self.run_probe("set-edit-text", "*Notepad", "")
+        if tool.name == "TAVRIN":
+            self.run_probe("tavrin", "trace")  # empties it
         if not self.focus_notepad():
             return {"tool": tool.name, "error": "Notepad is not in front"}
         watcher = subprocess.Popen(["wine", self.probe, "watch", "*Notepad", str(length),
@@ -176,11 +196,47 @@ class Scene:
                 break
         watcher.wait()
         time.sleep(0.3)  # the tool's last work (a child exiting, keys released) is counted
+        if "error" in result:
+            self.settle()
         result["cpu_ms"] = (tool.cpu_ns() - cpu_before) / 1e6
+        if tool.name == "TAVRIN" and not choice and "first_ms" in result:
+            result.update(self.where_it_went(start, released, result))
         if choice:
             for measure in ("done_ms", "first_ms", "first_after_release_ms"):
                 result.pop(measure, None)
         return result
+
+
+def trace_lines(text):
+    for line in text.splitlines():
+        parts = line.split()
+        if len(parts) == 3:
+            yield int(parts[0]) / 1e6, parts[1], int(parts[2], 16)
+
+
+def where_it_went(scene, start, released, result):
+    """TAVRIN's trace of an item hot key: when its keyboard adapter saw the key go down and the
+    last modifier go up, and when the first WM_CHAR was sent."""
+    seen_down = seen_release = sent = None
+    for at, what, value in trace_lines(scene.run_probe("tavrin", "trace").stdout):
+        if at < start - 0.001:
+            continue
+        if what == "key-down" and seen_down is None and value not in (0x10, 0x11, 0x12):
+            seen_down = at
+        elif what == "key-up" and value in (0x10, 0x11, 0x12) and seen_down is not None:
+            seen_release = at
+        elif what == "send-char" and sent is None:
+            sent = at
+    if None in (seen_down, seen_release, sent):
+        return {}
+    first = start + result["first_ms"] / 1000
+    return {"press_to_adapter_ms": (seen_down - start) * 1000,
+            "release_to_adapter_ms": (seen_release - released) * 1000,
+            "adapter_to_sent_ms": (sent - seen_release) * 1000,
+            "sent_to_notepad_ms": (first - sent) * 1000}
+
+
+Scene.where_it_went = where_it_went
 
 
 def spread(values):
@@ -200,7 +256,8 @@ def summarise(trials):
     for t in trials:
         kind = t.get("kind")
         for measure in ("first_ms", "first_after_release_ms", "done_ms", "cpu_ms", "menu_ms",
-                        "choice_ms"):
+                        "choice_ms", "press_to_adapter_ms", "release_to_adapter_ms",
+                        "adapter_to_sent_ms", "sent_to_notepad_ms"):
             # A trial whose text never arrived whole still tells when its first character did.
             if measure in t and not ("error" in t and measure == "cpu_ms"):
                 rows.setdefault((t["tool"], kind, measure), []).append(t[measure])
@@ -216,10 +273,10 @@ def main():
                         help="JSON: [{name, pids, hot_keys: {length: [modifiers, key]}, cpu_log}]")
     parser.add_argument("--out", required=True)
     parser.add_argument("--hold-ms", type=float, default=24,
-                        help="also press each tool's first hot key held this long (0: not)")
+                        help="also press TAVRIN's item hot key held this long (0: not)")
     args = parser.parse_args()
     tools = [Tool(t["name"], t["pids"], {int(k): v for k, v in t["hot_keys"].items()},
-                  t.get("cpu_log")) for t in json.loads(args.tools)]
+                  t.get("cpu_log"), t.get("hold_ms", 0)) for t in json.loads(args.tools)]
     scene = Scene(args.probe)
     trials = []
     # A first round that is not counted: each tool's first use loads what it loads.
@@ -227,18 +284,21 @@ def main():
         for tool in tools:
             for length, (modifiers, key) in sorted(tool.hot_keys.items()):
                 if length == 0:  # the pop-up, and a choice from it of an item typing one character
-                    t = scene.trial(tool, 1, modifiers, key, choice=["Down", "Down", "Return"])
+                    t = scene.trial(tool, 1, modifiers, key, choice=["Down", "Down", "Return"],
+                                    hold=tool.hold)
                     t["kind"] = "popup"
                 else:
-                    t = scene.trial(tool, length, modifiers, key)
+                    t = scene.trial(tool, length, modifiers, key, hold=tool.hold)
                     t["kind"] = f"text{length}"
                 t["round"] = round_number
                 trials.append(t)
                 print(json.dumps(t), file=sys.stderr, flush=True)
-            # The same hot key held as a hand holds it for a moment: the text comes after the
-            # release for a tool that waits for it, and may be lost for one that does not.
+            # The item hot key held for a moment, as a hand holds it: TAVRIN types once the
+            # modifiers are up. (The tools that type on the press type into the held Ctrl: the
+            # text is lost, and the Ctrl combinations open Notepad's dialogs, which would spoil
+            # every later trial.)
             length = min(k for k in tool.hot_keys if k > 0)
-            if args.hold_ms:
+            if args.hold_ms and tool.name == "TAVRIN":
                 modifiers, key = tool.hot_keys[length]
                 t = scene.trial(tool, length, modifiers, key, hold=args.hold_ms / 1000, timeout=8)
                 t["kind"] = f"text{length}-held"

@@ -5,6 +5,7 @@
 #include "commands/scroll.h"
 #include "context/program.h"
 #include "context/requests.h"
+#include "platform/program.h"
 #include "store/config.h"
 #include "store/pair_list.h"
 
@@ -165,6 +166,11 @@ LRESULT GETMESSAGEPROC(int code, WPARAM wParam, LPARAM lParam) {
         }
     }
     return DefHookProc(code, wParam, lParam, &GetMessageHookChain);
+}
+
+// What GETMESSAGEPROC does with a WM_MOUSEMOVE: something only through the Press table.
+int MouseMovesWatched() {
+    return MenuTracking && ScrollState == 0 ? 1 : 0;
 }
 
 void ResetMouseHookState() {

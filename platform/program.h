@@ -11,6 +11,10 @@ int TavrinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* comma
                int showCommand);
 // Non-zero while a pop-up has been requested and not yet shown.
 int PopupRequested();
+// Non-zero while the get-message hook acts on mouse moves (a pop-up menu is on screen, for
+// press-and-drag). At other times it passes every move as it is, so a backend that builds each
+// mouse message at a cost need not build the moves.
+int MouseMovesWatched();
 // The resident window, or null before start-up and after shut-down.
 HWND ProgramResidentWindow();
 // Loads string id + 1000 * LanguageIndex; with an argument the string is a format with one %s.

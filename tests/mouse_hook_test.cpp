@@ -4,6 +4,7 @@
 #include "commands/runner.h"
 #include "commands/scroll.h"
 #include "hooks/hooks.h"
+#include "platform/program.h"
 #include "shell/popup.h"
 #include "store/config.h"
 #include "store/pair_list.h"
@@ -181,6 +182,45 @@ TEST_F(MouseHookTest, WhileAMenuIsOpenRightButtonMessagesAreRewrittenByTheirTime
                                           "setcursorpos 300,300", "showcursor 0", "showcursor 1"})
                        : Lines{};
         EXPECT_TRUE(SameLines(synthesized, sim::EventsSince(mark)));
+    }
+}
+
+// A backend may pass the mouse moves by whenever MouseMovesWatched() says the hook ignores them:
+// in every state where it says so, a move comes out as it went in and changes nothing.
+TEST_F(MouseHookTest, MovesAreWatchedOnlyWhileAMenuIsOnScreen) {
+    struct Case {
+        const char* name;
+        WORD tracking, press, pending, scroll;
+        bool watched;
+    };
+    const Case cases[] = {
+        {"no menu", 0, 1, 1, 0, false},
+        {"no menu, press off", 0, 0, 1, 0, false},
+        {"scroll mode", 0, 1, 1, 1, false},
+        {"a menu in scroll mode", 1, 1, 1, 1, false},
+        {"a menu, press and drag", 1, 1, 1, 0, true},
+        {"a menu, plain", 1, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Reset();
+        ResetProgramState();
+        MenuTracking = c.tracking;
+        Press = c.press;
+        PressDownPending = c.pending;
+        ScrollState = c.scroll;
+        EXPECT_EQ(MouseMovesWatched() != 0, c.watched);
+        if (!c.watched) {
+            sim::Notepad pad = sim::StartNotepad("Notepad - A", NOTEPAD);
+            MSG msg{pad.edit, WM_MOUSEMOVE, 0, 0x00640064, 1100, {300, 300}};
+            const std::size_t mark = sim::D().events.size();
+            GETMESSAGEPROC(0, 0, reinterpret_cast<LPARAM>(&msg));
+            EXPECT_EQ(msg.message, static_cast<UINT>(WM_MOUSEMOVE));
+            EXPECT_EQ(PressDownPending, c.pending);
+            EXPECT_EQ(PopupCountdown, 0);
+            EXPECT_TRUE(SameLines({}, sim::EventsSince(mark)));
+        }
+        ScrollState = 0;
     }
 }
 

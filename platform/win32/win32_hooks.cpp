@@ -368,6 +368,11 @@ LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
         if (event == WM_MOUSEMOVE) return ::CallNextHookEx(nullptr, code, wParam, lParam);
         return 1;
     }
+    // Building a message asks the system for the window, its areas and the key state, a dozen
+    // round trips under Wine, for every move of the mouse; outside our menus the program lets
+    // moves pass as they are.
+    if (event == WM_MOUSEMOVE && !tv::MouseMovesWatched())
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
     MSG msg{};
     if (!BuildMouseMessage(event, *data, &msg))
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
