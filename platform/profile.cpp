@@ -54,10 +54,10 @@
 // the same directory, written, flushed and synced, then renamed over the old one. A failure at any
 // step removes the temporary file and leaves the old file as it was. A writer killed before its
 // rename leaves its temporary file behind; the next write to that file removes it, so such files
-// never pile up. A batch (below) collects many
-// writes into one such replace; a value read during it comes from its pending lines, a list from
-// its pending text, parsed again after each change. The program is single-threaded (the hooks
-// run between the program's own calls, never beside them), so the cache takes no lock.
+// never pile up. A batch (below) collects many writes into one such replace; a value read during
+// it comes from its pending lines, a list from its pending text, parsed again after each change.
+// The program is single-threaded (the hooks run between the program's own calls, never beside
+// them), so the cache takes no lock.
 #include "platform/profile.h"
 #include "platform/profile_files.h"
 #include "platform/profile_host.h"
