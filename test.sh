@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds TAVRIN and runs every test: unit and scenario tests on the simulated desktop (ctest),
-# then, when the Windows build is available, the end-to-end tests of TAVRIN.EXE under Wine.
+# Builds TAVRIN and runs every test: the format check of the C++ sources, the unit and scenario
+# tests on the simulated desktop (ctest, the fuzz targets' seed corpora included), the same tests
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target
+# (libFuzzer, TAVRIN_FUZZ_SECONDS each, default 5; 0 skips it), then, when the Windows build is
+# available, the end-to-end tests of TAVRIN.EXE under Wine. Warnings are errors in every build.
 #   ./test.sh            everything
-#   ./test.sh --native   only the simulated-desktop tests
+#   ./test.sh --native   everything but the end-to-end tests
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,15 +15,58 @@ need cmake || missing+=(cmake)
 need g++ || missing+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+need clang-format || missing+=(clang-format)
+fuzz_seconds=${TAVRIN_FUZZ_SECONDS:-5}
+if [ "$fuzz_seconds" != 0 ]; then
+    need clang++ || missing+=(clang)
+    # libFuzzer's runtime is only a recommendation of clang's packages.
+    dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || missing+=(libclang-rt-14-dev)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing ${missing[*]}"
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
+# Every tracked C++ file as the repository's .clang-format lays it out (fix: clang-format -i FILE).
+unformatted=()
+while IFS= read -r -d '' file; do
+    clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
+done < <(git ls-files -z -- '*.cpp' '*.h')
+if [ ${#unformatted[@]} -gt 0 ]; then
+    echo "Not formatted with .clang-format (run clang-format -i on them):" >&2
+    printf '  %s\n' "${unformatted[@]}" >&2
+    exit 1
+fi
+
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_BENCH=ON >/dev/null
-cmake --build build/native -j"$jobs"
-(cd build/native && ctest --output-on-failure -j"$jobs")
+cmake --preset native >/dev/null
+cmake --build --preset native -j"$jobs"
+ctest --preset native -j"$jobs"
+
+# The unit and scenario tests again under the sanitizers (the timing test is left out: the
+# instrumentation slows everything down).
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs" --target tavrin_tests
+ctest --preset asan -j"$jobs"
+
+# Each fuzz target for a few seconds, from its seed corpus: new inputs go to a scratch corpus,
+# the seeds of fuzz/corpus are only read.
+if [ "$fuzz_seconds" != 0 ]; then
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j"$jobs"
+    for target in build/fuzz/*_fuzz; do
+        name=$(basename "$target")
+        work=build/fuzz/corpus-run/$name
+        rm -rf "$work" && mkdir -p "$work"
+        if ! "$target" -max_total_time="$fuzz_seconds" -artifact_prefix=build/fuzz/"$name"- \
+            "$work" fuzz/corpus/"$name" >build/fuzz/"$name".log 2>&1; then
+            tail -n 40 build/fuzz/"$name".log
+            echo "fuzz target $name failed: build/fuzz/$name.log and build/fuzz/$name-*"
+            exit 1
+        fi
+        echo "fuzz $name: $(grep -o 'DONE.*' build/fuzz/"$name".log)"
+    done
+fi
 
 if [ "${1:-}" != "--native" ] && [ -x e2e/run-e2e.sh ]; then
     e2e/run-e2e.sh

@@ -108,7 +108,7 @@ void Use(const File& file) {
     tv::LanguageIndex = 0;
     std::strncpy(tv::ConfigFile, file.path.c_str(), sizeof tv::ConfigFile - 1);
     char host[512];
-    tv::ProfileHostPath(tv::ConfigFile, host, sizeof host);
+    tv::ProfileFilePath(tv::ConfigFile, host, sizeof host);
     if (file.path != host) std::abort(); // a relative name would load an empty configuration
 }
 

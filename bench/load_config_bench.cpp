@@ -95,7 +95,7 @@ void PrepareFile(const std::string& file) {
     std::strncpy(tv::ConfigFile, file.c_str(), sizeof tv::ConfigFile - 1);
     // An absolute name is used as it is; anything else would load an empty configuration.
     char host[512];
-    tv::ProfileHostPath(tv::ConfigFile, host, sizeof host);
+    tv::ProfileFilePath(tv::ConfigFile, host, sizeof host);
     if (file != host) std::abort();
 }
 

@@ -4,7 +4,7 @@
 find_program(TAVRIN_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
 set(TAVRIN_RESGEN ${CMAKE_BINARY_DIR}/host/resgen)
 set(TAVRIN_RESGEN_SOURCE ${CMAKE_SOURCE_DIR}/resources/resgen.cpp)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/host ${CMAKE_BINARY_DIR}/generated)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/host ${CMAKE_BINARY_DIR}/generated/resources)
 
 add_custom_command(
     OUTPUT ${TAVRIN_RESGEN}
@@ -13,7 +13,8 @@ add_custom_command(
     COMMENT "Building the resource generator for the host")
 
 file(GLOB TAVRIN_RESOURCE_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.txt)
-set(TAVRIN_RESOURCE_SOURCES ${CMAKE_BINARY_DIR}/generated/resources_data.cpp)
+set(TAVRIN_RESOURCE_SOURCES ${CMAKE_BINARY_DIR}/generated/resources_data.cpp
+    ${CMAKE_BINARY_DIR}/generated/resources/string_ids.h)
 set(TAVRIN_RESOURCE_RC ${CMAKE_BINARY_DIR}/generated/tavrin.rc)
 add_custom_command(
     OUTPUT ${TAVRIN_RESOURCE_SOURCES} ${TAVRIN_RESOURCE_RC}

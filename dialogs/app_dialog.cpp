@@ -7,6 +7,7 @@
 #include "store/menu_tree.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
+#include "resources/string_ids.h"
 
 #include <cstring>
 
@@ -28,10 +29,6 @@ constexpr int ID_HELP = 8;
 constexpr int ID_DEFINE = 110;
 // The name dialogs (4 and 9).
 constexpr int ID_NAME = 101;
-
-constexpr UINT STRING_DELETE = 11;
-constexpr UINT STRING_SAME_NAME = 13;
-constexpr UINT STRING_NOT_STORABLE = 25;
 
 // Adds an application with the given settings digit to the table and to "AppsList$$".
 int AddApplication(const char* name, char flagDigit) {

@@ -5,6 +5,7 @@
 #include "store/config.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
+#include "resources/string_ids.h"
 
 #include <cstring>
 
@@ -13,7 +14,6 @@ namespace tv {
 namespace {
 constexpr DWORD LIGHT_GREY = 0xC0C0C0;
 constexpr DWORD BLACK = 0x000000;
-constexpr UINT STRING_NOT_STORED = 26;
 } // namespace
 
 bool AnswerControlColour(UINT message, WPARAM wParam, BOOL* answer) {
@@ -42,8 +42,8 @@ int SelectedLine(HWND dialog, int listId, char* out, int size, int* index) {
 }
 
 void ReportUnstoredChange(HWND owner) {
-    char path[260];
-    ProfileHostPath(ConfigFile, path, sizeof path);
+    char path[1024];
+    ConfigFilePath(path, sizeof path);
     ShowMessage(owner, STRING_NOT_STORED, MB_OK | MB_ICONEXCLAMATION, path);
 }
 

@@ -9,6 +9,7 @@
 #include "store/key_table.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
+#include "resources/string_ids.h"
 
 #include <cstring>
 #include <string>
@@ -33,13 +34,6 @@ constexpr int COMMAND_LIMIT = 250;
 constexpr int COMMAND_BUFFER_SIZE = 2 * COMMAND_LIMIT + 2;
 constexpr DWORD HELP_ADD_ITEM = 4;
 constexpr DWORD HELP_EDIT_ITEM = 5;
-
-constexpr UINT STRING_SAME_NAME = 13;
-constexpr UINT STRING_PROGRAM_FILTER = 16;
-constexpr UINT STRING_BROWSER_TITLE = 17;
-constexpr UINT STRING_NOT_STORABLE = 25;
-constexpr UINT STRING_TOO_LONG = 27;
-constexpr UINT STRING_COMMAND_NOT_STORABLE = 28;
 
 constexpr DWORD BROWSER_FLAGS = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 constexpr int PATH_SIZE = 256;

@@ -9,6 +9,7 @@
 #include "store/menu_tree.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
+#include "resources/string_ids.h"
 
 #include <cstring>
 #include <deque>
@@ -49,14 +50,6 @@ constexpr int ID_HOT_KEY = 121;
 constexpr int ID_HELP = 8;
 // Rename Menu Item (dialog 10) and Create Sub Menu (dialog 11).
 constexpr int ID_NAME = 101;
-
-constexpr UINT STRING_DELETE = 11;
-constexpr UINT STRING_SAME_NAME = 13;
-constexpr UINT STRING_NO_SEPARATOR = 15;
-constexpr UINT STRING_POSITION_SAVED = 18;
-constexpr UINT STRING_NOT_RUNNING = 19;
-constexpr UINT STRING_NOT_STORABLE = 25;
-constexpr UINT STRING_TOO_LONG = 27;
 
 constexpr char FLAG_CLIENT_AREA = 1;
 constexpr char FLAG_NO_TITLE_BAR = 2;

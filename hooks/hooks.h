@@ -10,7 +10,7 @@ extern HHOOK CallWndProcHookChain;
 extern HHOOK GetMessageHookChain;
 extern HHOOK KeyboardHookChain;
 
-extern WORD HeldModifiers; // bit values: Alt 1, Ctrl 2, Shift 4
+extern WORD HeldModifiers; // MODIFIER_* bits (context/modifiers.h)
 
 LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam);
 LRESULT GETMESSAGEPROC(int code, WPARAM wParam, LPARAM lParam);

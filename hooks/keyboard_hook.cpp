@@ -3,6 +3,7 @@
 
 #include "commands/runner.h"
 #include "commands/scroll.h"
+#include "context/modifiers.h"
 #include "context/program.h"
 #include "context/requests.h"
 #include "store/config.h"
@@ -21,10 +22,6 @@ namespace tv {
 WORD HeldModifiers = 0;
 
 namespace {
-
-constexpr WORD HELD_ALT = 1;
-constexpr WORD HELD_CTRL = 2;
-constexpr WORD HELD_SHIFT = 4;
 
 // The search's own in-use marks and lists. They are numbered by the pop-up's level rule but kept
 // apart from the pop-up's tables: a key pressed while a menu is on screen searches too.
@@ -53,7 +50,7 @@ bool AltTapMasked = false;
 KeyEventProc NeutralKeyEntry = nullptr; // USER's keybd_event, found on first use
 
 void MaskAltTap() {
-    if (AltTapMasked || !(HeldModifiers & HELD_ALT) || !DownPassed[VK_MENU]) return;
+    if (AltTapMasked || !(HeldModifiers & MODIFIER_ALT) || !DownPassed[VK_MENU]) return;
     if (!NeutralKeyEntry)
         NeutralKeyEntry =
             reinterpret_cast<KeyEventProc>(GetProcAddress(GetModuleHandle("USER"), "Keybd_Event"));
@@ -70,19 +67,6 @@ LRESULT Discard(WPARAM vk, bool up) {
 
 bool KeyGoesUp(LPARAM lParam) {
     return (static_cast<DWORD>(lParam) & 0x80000000u) != 0;
-}
-
-WORD ModifierBit(WPARAM vk) {
-    switch (vk) {
-    case VK_SHIFT:
-        return HELD_SHIFT;
-    case VK_CONTROL:
-        return HELD_CTRL;
-    case VK_MENU:
-        return HELD_ALT;
-    default:
-        return 0;
-    }
 }
 
 // True when the key of a code row is the key pressed (row 0: "(None)", or a code outside the
@@ -360,12 +344,12 @@ LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
     if (code < 0 || (wParam & 0xFF) == NEUTRAL_KEY)
         return DefHookProc(code, wParam, lParam, &KeyboardHookChain);
     const bool up = KeyGoesUp(lParam);
-    if (const WORD bit = ModifierBit(wParam)) {
+    if (const WORD bit = ModifierBitOf(wParam)) {
         if (up)
             HeldModifiers = static_cast<WORD>(HeldModifiers & ~bit);
         else
             HeldModifiers = static_cast<WORD>(HeldModifiers | bit);
-        if (bit == HELD_ALT && up) AltTapMasked = false;
+        if (bit == MODIFIER_ALT && up) AltTapMasked = false;
     }
     if (!up && !HotKeyPopup && ScrollState == 0 && !CommandBlocksTriggers()) {
         if (MatchHotKeys(wParam)) return Discard(wParam, up);

@@ -1,4 +1,5 @@
-// The Windows services TAVRIN uses, declared by us; one set of functions, two backends (sim, win32).
+// The Windows services TAVRIN uses, declared by us: one set of functions, two backends (sim and
+// win32).
 //
 // The program includes this header and nothing of the OS. Names and meanings follow Windows 3.1:
 // the active window and the focus are system-wide, hooks take Win16 arguments (see hooks below).
@@ -11,9 +12,9 @@
 namespace tv {
 
 // --- Program start and modules ----------------------------------------------------------------
-DWORD GetVersion();             // low byte major, high byte minor
-DWORD GetCurrentTime();         // milliseconds since the system started, wrapping at 2^32
-UINT GetDoubleClickTime();      // milliseconds
+DWORD GetVersion();        // low byte major, high byte minor
+DWORD GetCurrentTime();    // milliseconds since the system started, wrapping at 2^32
+UINT GetDoubleClickTime(); // milliseconds
 int GetSystemMetrics(int index);
 void Yield();
 HMODULE LoadLibrary(const char* name); // a value below 32 means failure
@@ -25,7 +26,9 @@ UINT GetWindowsDirectory(char* out, UINT size);
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
 void FreeProcInstance(FARPROC proc);
 // Below 32 when a handle value is an error code (LoadLibrary, ShellExecute).
-inline std::uintptr_t HandleValue(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
+inline std::uintptr_t HandleValue(const void* handle) {
+    return reinterpret_cast<std::uintptr_t>(handle);
+}
 
 // --- Windows ------------------------------------------------------------------------------------
 BOOL RegisterClass(const WNDCLASS* wc);
@@ -42,7 +45,6 @@ HWND GetParent(HWND window);
 int GetWindowText(HWND window, char* out, int size);
 BOOL SetWindowText(HWND window, const char* text);
 int GetClassName(HWND window, char* out, int size);
-constexpr int GWL_STYLE = -16;
 std::int32_t GetWindowLong(HWND window, int index);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
@@ -89,9 +91,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 BOOL MessageBeep(UINT type);
 int LoadString(HINSTANCE instance, UINT id, char* out, int size);
 HICON LoadIcon(HINSTANCE instance, const char* name);
-HCURSOR LoadCursor(HINSTANCE instance, const char* name);   // name: a resource name
-HCURSOR LoadCursorById(HINSTANCE instance, int id);         // resource id, or IDC_* with no instance
-constexpr int IDC_ARROW = 32512;
+HCURSOR LoadCursor(HINSTANCE instance, const char* name); // name: a resource name
+HCURSOR LoadCursorById(HINSTANCE instance, int id);       // resource id, or IDC_* with no instance
 HCURSOR SetCursor(HCURSOR cursor);
 BOOL DestroyCursor(HCURSOR cursor); // a cursor loaded from resources: nothing to free
 HGDIOBJ GetStockObject(int object);
@@ -106,12 +107,12 @@ BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data);
 // WH_KEYBOARD: wParam the generic virtual key, lParam bit 31 the transition (1 = going up);
 // return non-zero to discard the key. WH_GETMESSAGE: lParam points to the MSG about to be
 // retrieved, which the hook may rewrite. WH_CALLWNDPROC: lParam points to a CWPSTRUCT.
-HHOOK SetWindowsHook(int type, HOOKPROC_T proc);     // returns the chain value
+HHOOK SetWindowsHook(int type, HOOKPROC_T proc); // returns the chain value
 BOOL UnhookWindowsHook(int type, HOOKPROC_T proc);
 LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HHOOK* chain);
 
 // --- Input --------------------------------------------------------------------------------------
-WORD VkKeyScan(char ch);                         // low byte key, high byte shift state; -1: none
+WORD VkKeyScan(char ch); // low byte key, high byte shift state; -1: none
 UINT MapVirtualKey(UINT code, UINT mapType);
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra);
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD buttons, DWORD extra);
@@ -124,8 +125,8 @@ HWND GetCapture();
 
 // --- Programs and the system --------------------------------------------------------------------
 HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, const char* params,
-                       const char* directory, int show); // below 32: error
-int OpenFile(const char* name, OFSTRUCT* info, UINT style);  // HFILE_ERROR when not found
+                       const char* directory, int show);    // below 32: error
+int OpenFile(const char* name, OFSTRUCT* info, UINT style); // HFILE_ERROR when not found
 BOOL ExitWindows(DWORD code, UINT reserved);
 
 // --- Dialogs and controls -----------------------------------------------------------------------

@@ -145,8 +145,12 @@ struct OPENFILENAME {
     DWORD Flags;
 };
 
-inline WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-inline WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+inline WORD LOWORD(std::uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+inline WORD HIWORD(std::uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
 inline LPARAM MAKELPARAM(WORD lo, WORD hi) {
     return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }
@@ -232,8 +236,8 @@ constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 constexpr std::uint32_t WS_THICKFRAME = 0x00040000;
 constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
 constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
-constexpr std::uint32_t WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU |
-                                              WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr std::uint32_t WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // Styles of dialog controls: WS_GROUP and WS_TABSTOP share their bits with the minimize and
 // maximize boxes of top-level windows.
@@ -554,6 +558,12 @@ constexpr int HFILE_ERROR = -1;
 
 // Window placement.
 constexpr UINT WPF_SETMINPOSITION = 0x0001;
+
+// GetWindowLong indices.
+constexpr int GWL_STYLE = -16;
+
+// Cursors of the system (LoadCursorById with no instance).
+constexpr int IDC_ARROW = 32512;
 
 // System metrics.
 constexpr int SM_CXSCREEN = 0;

@@ -1,9 +1,10 @@
 // The profile functions over our own ini engine, shared by both backends.
 //
 // File format, as Windows reads it:
-// - A file is a sequence of lines ended by LF or CRLF (the last one may lack its end). Lines are
-//   kept as they were read; a rewrite emits every line it did not change byte for byte, each
-//   ended by "\r\n".
+// - A file is a sequence of lines ended by LF, CRLF or a lone CR (the last one may lack its end).
+//   Lines are kept as they were read; a rewrite emits every line it did not change byte for byte,
+//   each ended by "\r\n". A UTF-8 byte-order mark at the start is no part of the first line, and
+//   a rewrite keeps it.
 // - A NUL byte ends the text of its line for parsing: whatever follows it on that line is ignored
 //   (but kept when the file is rewritten). Any other byte value is plain text.
 // - Blanks and tabs around a line are ignored. A line starting with ';' is a comment.
@@ -32,7 +33,8 @@
 // the end of the file after a blank line. Deleting a key removes all its lines in every occurrence
 // of the section; deleting a section removes every occurrence, each up to the next header.
 // Deleting what is not there succeeds without touching the file. A file that exists but cannot be
-// read (a directory, no permission) reads as empty and is never written.
+// read (a directory, no permission, binary data: see LooksBinary) reads as empty and is never
+// written; ProfileFileStatus says which.
 // A write that would not read back as written is refused (0, nothing written): a line break (CR
 // or LF) in a key or a value; a key name with a '=' in it or starting with ';' or '['; a new
 // section whose header line would not give its name back. A value itself is written as given:
@@ -50,11 +52,15 @@
 //
 // Every write builds the new text in memory and replaces the file atomically: a temporary file in
 // the same directory, written, flushed and synced, then renamed over the old one. A failure at any
-// step removes the temporary file and leaves the old file as it was. A batch (below) collects many
-// writes into one such replace; a value read during it comes from its pending lines, a list from
-// its pending text, parsed again after each change. The program is single-threaded (the hooks
-// run between the program's own calls, never beside them), so the cache takes no lock.
+// step removes the temporary file and leaves the old file as it was. A writer killed before its
+// rename leaves its temporary file behind; the next write to that file removes it, so such files
+// never pile up. A batch (below) collects many writes into one such replace; a value read during
+// it comes from its pending lines, a list from its pending text, parsed again after each change.
+// The program is single-threaded (the hooks run between the program's own calls, never beside
+// them), so the cache takes no lock.
 #include "platform/profile.h"
+#include "platform/profile_files.h"
+#include "platform/profile_host.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -71,258 +77,17 @@
 #include <unordered_map>
 #include <vector>
 
-#ifdef _WIN32
-#include <chrono>
-#include <fcntl.h>
-#include <filesystem>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
-#endif
-
 namespace tv {
 
 namespace {
 
-// --- Host files ----------------------------------------------------------------------------------
-
-// What identifies one version of a file on disk.
-struct Stamp {
-    bool exists = false;  // something is there (or stat failed for another reason than absence)
-    bool regular = false; // a regular file
-    std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t mtimeNs = 0, ctimeNs = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
-constexpr std::int64_t NS_PER_SECOND = 1000000000;
-
-#ifdef _WIN32
-
-std::int64_t ToNs(std::filesystem::file_time_type time) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-}
-
-Stamp StatPath(const std::string& path) {
-    namespace fs = std::filesystem;
-    Stamp stamp;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) return stamp;
-    stamp.exists = true;
-    if (error) return stamp; // there, but not usable
-    stamp.regular = status.type() == fs::file_type::regular;
-    if (!stamp.regular) return stamp;
-    stamp.size = fs::file_size(path, error);
-    if (error) stamp.regular = false;
-    const fs::file_time_type time = fs::last_write_time(path, error);
-    if (error) stamp.regular = false;
-    stamp.mtimeNs = ToNs(time);
-    return stamp;
-}
-
-std::int64_t NowNs() {
-    return ToNs(std::filesystem::file_time_type::clock::now());
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, Stamp& stamp) {
-    stamp = StatPath(path);
-    if (!stamp.regular) return false;
-    const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY);
-    if (fd < 0) return false;
-    bytes.clear();
-    char chunk[65536];
-    for (;;) {
-        const int n = _read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            _close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    _close(fd);
-    return true;
-}
-
-bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp) {
-    static unsigned counter = 0;
-    const std::size_t slash = path.find_last_of("/\\:");
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = directory + base + ".~" + std::to_string(_getpid()) + "-" +
-                    std::to_string(++counter) + ".tmp";
-        fd = _open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                   _S_IREAD | _S_IWRITE);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1 << 20);
-        const int n = _write(fd, bytes.data() + done, static_cast<unsigned>(chunk));
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    if (ok && _commit(fd) != 0) ok = false;
-    if (_close(fd) != 0) ok = false;
-    std::error_code error;
-    if (ok) {
-        std::filesystem::rename(temporary, path, error); // replaces an existing file
-        if (error) ok = false;
-    }
-    if (!ok) {
-        _unlink(temporary.c_str());
-        return false;
-    }
-    stamp = StatPath(path);
-    return true;
-}
-
-#else // POSIX
-
-Stamp FromStat(const struct stat& st) {
-    Stamp stamp;
-    stamp.exists = true;
-    stamp.regular = S_ISREG(st.st_mode);
-    stamp.device = static_cast<std::uint64_t>(st.st_dev);
-    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
-    stamp.size = static_cast<std::uint64_t>(st.st_size);
-#ifdef __APPLE__
-    stamp.mtimeNs = st.st_mtimespec.tv_sec * NS_PER_SECOND + st.st_mtimespec.tv_nsec;
-    stamp.ctimeNs = st.st_ctimespec.tv_sec * NS_PER_SECOND + st.st_ctimespec.tv_nsec;
-#else
-    stamp.mtimeNs = st.st_mtim.tv_sec * NS_PER_SECOND + st.st_mtim.tv_nsec;
-    stamp.ctimeNs = st.st_ctim.tv_sec * NS_PER_SECOND + st.st_ctim.tv_nsec;
-#endif
-    return stamp;
-}
-
-Stamp StatPath(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) return FromStat(st);
-    Stamp stamp;
-    // Absent: an empty profile that a write may create. Any other failure: unusable.
-    stamp.exists = !(errno == ENOENT || errno == ENOTDIR);
-    return stamp;
-}
-
-std::int64_t NowNs() {
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec * NS_PER_SECOND + now.tv_nsec;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, Stamp& stamp) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        stamp = StatPath(path);
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        stamp = StatPath(path);
-        return false;
-    }
-    stamp = FromStat(st);
-    if (!stamp.regular) {
-        ::close(fd);
-        return false;
-    }
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp) {
-    static unsigned counter = 0;
-    // A symbolic link stays a link: its target is replaced.
-    std::string target = path;
-    struct stat linkStat;
-    if (::lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    const std::size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = directory + "." + base + ".~" + std::to_string(::getpid()) + "-" +
-                    std::to_string(++counter);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-
-    bool ok = true;
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        // Keep the old file's permissions (and, where allowed, its owner).
-        if (::fchmod(fd, old.st_mode & 07777) != 0) ok = false;
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Not permitted for an ordinary user on another's file: keep our own ownership.
-        }
-    }
-    if (ok) ok = WriteAll(fd, bytes);
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false;
-    struct stat written;
-    if (ok && ::fstat(fd, &written) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable (best effort: not every file system allows it).
-    const int dirFd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
-    stamp = StatPath(path);
-    if (!stamp.regular) stamp = FromStat(written);
-    return true;
-}
-
-#endif
+// Host files (profile_files_*.cpp).
+using profile_files::NowNs;
+using profile_files::NS_PER_SECOND;
+using profile_files::ReadWholeFile;
+using profile_files::ReplaceFile;
+using profile_files::Stamp;
+using profile_files::StatPath;
 
 // True while a file with this stamp could still be rewritten without its times changing.
 bool IsRacy(const Stamp& stamp) {
@@ -353,7 +118,8 @@ struct Section {
 };
 
 struct Model {
-    std::string bytes; // the file as it is on disk
+    std::string bytes;         // the file as it is on disk
+    std::size_t textBegin = 0; // 3 after a UTF-8 byte-order mark, which a rewrite keeps
     unsigned codePage = 0;
     std::vector<Line> lines;
     std::vector<Section> sections;                             // in order of first appearance
@@ -368,7 +134,27 @@ struct Model {
     std::string_view Value(std::size_t line) const {
         return {bytes.data() + lines[line].valueBegin, lines[line].valueLength};
     }
+    std::string_view Preamble() const { return {bytes.data(), textBegin}; }
 };
+
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+// Whether bytes are no text an ini file holds: a UTF-16 (or UTF-32) byte-order mark, or, in the
+// first 64 KB, at least 32 bytes, and more than 1 in 100, that are control characters other than
+// tab, line ends, form feed and the end-of-file mark of DOS editors. Any program, picture or
+// archive has far more; a few stray NULs in lines are flaws of a text file, not binary data.
+bool LooksBinary(std::string_view bytes) {
+    if (bytes.size() >= 2 &&
+        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+        return true;
+    const std::string_view sample = bytes.substr(0, 64 * 1024);
+    std::size_t controls = 0;
+    for (const char c : sample) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A) ++controls;
+    }
+    return controls >= 32 && controls * 100 > sample.size();
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -481,21 +267,37 @@ void Parse(Model& model, std::string bytes) {
     model.sections.clear();
     model.sectionIndex.clear();
     const std::string& b = model.bytes;
+    model.textBegin =
+        std::string_view(b).substr(0, UTF8_BOM.size()) == UTF8_BOM ? UTF8_BOM.size() : 0;
     constexpr std::size_t NONE = static_cast<std::size_t>(-1);
     std::size_t current = NONE;
-    for (std::size_t pos = 0; pos < b.size();) {
-        const void* found = std::memchr(b.data() + pos, '\n', b.size() - pos);
-        const std::size_t end =
-            found ? static_cast<std::size_t>(static_cast<const char*>(found) - b.data()) : b.size();
-        std::size_t lineEnd = end;
-        if (lineEnd > pos && b[lineEnd - 1] == '\r') --lineEnd;
+    // A line ends at LF, CRLF or a lone CR. The next LF is looked up once per LF, not once per
+    // line, so a file of CR-only lines is still read in one pass.
+    std::size_t nextLf = NONE;
+    for (std::size_t pos = model.textBegin; pos < b.size();) {
+        if (nextLf == NONE || nextLf < pos) {
+            const void* lf = std::memchr(b.data() + pos, '\n', b.size() - pos);
+            nextLf =
+                lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - b.data()) : b.size();
+        }
+        const void* cr = std::memchr(b.data() + pos, '\r', nextLf - pos);
+        const std::size_t crAt =
+            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - b.data()) : NONE;
+        std::size_t lineEnd, next;
+        if (crAt != NONE && !(crAt + 1 == nextLf && nextLf < b.size())) {
+            lineEnd = crAt; // a lone CR
+            next = crAt + 1;
+        } else {
+            lineEnd = crAt != NONE ? crAt : nextLf;
+            next = nextLf < b.size() ? nextLf + 1 : b.size();
+        }
         Line line;
         line.begin = pos;
         line.length = lineEnd - pos;
         Classify(b, line);
         const std::size_t index = model.lines.size();
         model.lines.push_back(line);
-        pos = found ? end + 1 : b.size();
+        pos = next;
 
         if (line.kind == Kind::Header) {
             auto [it, inserted] =
@@ -518,6 +320,8 @@ void Parse(Model& model, std::string bytes) {
 
 struct Entry {
     Stamp stamp;
+    ProfileStatus status = ProfileStatus::Missing;
+    int error = 0;        // the system's error number when status is NotPermitted or Unusable
     bool readable = true; // false: there is something we cannot read; writes must not replace it
     Model model;
 };
@@ -527,21 +331,39 @@ std::unordered_map<std::string, std::unique_ptr<Entry>>& Cache() {
     return cache;
 }
 
+// The bytes of a regular file: text, or binary data that reads as empty and is never replaced.
+void Adopt(Entry& entry, std::string bytes) {
+    entry.error = 0;
+    entry.status = ProfileStatus::Readable;
+    if (LooksBinary(bytes)) {
+        entry.status = ProfileStatus::NotText;
+        bytes.clear();
+    }
+    entry.readable = entry.status == ProfileStatus::Readable;
+    Parse(entry.model, std::move(bytes));
+}
+
 void Load(Entry& entry, const std::string& path, const Stamp& current) {
     std::string bytes;
     Stamp stamp = current;
-    entry.readable = true;
-    if (current.exists) {
-        if (ReadWholeFile(path, bytes, stamp)) {
-            entry.readable = true;
-        } else {
-            bytes.clear();
-            // Vanished between the stat and the open: simply absent.
-            entry.readable = !stamp.exists;
-        }
+    int error = 0;
+    if (current.exists && ReadWholeFile(path, bytes, stamp, error)) {
+        entry.stamp = stamp;
+        Adopt(entry, std::move(bytes));
+        return;
     }
     entry.stamp = stamp;
-    Parse(entry.model, std::move(bytes));
+    entry.error = error;
+    if (!stamp.exists) // absent, or vanished between the stat and the open
+        entry.status = ProfileStatus::Missing;
+    else if (stamp.directory)
+        entry.status = ProfileStatus::Directory;
+    else if (error == EACCES || error == EPERM)
+        entry.status = ProfileStatus::NotPermitted;
+    else
+        entry.status = ProfileStatus::Unusable;
+    entry.readable = entry.status == ProfileStatus::Missing;
+    Parse(entry.model, std::string());
 }
 
 // While the cache is held (a loader reading many keys in a row), a file is checked on disk once.
@@ -572,6 +394,8 @@ Entry& CheckedEntry(const std::string& path) {
     static Entry unusable;
     if (path.empty()) {
         unusable.readable = false;
+        unusable.status = ProfileStatus::Unusable;
+        unusable.error = 0;
         unusable.stamp = Stamp{};
         if (!unusable.model.lines.empty() || unusable.model.codePage != ActiveCodePage())
             Parse(unusable.model, std::string());
@@ -598,12 +422,12 @@ Entry& CheckedEntry(const std::string& path) {
     } else if (IsRacy(current)) {
         std::string bytes;
         Stamp stamp;
-        if (!ReadWholeFile(path, bytes, stamp)) {
+        int error = 0;
+        if (!ReadWholeFile(path, bytes, stamp, error)) {
             Load(entry, path, StatPath(path));
         } else if (bytes != entry.model.bytes) {
-            entry.readable = true;
             entry.stamp = stamp;
-            Parse(entry.model, std::move(bytes));
+            Adopt(entry, std::move(bytes));
         } else {
             entry.stamp = stamp;
         }
@@ -671,6 +495,14 @@ std::size_t OccurrenceEnd(const Model& model, std::size_t header) {
     return end;
 }
 
+// The start of a rewrite of the model's file: room for it with extra bytes, and its preamble.
+std::string RewriteStart(const Model& model, std::size_t extra) {
+    std::string bytes;
+    bytes.reserve(model.bytes.size() + 2 * model.lines.size() + extra);
+    bytes.append(model.Preamble());
+    return bytes;
+}
+
 void AppendLine(std::string& out, std::string_view line) {
     out.append(line);
     out.append("\r\n");
@@ -682,6 +514,8 @@ int Commit(Entry& entry, const std::string& path, std::string bytes) {
     if (!ReplaceFile(path, bytes, stamp)) return 0;
     entry.stamp = stamp;
     entry.readable = true;
+    entry.status = ProfileStatus::Readable;
+    entry.error = 0;
     Parse(entry.model, std::move(bytes));
     return 1;
 }
@@ -712,12 +546,14 @@ struct DraftSection {
 };
 
 struct Draft {
+    std::string preamble; // the byte-order mark the file starts with, if any
     DraftLines lines;
     std::unordered_map<std::string, DraftSection> sections; // folded name
     bool changed = false;                                   // the text is no longer the file's
 };
 
 void BuildDraft(Draft& draft, const Model& model) {
+    draft.preamble = std::string(model.Preamble());
     draft.lines.clear();
     draft.sections.clear();
     draft.changed = false;
@@ -741,8 +577,8 @@ std::string Serialize(const Draft& draft) {
     std::size_t size = 0;
     for (const DraftLine& line : draft.lines)
         size += line.text.size() + 2;
-    std::string bytes;
-    bytes.reserve(size);
+    std::string bytes = draft.preamble;
+    bytes.reserve(size + draft.preamble.size());
     for (const DraftLine& line : draft.lines)
         AppendLine(bytes, line.text);
     return bytes;
@@ -976,6 +812,9 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
         return CopyValue(fallback, out, size);
     }
     const Model& model = Acquire(HostPath(fileName)).model;
+    // The list is built only as far as the buffer could take it: a caller trying ever larger
+    // buffers on a huge section pays for the buffer, not for the section.
+    const std::size_t enough = static_cast<std::size_t>(size) + 2;
     std::string list;
     if (!section) {
         for (const Section& s : model.sections) {
@@ -983,12 +822,14 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
             if (name.empty()) continue; // it would end the list
             list.append(name);
             list.push_back(0);
+            if (list.size() > enough) break;
         }
     } else if (const Section* found = FindSection(model, section)) {
         // A missing section gives an empty list (the default is not used for lists).
         for (std::size_t line : found->keys) {
             list.append(model.Name(line));
             list.push_back(0);
+            if (list.size() > enough) break;
         }
     }
     return CopyList(list, out, size);
@@ -1035,8 +876,7 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
             for (std::size_t i = header; i < end; ++i)
                 dropped[i] = true;
         }
-        std::string bytes;
-        bytes.reserve(model.bytes.size() + 2 * count);
+        std::string bytes = RewriteStart(model, 0);
         for (std::size_t i = 0; i < count; ++i)
             if (!dropped[i]) AppendLine(bytes, model.Raw(i));
         return Commit(entry, path, std::move(bytes));
@@ -1056,16 +896,14 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
                 if (model.lines[i].kind == Kind::Key && Fold(model.Name(i)) == foldedKey)
                     dropped[i] = true;
         }
-        std::string bytes;
-        bytes.reserve(model.bytes.size() + 2 * count);
+        std::string bytes = RewriteStart(model, 0);
         for (std::size_t i = 0; i < count; ++i)
             if (!dropped[i]) AppendLine(bytes, model.Raw(i));
         return Commit(entry, path, std::move(bytes));
     }
 
     if (!KeyLineReadsBack(keyName, value)) return 0;
-    std::string bytes;
-    bytes.reserve(model.bytes.size() + 2 * count + keyName.size() + std::strlen(value) + 64);
+    std::string bytes = RewriteStart(model, keyName.size() + std::strlen(value) + 64);
     if (found) {
         const std::size_t existing = FindKey(*found, key);
         if (existing != static_cast<std::size_t>(-1)) {
@@ -1113,6 +951,50 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
     bytes.push_back('=');
     AppendLine(bytes, value);
     return Commit(entry, path, std::move(bytes));
+}
+
+ProfileStatus ProfileFileStatus(const char* fileName, int* error) {
+    const std::string path = HostPath(fileName);
+    const Entry& entry = InBatch(path) ? CheckedEntry(path) : Acquire(path);
+    if (error) *error = entry.error;
+    return entry.status;
+}
+
+int ProfileVisitLines(const char* fileName, ProfileLineVisitor visit, void* context) {
+    const Entry& entry = Acquire(HostPath(fileName));
+    if (!entry.readable) return 0;
+    const Model& model = entry.model;
+    for (std::size_t i = 0; i < model.lines.size(); ++i) {
+        ProfileLine line;
+        line.number = static_cast<unsigned>(i + 1);
+        line.text = model.Raw(i);
+        switch (model.lines[i].kind) {
+        case Kind::Other:
+            line.kind = ProfileLineKind::Other;
+            break;
+        case Kind::Blank:
+            line.kind = ProfileLineKind::Blank;
+            break;
+        case Kind::Comment:
+            line.kind = ProfileLineKind::Comment;
+            break;
+        case Kind::Header:
+            line.kind = ProfileLineKind::Header;
+            line.name = model.Name(i);
+            break;
+        case Kind::Key:
+            line.kind = ProfileLineKind::Key;
+            line.name = model.Name(i);
+            line.value = model.Value(i);
+            break;
+        }
+        visit(line, context);
+    }
+    return 1;
+}
+
+std::string ProfileComparableName(std::string_view name) {
+    return Fold(Trim(name));
 }
 
 int GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
@@ -1178,6 +1060,14 @@ void ProfileHoldCache(bool hold) {
     } else if (holdDepth > 0) {
         --holdDepth;
     }
+}
+
+void ProfileFilePath(const char* fileName, char* out, int size) {
+    if (!out || size <= 0) return;
+    const std::string path = HostPath(fileName);
+    out[0] = 0;
+    if (path.size() < static_cast<std::size_t>(size))
+        std::memcpy(out, path.c_str(), path.size() + 1);
 }
 
 void ProfileFlushCache() {

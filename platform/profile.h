@@ -1,6 +1,9 @@
 // The profile functions over our own ini engine: parsed once, cached, written atomically.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace tv {
 
 // With key null: every key name of the section, each ended by a zero byte, the last followed by
@@ -34,6 +37,39 @@ void ProfileAbandonBatch();
 // its own: the commit then writes nothing.
 void ProfileFailBatch(const char* fileName);
 
+// What a profile file is to the engine. Only a readable or a missing file is ever written (a
+// missing one reads as empty and the first write creates it); the others read as empty and
+// every write to them fails, leaving them as they are.
+enum class ProfileStatus {
+    Readable,     // a text file
+    Missing,      // nothing of that name
+    Directory,    // a directory of that name
+    NotPermitted, // the system does not let us read it
+    NotText,      // binary data, or UTF-16 text: control bytes that no ini file holds
+    Unusable,     // anything else: a device, an I/O error, a name that maps to no host path
+};
+// The status of a profile file as the engine sees it now; *error (when given) gets the system's
+// error number behind NotPermitted and Unusable, or 0.
+ProfileStatus ProfileFileStatus(const char* fileName, int* error = nullptr);
+
+// One line of a profile file as the engine reads it, for tools that report on a file. The views
+// are valid during the visit only.
+enum class ProfileLineKind { Other, Blank, Comment, Header, Key };
+struct ProfileLine {
+    unsigned number = 0; // from 1, as editors count: LF, CRLF and a lone CR each end a line
+    ProfileLineKind kind = ProfileLineKind::Other;
+    std::string_view text;  // the whole line without its end
+    std::string_view name;  // Header: the section name; Key: the key name (both trimmed)
+    std::string_view value; // Key: the value as read (trimmed, one pair of quotes removed)
+};
+using ProfileLineVisitor = void (*)(const ProfileLine& line, void* context);
+// Visits every line of the file in order. 0, visiting nothing, when the file exists but cannot
+// be read (ProfileFileStatus); a missing file has no lines.
+int ProfileVisitLines(const char* fileName, ProfileLineVisitor visit, void* context);
+// A section or key name as the engine compares names: trimmed of blanks and tabs, ASCII letters
+// upper-cased (never the trail byte of a double-byte character, in the active code page).
+std::string ProfileComparableName(std::string_view name);
+
 // Forget every cached file (tests that change files behind the engine's back do not need it:
 // a change on disk is noticed by its size and modification time).
 void ProfileFlushCache();
@@ -43,8 +79,8 @@ void ProfileFlushCache();
 // for one check. Holds nest.
 void ProfileHoldCache(bool hold);
 
-// Backend service: the host path of a profile file name. A name without a directory is in the
-// Windows directory.
-void ProfileHostPath(const char* fileName, char* out, int size);
+// The host path the engine reads and writes for fileName (null: win.ini), for messages that name
+// the file. Empty when the name gives no usable path (empty, or too long for out).
+void ProfileFilePath(const char* fileName, char* out, int size);
 
 } // namespace tv

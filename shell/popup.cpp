@@ -7,6 +7,7 @@
 #include "store/key_table.h"
 #include "store/menu_tree.h"
 #include "store/pair_list.h"
+#include "resources/string_ids.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,8 +18,6 @@ HMENU MenuHandleTable[MENU_LEVELS];
 PairList* MenuListTable[MENU_LEVELS];
 
 namespace {
-
-constexpr UINT TOO_MANY_SUBMENUS = 14;
 
 // The item-list numbers of the lists in MenuListTable (and, for WM_RUNITEM, HotKeyListNumbers):
 // a list destroyed since (its application deleted in a dialog) no longer resolves, so a late
@@ -106,7 +105,7 @@ void StartItem(PairList* const* lists, const std::uint32_t* numbers, unsigned it
 bool PopupTick() {
     if (SubmenuLimitMessagePending) {
         SubmenuLimitMessagePending = 0;
-        ShowMessage(ResidentWindow, TOO_MANY_SUBMENUS, MB_OK, nullptr);
+        ShowMessage(ResidentWindow, STRING_TOO_MANY_SUBMENUS, MB_OK, nullptr);
     }
     if (PopupInProgress || PopupCountdown == 0) return false;
     ++PopupCountdown;
@@ -199,7 +198,7 @@ int BuildMenuLevel(int level, const char* name, PairList* list) {
             const int fits = SubmenuSectionName(submenuName, name, value);
             const int newLevel = FreeMenuLevel(level);
             if (newLevel >= LEVEL_LIMIT) {
-                ShowMessage(ResidentWindow, TOO_MANY_SUBMENUS, MB_OK, nullptr);
+                ShowMessage(ResidentWindow, STRING_TOO_MANY_SUBMENUS, MB_OK, nullptr);
                 return 0;
             }
             // A submenu whose section is unknown (or whose name cannot be formed) is empty.

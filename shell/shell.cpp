@@ -8,7 +8,10 @@
 #include "shell/popup.h"
 #include "store/config.h"
 #include "store/pair_list.h"
+#include "resources/string_ids.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace tv {
@@ -23,6 +26,10 @@ constexpr const char* CAPTION = "TAVRIN";
 constexpr const char* COMPANION_NAME = "TAVRIN.DLL";
 constexpr int COMMAND_LINE_SIZE = 256;
 
+// The command line named a configuration file longer than ConfigFile holds: TAVRIN refuses to
+// start rather than read another file.
+bool configNameTooLong = false;
+
 // Procedure instances of the three hooks, made at start-up and freed at shut-down.
 FARPROC callWndProcInstance = nullptr;
 FARPROC getMessageInstance = nullptr;
@@ -36,11 +43,17 @@ bool IsNameByte(unsigned char c) {
     return c >= 0x21 && c <= 0x7F;
 }
 
-// Reads /J, /E and /P name from the upper-cased command line; later options win.
+// Reads /J, /E and /P name from the upper-cased command line; later options win. The whole line
+// is read, however long: a cut copy could end in the middle of a name and name another file.
 void ReadCommandLine(const char* commandLine) {
-    char line[COMMAND_LINE_SIZE];
-    CopyText(line, commandLine ? commandLine : "", sizeof line);
-    AnsiUpperBuff(line, static_cast<unsigned>(lstrlen(line)));
+    if (!commandLine) commandLine = "";
+    const std::size_t lineLength = std::strlen(commandLine);
+    char shortLine[COMMAND_LINE_SIZE];
+    char* line =
+        lineLength < sizeof shortLine ? shortLine : static_cast<char*>(std::malloc(lineLength + 1));
+    if (!line) line = shortLine; // no memory for the copy: the line's first 255 bytes
+    CopyText(line, commandLine, line == shortLine ? sizeof shortLine : lineLength + 1);
+    AnsiUpperBuff(line, static_cast<unsigned>(std::strlen(line)));
 
     const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
     while (*p) {
@@ -59,20 +72,33 @@ void ReadCommandLine(const char* commandLine) {
             // the end of the line stops the skip (the zero byte is a control character too).
             while (*p && static_cast<signed char>(*p) <= ' ')
                 ++p;
-            int length = 0;
+            std::size_t length = 0;
+            bool tooLong = false;
             while (IsNameByte(*p)) {
-                if (length < static_cast<int>(CONFIG_FILE_SIZE) - 1)
+                if (length < CONFIG_FILE_SIZE - 1)
                     ConfigFile[length++] = static_cast<char>(*p);
+                else
+                    tooLong = true;
                 ++p;
             }
             ConfigFile[length] = '\0';
-            if (*p) ++p; // the byte that ended the name
+            configNameTooLong = tooLong; // a later /P names the file in its place
+            if (*p) ++p;                 // the byte that ended the name
             continue;
         } else if (option == '\0') {
             break;
         }
         p += 2;
     }
+    if (line != shortLine) std::free(line);
+}
+
+// Tells the user that the configuration file is there but could not be read.
+void ReportUnreadableConfig() {
+    if (ConfigFileReadable()) return;
+    char path[1024];
+    ConfigFilePath(path, sizeof path);
+    ShowMessage(ResidentWindow, STRING_CONFIG_UNREADABLE, MB_OK | MB_ICONEXCLAMATION, path);
 }
 
 BOOL RegisterTavrinClass(HINSTANCE instance) {
@@ -97,11 +123,11 @@ void RebuildSystemMenu() {
     const struct {
         UINT command;
         UINT text;
-    } items[] = {{IDM_DEFINE_MENU, 5},
-                 {IDM_DEFINE_CURRENT, 10},
-                 {IDM_PREFERENCES, 21},
-                 {IDM_HELP, 12},
-                 {IDM_ABOUT, 6}};
+    } items[] = {{IDM_DEFINE_MENU, STRING_MENU_DEFINE_MENU},
+                 {IDM_DEFINE_CURRENT, STRING_MENU_DEFINE_CURRENT},
+                 {IDM_PREFERENCES, STRING_MENU_PREFERENCES},
+                 {IDM_HELP, STRING_MENU_HELP},
+                 {IDM_ABOUT, STRING_MENU_ABOUT}};
     char text[256];
     for (const auto& item : items)
         AppendMenu(menu, MF_STRING, item.command, LoadText(item.text, text, nullptr));
@@ -238,7 +264,7 @@ int TavrinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* comma
     SetActiveCodePage(LanguageIndex == 1 ? 932 : 1252);
 
     if (!previousInstance) {
-        ReadSettings();
+        if (!configNameTooLong) ReadSettings(); // never another file than the one named
         if (!RegisterTavrinClass(instance)) return 0;
     }
     ProgramInstance = instance;
@@ -249,26 +275,31 @@ int TavrinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* comma
 
     DWORD version = GetVersion();
     if (((version & 0xFF) << 8 | ((version >> 8) & 0xFF)) < 0x0301) {
-        ShowMessage(ResidentWindow, 2, MB_ICONHAND, nullptr);
+        ShowMessage(ResidentWindow, STRING_NEEDS_WINDOWS_31, MB_ICONHAND, nullptr);
         return 0;
     }
     if (previousInstance) {
-        ShowMessage(ResidentWindow, 1, MB_ICONHAND, nullptr);
+        ShowMessage(ResidentWindow, STRING_ALREADY_RUNNING, MB_ICONHAND, nullptr);
+        return 0;
+    }
+    if (configNameTooLong) {
+        ShowMessage(ResidentWindow, STRING_CONFIG_NAME_TOO_LONG, MB_ICONHAND, nullptr);
         return 0;
     }
     if (!SetTimer(ResidentWindow, TICK_TIMER_ID, TICK_MILLISECONDS, nullptr)) {
-        ShowMessage(ResidentWindow, 3, MB_ICONHAND, nullptr);
+        ShowMessage(ResidentWindow, STRING_NO_TIMER, MB_ICONHAND, nullptr);
         return 0;
     }
     CompanionLibrary = LoadLibrary(COMPANION_NAME);
     if (HandleValue(CompanionLibrary) < 32) {
         CompanionLibrary = nullptr;
-        ShowMessage(ResidentWindow, 4, MB_ICONHAND, COMPANION_NAME);
+        ShowMessage(ResidentWindow, STRING_LIBRARY_NOT_FOUND, MB_ICONHAND, COMPANION_NAME);
         return 0;
     }
     RebuildSystemMenu();
     ShowWindow(ResidentWindow, SW_MINIMIZE);
     UpdateWindow(ResidentWindow);
+    ReportUnreadableConfig();
     InstallHooks();
 
     MSG msg;
@@ -285,6 +316,7 @@ HWND ProgramResidentWindow() {
 
 void ResetProgramState() {
     ResetProgramContext();
+    configNameTooLong = false;
     CallWndProcHookChain = GetMessageHookChain = KeyboardHookChain = nullptr;
     callWndProcInstance = getMessageInstance = keyboardInstance = nullptr;
     ResetStoreState();

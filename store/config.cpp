@@ -6,6 +6,7 @@
 #include "context/requests.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
+#include "resources/string_ids.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -53,11 +54,21 @@ void MakeTableValue(char* out, std::size_t size, const char* settings) {
     std::memcpy(out + length, reference, referenceLength + 1);
 }
 
+// Cuts a lead byte that ends a text without its trail byte (a value cut short, or garbage).
+void DropLoneLeadByte(char* text) {
+    char* end = text + std::strlen(text);
+    if (end == text) return;
+    char* last = AnsiPrev(text, end);
+    if (end - last == 1 && IsDBCSLeadByte(static_cast<unsigned char>(*last))) *last = 0;
+}
+
 void AppendMenuEntry(const char* name, const char* settingsSection) {
     char settings[APP_SETTINGS_SIZE];
     ReadKey(settingsSection, name, "0", settings, sizeof settings);
     // The settings part of a table value never holds "|": the reference follows the first one.
     if (char* bar = FindChar(settings, '|')) *bar = 0;
+    // Nor ends with a lone lead byte, which would take that "|" for its trail byte.
+    DropLoneLeadByte(settings);
     char value[APP_SETTINGS_SIZE + 16];
     MakeTableValue(value, sizeof value, settings);
     Append(&AppTable, name, value);
@@ -90,7 +101,7 @@ void LoadSection(const char* section, bool nested) {
     Clear(list);
     char* keys = ReadKeyList(section);
     if (!keys) {
-        ShowMessage(ResidentWindow, 20, MB_OK, nullptr);
+        ShowMessage(ResidentWindow, STRING_OUT_OF_MEMORY, MB_OK, nullptr);
         return;
     }
     ReplaceInKeyList(keys, '~', ' ');
@@ -142,7 +153,7 @@ void LoadAllMenus() {
     Clear(&AppTable);
     char* names = ReadKeyList(APPS_SECTION);
     if (!names) {
-        ShowMessage(ResidentWindow, 20, MB_OK, nullptr);
+        ShowMessage(ResidentWindow, STRING_OUT_OF_MEMORY, MB_OK, nullptr);
         return;
     }
     ReplaceInKeyList(names, '~', ' ');
@@ -278,7 +289,7 @@ int FillListFromSection(HWND owner, HWND listBox, const char* section) {
     SendMessage(listBox, LB_RESETCONTENT, 0, 0);
     char* keys = ReadKeyList(section);
     if (!keys) {
-        ShowMessage(owner, 20, MB_OK, nullptr);
+        ShowMessage(owner, STRING_OUT_OF_MEMORY, MB_OK, nullptr);
         return 0;
     }
     ReplaceInKeyList(keys, '~', ' ');
@@ -310,6 +321,16 @@ void AppNameFromTitle(char* out, const char* title, std::size_t size) {
 
 const char* DoubleClickMenuName() {
     return LanguageIndex == 1 ? DOUBLE_CLICK_JAPANESE : DOUBLE_CLICK_ENGLISH;
+}
+
+int ConfigFileReadable() {
+    if (!ConfigFile[0]) return 1; // no file at all: nothing to read (writes fail and say so)
+    const ProfileStatus status = ProfileFileStatus(ConfigFile);
+    return status == ProfileStatus::Readable || status == ProfileStatus::Missing;
+}
+
+void ConfigFilePath(char* out, int size) {
+    ProfileFilePath(ConfigFile, out, size);
 }
 
 void ResetStoreState() {

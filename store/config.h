@@ -9,7 +9,8 @@ namespace tv {
 
 struct PairList;
 
-constexpr std::size_t CONFIG_FILE_SIZE = 144;
+// As long a file name as the system's file functions take (MAX_PATH with its terminator).
+constexpr std::size_t CONFIG_FILE_SIZE = 260;
 extern char ConfigFile[CONFIG_FILE_SIZE]; // "tavrin.ini" unless the command line names another
 
 // Global settings of "System$$", read once at start-up.
@@ -71,6 +72,14 @@ PairList* ItemListOf(const char* name);
 void AppNameFromTitle(char* out, const char* title, std::size_t size = 256);
 // The double-click menu's name in the current language (Shift-JIS bytes in Japanese).
 const char* DoubleClickMenuName();
+
+// 0 when the configuration file exists but cannot be read (a directory, no permission, binary
+// data): TAVRIN then has no menus, and every write to the file fails and leaves it alone. A
+// missing file, or no name at all, is the normal empty start.
+int ConfigFileReadable();
+// The configuration file's full name on the system, as messages name it (out holds size bytes;
+// empty when it does not fit).
+void ConfigFilePath(char* out, int size);
 
 // Every global of the menu store back to its start state; all item lists are destroyed.
 void ResetStoreState();

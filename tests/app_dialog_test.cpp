@@ -7,9 +7,13 @@
 #include "tests/popup_harness.h"
 
 #include <algorithm>
+#include <csignal>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace tv::test {
 namespace {
@@ -503,6 +507,118 @@ TEST_F(AppDialogTest, EveryControlIsPaintedLightGreyWithBlackText) {
     sim::InDialog(IDD_ABOUT, "colours", checkAll);
     sim::PressEscape(IDD_ABOUT);
     ASSERT_TRUE(Play());
+}
+
+// --- A change that cannot be stored -------------------------------------------------------------
+
+// Writes of more than a few bytes fail while it lives (a full disk, for any user, root included).
+class FullDisk {
+  public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = saved_;
+        limited.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, handler_);
+    }
+
+  private:
+    struct rlimit saved_;
+    void (*handler_)(int);
+};
+
+TEST_F(AppDialogTest, EveryCommandThatCannotStoreItsChangeSaysSoOnce) {
+    // Each command that changes the file tells the user once, naming the file, in the language of
+    // the program; the file stays as it was.
+    const struct {
+        const char* name;
+        std::function<void(int offset)> steps; // offset: 1000 in Japanese
+    } cases[] = {
+        {"New",
+         [](int offset) {
+             sim::ClickControl(IDD_APPLICATIONS + offset, ID_NEW);
+             sim::TypeInto(IDD_ADD_CURRENT + offset, ID_NAME, "Memo");
+             sim::PressEnter(IDD_ADD_CURRENT + offset);
+             sim::AnswerMessageBox(IDOK);
+         }},
+        {"Copy",
+         [](int offset) {
+             sim::SelectRow(IDD_APPLICATIONS + offset, ID_LIST, "Notepad*");
+             sim::ClickControl(IDD_APPLICATIONS + offset, ID_COPY);
+             sim::TypeInto(IDD_COPY_MENU + offset, ID_NAME, "Memo");
+             sim::PressEnter(IDD_COPY_MENU + offset);
+             sim::AnswerMessageBox(IDOK);
+         }},
+        {"Delete",
+         [](int offset) {
+             sim::SelectRow(IDD_APPLICATIONS + offset, ID_LIST, "Notepad*");
+             sim::ClickControl(IDD_APPLICATIONS + offset, ID_DELETE);
+             sim::AnswerMessageBox(IDYES);
+             sim::AnswerMessageBox(IDOK);
+         }},
+    };
+    for (const char* language : {"/E", "/J"}) {
+        const int offset = language[1] == 'J' ? 1000 : 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + language);
+            sim::Reset();
+            SimSetWindowsDirectory((dir / "windows").string());
+            ASSERT_TRUE(Start(NESTED, language));
+            const std::string before = File();
+            std::string label = LoadText(5, nullptr, nullptr);
+            label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+            sim::ChooseSystemMenu(ResidentWindow, label);
+            c.steps(offset);
+            sim::PressEscape(IDD_APPLICATIONS + offset);
+            {
+                FullDisk full;
+                ASSERT_TRUE(Play());
+            }
+            const Lines boxes = Events({"msgbox 0x30"});
+            ASSERT_EQ(boxes.size(), 1u);
+            const std::string path = (dir / "windows" / "tavrin.ini").string();
+            EXPECT_NE(boxes[0].find(path), std::string::npos) << boxes[0];
+            EXPECT_NE(boxes[0].find(offset ? "\x8f\x91\x82\xab\x8d\x9e\x82\xdf" // 書き込め
+                                           : "could not be written"),
+                      std::string::npos)
+                << boxes[0];
+            EXPECT_EQ(File(), before);
+        }
+    }
+}
+
+TEST_F(DefineCurrentTest, ANewApplicationThatCannotBeStoredIsReportedOnce) {
+    ASSERT_TRUE(Start(NESTED));
+    const std::string before = File();
+    FromNotepad("Notes - README.TXT");
+    sim::PressEnter(IDD_ADD_CURRENT);
+    sim::AnswerMessageBox(IDOK);
+    sim::PressEscape(IDD_MENU);
+    {
+        FullDisk full;
+        ASSERT_TRUE(Play());
+    }
+    EXPECT_EQ(Events({"msgbox 0x"}).size(), 1u) << ::testing::PrintToString(Events({"msgbox"}));
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(SettingsOf("Notes*"), "0"); // it lasts until TAVRIN ends
+}
+
+TEST_F(AppDialogTest, PreferencesThatCannotBeStoredAreReportedOnce) {
+    ASSERT_TRUE(Start(NESTED));
+    const std::string before = File();
+    sim::ChooseSystemMenu(ResidentWindow, "Preferences...");
+    sim::PressEnter(IDD_SETUP);
+    sim::AnswerMessageBox(IDOK);
+    {
+        FullDisk full;
+        ASSERT_TRUE(Play());
+    }
+    EXPECT_EQ(Events({"msgbox 0x"}).size(), 1u) << ::testing::PrintToString(Events({"msgbox"}));
+    EXPECT_EQ(File(), before);
 }
 
 } // namespace

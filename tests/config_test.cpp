@@ -626,6 +626,33 @@ TEST_F(ConfigTest, WriteKeyReportsAFailedWrite) {
     EXPECT_EQ(WriteKey("Menu", nullptr, nullptr), 1); // nothing there to delete
 }
 
+TEST_F(ConfigTest, AFileThatCannotBeReadIsNeverReplaced) {
+    // Binary data loads as the empty configuration; a dialog's write must not then replace the
+    // user's file with one that holds only the new key.
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7919 + 13) % 256);
+    WriteFile(binary);
+    ReadSettings();
+    EXPECT_FALSE(ConfigFileReadable());
+    EXPECT_EQ(AppSettingsList(), (Entries{{"(DoubleClick)", "0"}}));
+    EXPECT_EQ(WriteKey("AppsList$$", "Notepad*", "0"), 0);
+    EXPECT_EQ(WriteKey("Notepad*", nullptr, nullptr), 0);
+    EXPECT_EQ(BeginConfigBatch(), 0);
+    WriteKey("AppsList$$", "Notepad*", "0");
+    EXPECT_EQ(CommitConfigBatch(), 0);
+    EXPECT_EQ(FileText(), binary);
+
+    // A missing file, and a readable one, are no such case; nor is a configuration with no name.
+    UseFile("missing.ini");
+    EXPECT_TRUE(ConfigFileReadable());
+    UseFile("text.ini");
+    WriteFile(tv::test::WORKED_EXAMPLE);
+    EXPECT_TRUE(ConfigFileReadable());
+    ConfigFile[0] = 0;
+    EXPECT_TRUE(ConfigFileReadable());
+}
+
 TEST_F(ConfigTest, ABatchOfWritesIsOneChangeOfTheFile) {
     const std::string text =
         "[AppsList$$]\r\nNotepad*=1K2a\r\n\r\n[Notepad*]\r\nTools=<Menu Tools>\r\n"
@@ -716,6 +743,22 @@ TEST_F(ConfigTest, OverLongWritesAreCut) {
     char small[5];
     EXPECT_EQ(ReadKey("Menu", key.c_str(), nullptr, small, sizeof small), 4);
     EXPECT_STREQ(small, "vvvv");
+}
+
+TEST_F(ConfigTest, SettingsEndingWithALoneLeadByteKeepTheirMenu) {
+    // In Japanese mode a value that ends with a lead byte (cut, or garbage) would take the "|"
+    // after it for its trail byte, and the application would lose its menu.
+    LanguageIndex = 1;
+    SetActiveCodePage(932);
+    WriteFile("[AppsList$$]\r\nA=0M1,2,3,4\x8d\r\nB=1\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+    ReadSettings();
+    for (const char* name : {"A", "B"}) {
+        SCOPED_TRACE(name);
+        PairList* list = ItemListOf(name);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(EntriesOf(list).size(), 1u);
+    }
+    EXPECT_EQ(AppSettingsList()[0], (std::pair<std::string, std::string>{"A", "0M1,2,3,4"}));
 }
 
 TEST_F(ConfigTest, EachLanguageHasItsOwnDoubleClickMenu) {

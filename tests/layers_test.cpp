@@ -82,10 +82,20 @@ TEST(Layers, BackendsSeeOnlyTheSeamOfTheProgram) {
         const std::string from = LayerOf(edge.file);
         if (from != "platform/sim" && from != "platform/win32") continue;
         if (LayerOf(edge.target) != "platform") continue;
-        const std::set<std::string> seam = {"platform/api.h", "platform/api_types.h",
-                                            "platform/profile.h", "platform/text.h",
-                                            "platform/program.h"};
+        const std::set<std::string> seam = {"platform/api.h",     "platform/api_types.h",
+                                            "platform/profile.h", "platform/profile_host.h",
+                                            "platform/text.h",    "platform/program.h"};
         EXPECT_TRUE(seam.count(edge.target)) << edge.file << " includes " << edge.target;
+    }
+}
+
+// The program asks the engine for a profile's path; where profiles live is the backends' business.
+TEST(Layers, OnlyTheEngineAndTheBackendsSeeTheProfileHostService) {
+    const std::set<std::string> platformLayers = {"platform", "platform/sim", "platform/win32"};
+    for (const Include& edge : ProgramIncludes()) {
+        if (edge.target == "platform/profile_host.h") {
+            EXPECT_TRUE(platformLayers.count(LayerOf(edge.file))) << edge.file;
+        }
     }
 }
 

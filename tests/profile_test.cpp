@@ -1,5 +1,6 @@
 // The ini engine of platform/profile.cpp: reading, writing, caching and failure rules.
 #include "platform/profile.h"
+#include "platform/profile_host.h"
 #include "platform/sim/sim_paths.h"
 #include "platform/text.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tv {
@@ -201,8 +204,114 @@ TEST_F(ProfileTest, LineEndsAndLastLineWithoutEnd) {
     EXPECT_EQ(List("S"), (Names{"a", "b", "c", "d"}));
     EXPECT_EQ(Get("S", "a"), "1");
     EXPECT_EQ(Get("S", "b"), "2");
-    EXPECT_EQ(Get("S", "c"), "3\r"); // only one CR belongs to the line end
+    EXPECT_EQ(Get("S", "c"), "3"); // a lone CR ends a line too (the next one is empty)
     EXPECT_EQ(Get("S", "d"), "4");
+}
+
+TEST_F(ProfileTest, LoneCarriageReturnsEndLines) {
+    Write("[S]\rk=1\rj=2\r\r[T]\rm=3");
+    EXPECT_EQ(List(nullptr), (Names{"S", "T"}));
+    EXPECT_EQ(List("S"), (Names{"k", "j"}));
+    EXPECT_EQ(Get("S", "j"), "2");
+    EXPECT_EQ(Get("T", "m"), "3");
+    ASSERT_EQ(Set("S", "n", "4"), 1);
+    EXPECT_EQ(Contents(), "[S]\r\nk=1\r\nj=2\r\nn=4\r\n\r\n[T]\r\nm=3\r\n");
+}
+
+TEST_F(ProfileTest, ByteOrderMarkIsSkippedAndKept) {
+    const std::string bom = "\xEF\xBB\xBF";
+    Write(bom + "[AppsList$$]\r\nNotepad*=1K2a\r\n");
+    EXPECT_EQ(List(nullptr), (Names{"AppsList$$"}));
+    EXPECT_EQ(Get("AppsList$$", "Notepad*"), "1K2a");
+    // Each kind of rewrite keeps the mark and finds the section it starts.
+    ASSERT_EQ(Set("AppsList$$", "Other", "0"), 1);
+    ASSERT_EQ(Set("AppsList$$", "Notepad*", "3"), 1);
+    ASSERT_EQ(Set("New", "k", "v"), 1);
+    EXPECT_EQ(Contents(), bom + "[AppsList$$]\r\nNotepad*=3\r\nOther=0\r\n\r\n[New]\r\nk=v\r\n");
+    ASSERT_EQ(Set("New", nullptr, nullptr), 1);
+    ASSERT_EQ(Set("AppsList$$", "Other", nullptr), 1);
+    EXPECT_EQ(Contents(), bom + "[AppsList$$]\r\nNotepad*=3\r\n\r\n");
+    ASSERT_EQ(ProfileBeginBatch(path_.c_str()), 1);
+    ASSERT_EQ(Set("AppsList$$", "B", "1"), 1);
+    ASSERT_EQ(ProfileCommitBatch(), 1);
+    EXPECT_EQ(Contents(), bom + "[AppsList$$]\r\nNotepad*=3\r\nB=1\r\n\r\n");
+    // A mark alone is an empty file that keeps its mark.
+    Write(bom);
+    EXPECT_EQ(List(nullptr), Names{});
+    ASSERT_EQ(Set("S", "k", "1"), 1);
+    EXPECT_EQ(Contents(), bom + "[S]\r\nk=1\r\n");
+}
+
+// Runs check as an ordinary user: root reads any file. Returns what check returned.
+bool AsOrdinaryUser(const std::function<bool()>& check) {
+    if (geteuid() != 0) return check();
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && check();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ProfileTest, FilesThatCannotBeReadSayWhyAndAreNeverWritten) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7919 + 13) % 256);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        ProfileStatus status;
+    } cases[] = {
+        {"text", [](const std::string& p) { WriteFile(p, "[S]\r\nk=1\r\n"); },
+         ProfileStatus::Readable},
+        {"missing", [](const std::string&) {}, ProfileStatus::Missing},
+        {"directory", [](const std::string& p) { fs::create_directory(p); },
+         ProfileStatus::Directory},
+        {"binary", [&](const std::string& p) { WriteFile(p, binary); }, ProfileStatus::NotText},
+        {"zeros", [](const std::string& p) { WriteFile(p, std::string(1000, '\0')); },
+         ProfileStatus::NotText},
+        {"UTF-16", [](const std::string& p) { WriteFile(p, std::string("\xFF\xFE[\0S\0]\0", 8)); },
+         ProfileStatus::NotText},
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         ProfileStatus::Unusable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_ + "/" + c.name + ".ini";
+        c.make(path);
+        ProfileFlushCache();
+        int error = -1;
+        EXPECT_EQ(ProfileFileStatus(path.c_str(), &error), c.status);
+        if (c.status == ProfileStatus::Readable || c.status == ProfileStatus::Missing) continue;
+        EXPECT_EQ(error, 0);
+        char buffer[64] = "#";
+        EXPECT_EQ(
+            GetPrivateProfileString(nullptr, nullptr, nullptr, buffer, sizeof buffer, path.c_str()),
+            0);
+        EXPECT_EQ(GetPrivateProfileInt("S", "k", 7, path.c_str()), 7u);
+        EXPECT_EQ(WritePrivateProfileString("S", "k", "2", path.c_str()), 0);
+        EXPECT_EQ(WritePrivateProfileString("S", nullptr, nullptr, path.c_str()), 0);
+        EXPECT_EQ(ProfileBeginBatch(path.c_str()), 0);
+        EXPECT_EQ(ProfileCommitBatch(), 0);
+        EXPECT_EQ(ProfileFileStatus(path.c_str()), c.status); // left as it was
+    }
+    EXPECT_EQ(ReadFile(dir_ + "/binary.ini"), binary);
+    EXPECT_TRUE(fs::is_directory(dir_ + "/directory.ini"));
+
+    // A file we may not read.
+    const std::string secret = dir_ + "/secret.ini";
+    WriteFile(secret, "[S]\r\nk=1\r\n");
+    ASSERT_EQ(chmod(secret.c_str(), 0200), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        int error = 0;
+        return ProfileFileStatus(secret.c_str(), &error) == ProfileStatus::NotPermitted &&
+               error == EACCES && WritePrivateProfileString("S", "k", "2", secret.c_str()) == 0;
+    }));
+    chmod(secret.c_str(), 0600);
+    EXPECT_EQ(ReadFile(secret), "[S]\r\nk=1\r\n");
 }
 
 TEST_F(ProfileTest, EnumerationFollowsFileOrderAndMergesDuplicates) {
@@ -356,8 +465,12 @@ TEST_F(ProfileTest, MissingFileIsEmpty) {
 }
 
 TEST_F(ProfileTest, BinaryGarbageDoesNotCrash) {
+    // Even rounds: garbage of text bytes (brackets, "=", line ends, a few NULs), which is read as
+    // text and written to. Odd rounds: any bytes, which mostly make binary data: it reads as
+    // empty, every write fails, and the file stays as it was.
     std::mt19937 random(12345);
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 40; ++round) {
+        const bool textual = round % 2 == 0;
         std::string garbage(static_cast<std::size_t>(random() % 20000), 0);
         for (char& c : garbage) {
             const unsigned r = random() % 16;
@@ -368,9 +481,19 @@ TEST_F(ProfileTest, BinaryGarbageDoesNotCrash) {
                 : r == 4 ? '='
                 : r == 5 ? 0
                          : static_cast<char>(random());
+            if (textual && static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r') c = 'x';
         }
+        if (textual)
+            for (int nul = 0; nul < 8 && !garbage.empty(); ++nul)
+                garbage[random() % garbage.size()] = 0;
         Write(garbage);
-        SetActiveCodePage(round % 2 ? 932 : 1252);
+        SetActiveCodePage(round % 4 < 2 ? 932 : 1252);
+        const ProfileStatus status = ProfileFileStatus(path_.c_str());
+        if (textual) {
+            EXPECT_EQ(status, ProfileStatus::Readable);
+        } else if (garbage.size() > 4096) {
+            EXPECT_EQ(status, ProfileStatus::NotText);
+        }
         const Names sections = List(nullptr);
         for (const std::string& section : sections) {
             for (const std::string& key : List(section.c_str())) {
@@ -380,10 +503,18 @@ TEST_F(ProfileTest, BinaryGarbageDoesNotCrash) {
         }
         for (int size : {0, 1, 2, 3, 10, 100})
             ReadList(path_, nullptr, size);
+        const char* existing = sections.empty() ? "X" : sections[0].c_str();
+        if (status == ProfileStatus::NotText) {
+            EXPECT_EQ(sections, Names{});
+            EXPECT_EQ(Set("New", "key", "value"), 0);
+            EXPECT_EQ(Set(existing, nullptr, nullptr), 0);
+            EXPECT_EQ(Contents(), garbage);
+            continue;
+        }
         ASSERT_EQ(Set("New", "key", "value"), 1);
         EXPECT_EQ(Get("New", "key"), "value");
-        ASSERT_EQ(Set(sections.empty() ? "X" : sections[0].c_str(), "k2", "v2"), 1);
-        EXPECT_EQ(Get(sections.empty() ? "X" : sections[0].c_str(), "k2"), "v2");
+        ASSERT_EQ(Set(existing, "k2", "v2"), 1);
+        EXPECT_EQ(Get(existing, "k2"), "v2");
     }
 }
 
@@ -650,13 +781,42 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(Get("S", "k", "?", 100000), huge);
 }
 
+TEST_F(ProfileTest, TemporaryFilesOfKilledWritersDoNotPileUp) {
+    // A writer killed between creating its temporary file and the rename leaves that file behind.
+    // The next write removes it: at most the last killed writer's file is ever there.
+    ASSERT_EQ(Set("S", "k", "start"), 1);
+    const std::string big(256 * 1024, 'x');
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                WritePrivateProfileString("S", "k", (big + std::to_string(i)).c_str(),
+                                          path_.c_str());
+        }
+        usleep(200 + random() % 4000);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        EXPECT_LE(DirectoryEntries().size(), 2u) << "round " << round;
+    }
+    ProfileFlushCache();
+    ASSERT_EQ(Set("S", "k", "end"), 1);
+    EXPECT_EQ(DirectoryEntries(), (Names{"test.ini"}));
+    EXPECT_EQ(Get("S", "k"), "end");
+}
+
 TEST_F(ProfileTest, ReadOnlyDirectory) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write into read-only directories";
+    // As an ordinary user: root may write into read-only directories.
     ASSERT_EQ(Set("S", "k", "old"), 1);
+    ASSERT_EQ(chmod(path_.c_str(), 0666), 0);
     ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-    EXPECT_EQ(Set("S", "k", "new"), 0);
-    EXPECT_EQ(Get("S", "k"), "old");
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        ProfileFlushCache();
+        return Set("S", "k", "new") == 0 && Get("S", "k") == "old";
+    }));
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    EXPECT_EQ(Get("S", "k"), "old");
     EXPECT_EQ(DirectoryEntries(), (Names{"test.ini"}));
 }
 
@@ -802,8 +962,8 @@ class BatchTest : public ProfileTest {
             keys.push_back(op.key ? op.key : "");
             for (const std::string& key : keys) {
                 seen.push_back(key + "=" + GetFrom(path, section.c_str(), key.c_str()) + "/" +
-                               std::to_string(GetPrivateProfileInt(section.c_str(), key.c_str(),
-                                                                   -1, path.c_str())));
+                               std::to_string(GetPrivateProfileInt(section.c_str(), key.c_str(), -1,
+                                                                   path.c_str())));
             }
         }
         return seen;

@@ -18,8 +18,8 @@ namespace {
 using tv::PictureResource;
 
 constexpr unsigned kJapanese = 1000;
-constexpr unsigned kStringIds[] = {1,  2,  3,  4,  5,  6,  10, 11, 12, 13, 14, 15, 16,
-                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+constexpr unsigned kStringIds[] = {1,  2,  3,  4,  5,  6,  10, 11, 12, 13, 14, 15, 16, 17,
+                                   18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 constexpr int kDialogIds[] = {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13};
 
 struct StringCase {
@@ -67,7 +67,7 @@ TEST(ResourceStrings, EveryIdExistsInBothLanguagesWithinTheLoadBuffer) {
 }
 
 TEST(ResourceStrings, UnusedIdsHaveNoString) {
-    for (unsigned id : {0u, 7u, 8u, 9u, 29u, 999u, 1000u, 1007u, 1029u, 2001u})
+    for (unsigned id : {0u, 7u, 8u, 9u, 31u, 999u, 1000u, 1007u, 1031u, 2001u})
         EXPECT_EQ(tv::ResourceString(id), nullptr) << "string " << id;
 }
 

@@ -250,6 +250,33 @@ TEST_F(RunnerTest, OneStepATickAndQuotedTextInOneStep) {
     EXPECT_EQ(sim::EditText(pad.edit), text);
 }
 
+TEST_F(RunnerTest, ASuspendedCommandReleasesWhatItLatches) {
+    // A negative WAIT suspends the command until another replaces it: what it latched is let go
+    // at once, or every key typed meanwhile would be a chord. A positive WAIT keeps it down.
+    const struct {
+        const char* command;
+        Events expected; // the first 40 ticks
+    } cases[] = {
+        {"<CTRL><WAIT -1>x", {"0 keydown 0x11", "1 keyup 0x11"}},
+        {"<SHIFT><CTRL><ALT><WAIT -5>x",
+         {"0 keydown 0x10", "1 keydown 0x11", "2 keydown 0x12", "3 keyup 0x12", "3 keyup 0x11",
+          "3 keyup 0x10"}},
+        {"<CTRL><WAIT 2000000000>x", {"0 keydown 0x11", "1 keyup 0x11"}}, // 2^31 ticks and more
+        {"<ALT><TAB><WAIT 5><TAB>",
+         {"0 keydown 0x12", "1 keydown 0x09", "1 keyup 0x09", "13 keydown 0x09", "13 keyup 0x09",
+          "13 keyup 0x12", "13 end"}},
+        {"<CTRL><WAIT 0>c",
+         {"0 keydown 0x11", "2 keydown 0x43", "2 keyup 0x43", "2 keyup 0x11", "2 end"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_TRUE(SameEvents(c.expected, PlayDirect(c.command, 40)));
+        EXPECT_EQ(LatchedModifiers, 0);
+        EXPECT_FALSE(test::AnyModifierDown());
+        AbortCommand();
+    }
+}
+
 TEST_F(RunnerTest, WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld) {
     ExpectCases(
         {

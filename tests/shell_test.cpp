@@ -210,11 +210,84 @@ TEST_F(ShellTest, CommandLineChoosesLanguageAndConfigFile) {
     }
 }
 
-TEST_F(ShellTest, OverlongConfigNameIsCutToTheBuffer) {
-    std::string name(400, 'A');
-    ASSERT_TRUE(sim::RunProgram(("/P" + name + " /J").c_str()).scriptEnded);
-    // The command line itself is taken into 256 bytes, the name into 143.
-    EXPECT_EQ(std::string(ConfigFile), std::string(143, 'A'));
+TEST_F(ShellTest, ConfigNamesAreHeldWholeOrRefused) {
+    // A name as long as the system's file functions take is held whole, wherever it stands in a
+    // command line of any length.
+    const std::string longest = "C:\\" + std::string(128, 'A') + "\\" + std::string(127, 'B');
+    ASSERT_EQ(longest.size(), 259u);
+    ASSERT_TRUE(sim::RunProgram(("/P" + longest + " /J").c_str()).scriptEnded);
+    EXPECT_EQ(std::string(ConfigFile), longest);
+    EXPECT_EQ(LanguageIndex, 1);
+    sim::Reset();
+    SimSetWindowsDirectory((dir / "windows").string());
+    ASSERT_TRUE(sim::RunProgram((std::string(300, ' ') + "/Pfar.ini").c_str()).scriptEnded);
+    EXPECT_STREQ(ConfigFile, "FAR.INI");
+
+    // A longer one is refused: TAVRIN says so and ends, and reads no file in its place.
+    WriteConfig("[AppsList$$]\r\nNotepad*=1K2a\r\n");
+    sim::Reset();
+    SimSetWindowsDirectory((dir / "windows").string());
+    sim::AnswerMessageBox(IDOK);
+    sim::RunResult result = sim::RunProgram(("/E /P" + std::string(260, 'A')).c_str());
+    ASSERT_TRUE(result.returned) << result.failure;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(Only({"msgbox"}), std::vector<std::string>{
+                                    "msgbox 0x10 TAVRIN: The configuration file name given with /P "
+                                    "is longer than 259 characters. TAVRIN does not start."});
+    EXPECT_TRUE(Only({"setwindowshook"}).empty());
+    EXPECT_EQ(FindValue(&AppTable, "Notepad - X"), nullptr);
+
+    // A later /P names the file in its place, as any later option wins.
+    sim::Reset();
+    SimSetWindowsDirectory((dir / "windows").string());
+    ASSERT_TRUE(sim::RunProgram(("/P" + std::string(400, 'A') + " /PX.INI").c_str()).scriptEnded);
+    EXPECT_STREQ(ConfigFile, "X.INI");
+}
+
+TEST_F(ShellTest, AnUnreadableConfigurationIsReportedAtStart) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7919 + 13) % 256);
+    const fs::path config = dir / "windows" / "tavrin.ini";
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        bool reported;
+    } cases[] = {
+        {"missing", [] {}, false},
+        {"text", [&] { WriteConfig("[AppsList$$]\r\nNotepad*=1K2a\r\n"); }, false},
+        {"directory", [&] { fs::create_directory(config); }, true},
+        {"binary", [&] { WriteConfig(binary); }, true},
+        {"UTF-16", [&] { WriteConfig(std::string("\xFF\xFE[\0A\0]\0", 8)); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(config);
+        c.arrange();
+        sim::Reset();
+        SimSetWindowsDirectory((dir / "windows").string());
+        for (const char* line : {"/E", "/J"}) {
+            sim::Reset();
+            SimSetWindowsDirectory((dir / "windows").string());
+            if (c.reported) sim::AnswerMessageBox(IDOK);
+            ASSERT_TRUE(sim::RunProgram(line).scriptEnded);
+            const std::vector<std::string> boxes = Only({"msgbox"});
+            EXPECT_EQ(Only({"setwindowshook"}).size(), 3u); // TAVRIN runs, without menus
+            if (!c.reported) {
+                EXPECT_TRUE(boxes.empty());
+                continue;
+            }
+            ASSERT_EQ(boxes.size(), 1u);
+            // The box names the file, in the language of the program.
+            const std::string start = "msgbox 0x30 TAVRIN: " + config.string() + " ";
+            EXPECT_EQ(boxes[0].substr(0, start.size()), start);
+            EXPECT_NE(boxes[0].find(line[1] == 'E' ? "could not be read" : "\x93\xc7\x82\xdd"),
+                      std::string::npos)
+                << boxes[0];
+        }
+    }
+    // The file was left as it was.
+    EXPECT_TRUE(fs::is_regular_file(config));
 }
 
 TEST_F(ShellTest, IconDoesNotOpenAndActivationIsRemembered) {

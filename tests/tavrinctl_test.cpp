@@ -104,10 +104,57 @@ TEST_F(TavrinctlTest, BrokenConfigurationsGiveDefaultsOrMessage20) {
         EXPECT_EQ(broken.status, 0);
         EXPECT_EQ(broken.out, "(DoubleClick)\t0\n");
     }
-    tv::test::TavrinctlOutput missing =
-        tv::test::RunTavrinctl({"--ini", (dir / "none.ini").string(), "--lang", "en", "apps"});
-    EXPECT_EQ(missing.out, "(DoubleClick)\t0\n");
+}
+
+TEST_F(TavrinctlTest, ConfigurationsThatCannotBeReadSayWhy) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7919 + 13) % 256);
+    Write((dir / "binary.ini").string(), binary);
+    fs::create_directory(dir / "folder.ini");
+    const std::string longPath = (dir / std::string(300, 'x')).string();
+    const struct {
+        std::string ini;
+        std::string reason;
+    } cases[] = {
+        {(dir / "none.ini").string(), "no such file"},
+        {(dir / "folder.ini").string(), "is a directory"},
+        {(dir / "binary.ini").string(), "is not a text file (binary data or UTF-16)"},
+        {longPath, "the path is longer than the 259 characters that TAVRIN holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        for (const std::vector<std::string>& command : {std::vector<std::string>{"apps"},
+                                                        {"menu", "Notepad*"},
+                                                        {"play", "x"},
+                                                        {"popup", "Notepad - X"}}) {
+            std::vector<std::string> args = {"--ini", c.ini, "--lang", "en"};
+            args.insert(args.end(), command.begin(), command.end());
+            tv::test::TavrinctlOutput got = tv::test::RunTavrinctl(args);
+            EXPECT_EQ(got.status, 2);
+            EXPECT_EQ(got.out, "");
+            EXPECT_EQ(got.err, "tavrinctl: " + c.ini + ": " + c.reason + "\n");
+        }
+    }
     EXPECT_FALSE(fs::exists(dir / "none.ini")); // reading never creates or rewrites a file
+    std::ifstream kept(dir / "binary.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), binary);
+
+    // A file without read permission, for an ordinary user.
+    Write(ini, tv::test::WORKED_EXAMPLE);
+    fs::permissions(ini, fs::perms::owner_write);
+    fs::permissions(dir, fs::perms::all);
+    const std::string asUser =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    tv::test::TavrinctlOutput secret = tv::test::RunTavrinctl({"--ini", ini, "apps"}, asUser);
+    EXPECT_EQ(secret.status, 2);
+    EXPECT_EQ(secret.err, "tavrinctl: " + ini + ": cannot be read: Permission denied\n");
+
+    // TAVRIN's own default file may be missing: its first start, with an empty configuration.
+    std::string env = "TAVRIN_WINEPREFIX=" + tv::test::ShellQuote((dir / "prefix").string());
+    tv::test::TavrinctlOutput first = tv::test::RunTavrinctl({"--lang", "en", "apps"}, env);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, "(DoubleClick)\t0\n");
 }
 
 TEST_F(TavrinctlTest, DefaultsToTheWinePrefixAndItsLanguage) {

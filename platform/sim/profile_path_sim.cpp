@@ -1,5 +1,5 @@
 // The simulated desktop's ProfileHostPath: Windows file names mapped into host directories.
-#include "platform/profile.h"
+#include "platform/profile_host.h"
 #include "platform/sim/sim_paths.h"
 #include "platform/text.h"
 

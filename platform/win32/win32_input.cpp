@@ -2,6 +2,7 @@
 // check for windows of higher integrity that Windows keeps synthesized input from.
 #include "platform/win32/win32_internal.h"
 #include "platform/program.h"
+#include "resources/string_ids.h"
 
 namespace tv {
 
@@ -195,7 +196,7 @@ bool InputBlockedByIntegrity(::HWND window) {
         char titleText[256];
         Narrow(title, -1, titleText, sizeof titleText);
         char message[256];
-        std::wstring text = Widen(LoadText(24, message, titleText));
+        std::wstring text = Widen(LoadText(STRING_HIGHER_PRIVILEGES, message, titleText));
         DeferMessageBox(nullptr, std::move(text), L"TAVRIN", MB_OK | MB_ICONEXCLAMATION);
     }
     return true;

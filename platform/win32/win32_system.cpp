@@ -1,4 +1,5 @@
 // Win32 backend: version, time, modules and libraries, programs, files, help and the system.
+#include "platform/profile_host.h"
 #include "platform/win32/win32_internal.h"
 
 #include <cwchar>

@@ -7,13 +7,15 @@
 namespace tv::ctl {
 
 struct Options {
-    std::string ini;  // host path of the configuration; empty: TAVRIN's own default
+    std::string ini;   // host path of the configuration; empty: TAVRIN's own default
     int language = -1; // 0 English, 1 Japanese, -1: as TAVRIN chooses it
 };
 
 // A fresh simulated desktop with the configuration loaded as TAVRIN loads it at start-up.
-// Message boxes shown while loading go to stderr as "TAVRIN: " and their text.
-void LoadAsTavrin(const Options& options);
+// Message boxes shown while loading go to stderr as "TAVRIN: " and their text. Returns 0, or the
+// exit status 2 after saying why on stderr: the file exists but cannot be read, --ini names a
+// file that does not exist, or its path is longer than TAVRIN holds.
+int LoadAsTavrin(const Options& options);
 
 // The Windows directory of the Wine prefix that the run script uses.
 std::string WineWindowsDirectory();
@@ -23,6 +25,7 @@ int Menu(const Options& options, const std::vector<std::string>& args);
 int Match(const Options& options, const std::vector<std::string>& args);
 int Play(const Options& options, const std::vector<std::string>& args);
 int Popup(const Options& options, const std::vector<std::string>& args);
+int Lint(const Options& options, const std::vector<std::string>& args);
 
 // Prints a usage error to stderr; returns the exit status 2.
 int UsageError(const std::string& message);

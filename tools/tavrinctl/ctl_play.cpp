@@ -186,7 +186,7 @@ int Play(const Options& options, const std::vector<std::string>& args) {
     }
     if (!haveCommand) return UsageError("play needs a COMMAND");
 
-    LoadAsTavrin(options);
+    if (const int status = LoadAsTavrin(options)) return status;
     sim::AddStandardFiles();
     for (const std::string& file : files)
         sim::AddFile(file);

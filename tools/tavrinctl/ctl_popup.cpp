@@ -23,7 +23,7 @@ int Popup(const Options& options, const std::vector<std::string>& args) {
         }
     }
     if (!title) return UsageError("popup needs a window title");
-    LoadAsTavrin(options);
+    if (const int status = LoadAsTavrin(options)) return status;
     sim::StartAppWindow("TavrinctlWindow", *title, WS_OVERLAPPEDWINDOW, {100, 100, 600, 500});
     UseDoubleClickMenu = doubleClick ? 1 : 0;
     char name[MENU_NAME_SIZE];

@@ -1,6 +1,7 @@
 // tavrinctl apps, menu and match: the menu store as TAVRIN loads it.
 #include "tools/tavrinctl/ctl.h"
 
+#include "platform/profile.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_paths.h"
 #include "shell/shell.h"
@@ -25,7 +26,33 @@ std::string WineWindowsDirectory() {
     return prefix + "/drive_c/windows";
 }
 
-void LoadAsTavrin(const Options& options) {
+namespace {
+
+// Why the configuration file cannot be used, or an empty text when it can.
+std::string WhyUnusable(bool named) {
+    int error = 0;
+    switch (ProfileFileStatus(ConfigFile, &error)) {
+    case ProfileStatus::Readable:
+        return std::string();
+    case ProfileStatus::Missing:
+        // TAVRIN's own file may be missing (its first start); a file the user names must be there.
+        return named ? "no such file" : std::string();
+    case ProfileStatus::Directory:
+        return "is a directory";
+    case ProfileStatus::NotPermitted:
+        return std::string("cannot be read: ") + std::strerror(error);
+    case ProfileStatus::NotText:
+        return "is not a text file (binary data or UTF-16)";
+    case ProfileStatus::Unusable:
+        return error ? std::string("cannot be read: ") + std::strerror(error)
+                     : std::string("cannot be read");
+    }
+    return "cannot be read";
+}
+
+} // namespace
+
+int LoadAsTavrin(const Options& options) {
     sim::Reset();
     SimSetWindowsDirectory(WineWindowsDirectory());
     sim::D().messageBoxAutoAnswer = IDOK;
@@ -37,10 +64,26 @@ void LoadAsTavrin(const Options& options) {
     if (options.language >= 0) LanguageIndex = static_cast<WORD>(options.language);
     SetActiveCodePage(LanguageIndex == 1 ? 932 : 1252);
     if (!options.ini.empty()) {
-        std::string path = std::filesystem::absolute(options.ini).string();
+        const std::string path = std::filesystem::absolute(options.ini).string();
+        if (path.size() >= sizeof ConfigFile) {
+            std::fprintf(stderr,
+                         "tavrinctl: %s: the path is longer than the %zu characters "
+                         "that TAVRIN holds\n",
+                         options.ini.c_str(), sizeof ConfigFile - 1);
+            return 2;
+        }
         CopyText(ConfigFile, path.c_str(), sizeof ConfigFile);
     }
+    char path[4096];
+    ConfigFilePath(path, sizeof path);
+    const std::string reason = WhyUnusable(!options.ini.empty());
+    if (!reason.empty()) {
+        std::fprintf(stderr, "tavrinctl: %s: %s\n",
+                     options.ini.empty() ? path : options.ini.c_str(), reason.c_str());
+        return 2;
+    }
     ReadSettings();
+    return 0;
 }
 
 namespace {
@@ -56,14 +99,14 @@ void PrintPairs(const PairList& list, bool settingsOnly) {
 
 int Apps(const Options& options, const std::vector<std::string>& args) {
     if (!args.empty()) return UsageError("apps takes no arguments");
-    LoadAsTavrin(options);
+    if (const int status = LoadAsTavrin(options)) return status;
     PrintPairs(AppTable, true);
     return 0;
 }
 
 int Menu(const Options& options, const std::vector<std::string>& args) {
     if (args.size() != 1) return UsageError("menu takes one name");
-    LoadAsTavrin(options);
+    if (const int status = LoadAsTavrin(options)) return status;
     PairList* list = ItemListOf(args[0].c_str());
     if (!list) return 1;
     PrintPairs(*list, false);
@@ -72,7 +115,7 @@ int Menu(const Options& options, const std::vector<std::string>& args) {
 
 int Match(const Options& options, const std::vector<std::string>& args) {
     if (args.size() != 1) return UsageError("match takes one title");
-    LoadAsTavrin(options);
+    if (const int status = LoadAsTavrin(options)) return status;
     const char* value = FindValue(&AppTable, args[0].c_str());
     if (!value) return 1;
     const char* name = FindKeyOfValue(&AppTable, value);

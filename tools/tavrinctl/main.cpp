@@ -73,10 +73,23 @@ commands:
                  An entry past the 99th of its menu has no id: it is shown grayed and
                  printed with the id 0. Exit status 1, and nothing printed, when no menu
                  would be shown.
+  lint           reports what in the file TAVRIN would read otherwise than it seems to
+                 say, or cannot use, one finding a line as compilers report them:
+                   FILE:LINE: [SECTION] KEY: message
+                 shadowed applications, hot keys used twice, unknown keywords and
+                 unterminated tokens and quotes in commands, submenus without a section,
+                 sections no menu reaches, submenu names that differ only in case,
+                 settings, positions and hot keys TAVRIN reads otherwise, texts longer
+                 than TAVRIN reads, names the dialogs refuse or cannot write back, lines
+                 TAVRIN ignores (the README lists every check). Exit status 0 when the file
+                 is clean, 1 with findings, 2 when it cannot be read.
 
 A message box that loading (or building a pop-up) shows is printed to stderr as
 "TAVRIN: " and its text.
-Exit status: 0 success, 1 nothing found, 2 usage error.
+Exit status: 0 success, 1 nothing found, 2 usage error or a configuration that cannot be
+read: a directory, a file without read permission, binary data, a path longer than the 259
+characters TAVRIN holds, or a file named with --ini that does not exist (TAVRIN's own
+default file may be missing: that is an empty configuration). The reason goes to stderr.
 )HELP";
 
 struct Command {
@@ -84,11 +97,9 @@ struct Command {
     int (*run)(const tv::ctl::Options&, const std::vector<std::string>&);
 };
 
-const Command COMMANDS[] = {{"apps", tv::ctl::Apps},
-                            {"menu", tv::ctl::Menu},
-                            {"match", tv::ctl::Match},
-                            {"play", tv::ctl::Play},
-                            {"popup", tv::ctl::Popup}};
+const Command COMMANDS[] = {{"apps", tv::ctl::Apps},   {"menu", tv::ctl::Menu},
+                            {"match", tv::ctl::Match}, {"play", tv::ctl::Play},
+                            {"popup", tv::ctl::Popup}, {"lint", tv::ctl::Lint}};
 
 } // namespace
 

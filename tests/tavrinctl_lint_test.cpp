@@ -1,0 +1,343 @@
+// tavrinctl lint: every check on a small file of its own, the worked example clean, the exit
+// statuses, and the shadowing of title patterns against MatchTitle.
+#include "store/pair_list.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The lines of a file, each ended by CRLF.
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+class LintTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tavrin-lint-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ini = (dir / "tavrin.ini").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Lints the text; the findings without the file name in front.
+    tv::test::TavrinctlOutput Lint(const std::string& text, const std::string& lang = "en") {
+        tv::test::WriteBytes(ini, text);
+        tv::test::TavrinctlOutput got =
+            tv::test::RunTavrinctl({"--ini", ini, "--lang", lang, "lint"});
+        std::string stripped;
+        std::size_t at = 0;
+        while (at < got.out.size()) {
+            const std::size_t end = got.out.find('\n', at);
+            std::string line = got.out.substr(at, end - at);
+            if (line.rfind(ini + ":", 0) == 0) line = line.substr(ini.size() + 1);
+            stripped += line + "\n";
+            at = end == std::string::npos ? got.out.size() : end + 1;
+        }
+        got.out = stripped;
+        return got;
+    }
+
+    fs::path dir;
+    std::string ini;
+};
+
+TEST_F(LintTest, TheWorkedExampleIsClean) {
+    for (const char* lang : {"en", "ja"}) {
+        tv::test::TavrinctlOutput got = Lint(tv::test::WORKED_EXAMPLE, lang);
+        EXPECT_EQ(got.status, 0) << lang;
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, "");
+    }
+    // With a Japanese double-click menu of its own as well.
+    tv::test::TavrinctlOutput both =
+        Lint(std::string(tv::test::WORKED_EXAMPLE) +
+                 "[(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)]\r\n"
+                 "\x83\x81\x83\x82=\x95\x5c@x@\r\n",
+             "ja");
+    EXPECT_EQ(both.status, 0);
+    EXPECT_EQ(both.out, "");
+}
+
+struct Check {
+    const char* name;
+    std::vector<std::string> file;
+    std::vector<std::string> findings; // "LINE: [SECTION] KEY: message"
+};
+
+TEST_F(LintTest, EachCheckReportsItsLine) {
+    const Check checks[] = {
+        {"shadowed application",
+         {"[AppsList$$]", "Note*=0", "Notepad*=0", "*pad=0", "Untitled - Notepad=0", "*=0",
+          "Calc=0"},
+         {"3: [AppsList$$] Notepad*: every title it fits is fitted first by \"Note*\" (line 2): "
+          "its menu never shows",
+          "5: [AppsList$$] Untitled - Notepad: every title it fits is fitted first by \"*pad\" "
+          "(line 4): its menu never shows",
+          "6: [AppsList$$] *: the dialogs would refuse this name beside \"Note*\" (line 2): one "
+          "of the two, as a title pattern, fits the other (without regard to case)",
+          "7: [AppsList$$] Calc: every title it fits is fitted first by \"*\" (line 6): its menu "
+          "never shows"}},
+        {"refused name",
+         {"[AppsList$$]", "Notepad=0", "notepad*=0", "Note~=0"},
+         {"3: [AppsList$$] notepad*: the dialogs would refuse this name beside \"Notepad\" (line "
+          "2): one of the two, as a title pattern, fits the other (without regard to case)",
+          "4: [AppsList$$] Note~: the dialogs cannot write this name back as it is: a name may not "
+          "begin or end with a blank (~) or a tab"}},
+        {"settings",
+         {"[AppsList$$]", "A=9", "B=1M10,20,30", "C=0Kq5", "D=0K2Gxx", "E=0K2%", "F=1X",
+          "G=1W1,2,3,4,5", "H=0M1,,2,3,4", "I=0M1,2,3,99999", "J=0M1,2,3,4.5", "K=0K",
+          "L=0123456789012345678901234567890"},
+         {"2: [AppsList$$] A: the settings begin with \"9\", not a digit 0-7 (1 right click in "
+          "the window, 2 not on the title bar, 4 not on the menu bar)",
+          "3: [AppsList$$] B: the saved position \"10,20,30\" has 3 numbers, not "
+          "left,top,right,bottom: TAVRIN places no window",
+          "4: [AppsList$$] C: the modifier digit \"q\" is not 0-7 (Alt 1, Ctrl 2, Shift 4): "
+          "TAVRIN reads it as 1",
+          "5: [AppsList$$] D: unexpected \"xx\" after the hot key: TAVRIN ignores it",
+          "6: [AppsList$$] E: the key code \"%\" is not in the key table (0-9, A-Z, - ^ \\ @ [ ] "
+          ": ; < > / _, a-t for F1-F20): the hot key has no key",
+          "7: [AppsList$$] F: unexpected \"X\" in the settings: after the digit come only M or W "
+          "with a position and K with a hot key",
+          "8: [AppsList$$] G: the saved position \"1,2,3,4,5\" has 5 numbers: TAVRIN uses the "
+          "first four",
+          "9: [AppsList$$] H: the saved position \"1,,2,3,4\" has an empty field, which TAVRIN "
+          "skips",
+          "10: [AppsList$$] I: the saved position \"1,2,3,99999\" has \"99999\", beyond -32768 "
+          "to 32767: TAVRIN holds it at the limit",
+          "11: [AppsList$$] J: the saved position \"1,2,3,4.5\" has \"4.5\", which is no whole "
+          "number: TAVRIN reads its leading digits only",
+          "12: [AppsList$$] K: a K without a hot key after it",
+          "13: [AppsList$$] L: the settings are 31 characters long: TAVRIN reads only the first "
+          "29",
+          "13: [AppsList$$] L: unexpected \"123456789012345678901234567890\" in the settings: "
+          "after the digit come only M or W with a position and K with a hot key"}},
+        {"hot keys used twice",
+         {"[AppsList$$]",
+          "Notepad*=0K2a",
+          "Write=0K6e",
+          "",
+          "[System$$]",
+          "(DoubleClick)=0K6e",
+          "",
+          "[Notepad*]",
+          "A=<2G>a",
+          "B=<2G>b",
+          "C=<2a>c",
+          "Sub=<Menu Sub>",
+          "",
+          "[Notepad*<Sub>]",
+          "D=<2G>d",
+          "",
+          "[(DoubleClick)]",
+          "E=<4X>e",
+          "F=<4X>f",
+          "",
+          "[Write]",
+          "G=<4X>g"},
+         {"3: [AppsList$$] Write: the hot key Ctrl+Shift+F5 is also the double-click menu's "
+          "pop-up hot key (line 6), which it hides in this application's windows",
+          "10: [Notepad*] B: the hot key Ctrl+G is already the item \"A\" of [Notepad*] (line "
+          "9): this one never runs",
+          "11: [Notepad*] C: the hot key Ctrl+F1 is already the pop-up hot key of \"Notepad*\" "
+          "(line 2): this one never runs",
+          "15: [Notepad*<Sub>] D: the hot key Ctrl+G is already the item \"A\" of [Notepad*] "
+          "(line 9): this one never runs",
+          "19: [(DoubleClick)] F: the hot key Shift+X is already the item \"E\" of "
+          "[(DoubleClick)] (line 18): this one never runs",
+          "22: [Write] G: the hot key Shift+X is also the double-click menu's item \"E\" (line "
+          "18), which it hides in this application's windows"}},
+        {"commands",
+         {"[AppsList$$]", "A=0", "", "[A]", "a=<FOO>x", "b=x<ENTER", "c=@open", "d=<WAIT>",
+          "e=<EXEC>", "f=<ACTIVE @Title>", "g=< ENTER>", "h=<menu Tools>", "i=<<x>@ok@<WAIT 5>",
+          "j=<2Q", "k=<8Ax>"},
+         {"5: [A] a: unknown keyword \"<FOO>\": the command stops there with a beep",
+          "6: [A] b: the token \"<ENTER\" has no closing \">\": the command stops there with a "
+          "beep",
+          "7: [A] c: the quoted text \"\"open\" has no closing double quote (@ in the file): the "
+          "command stops there with a beep",
+          "8: [A] d: \"<WAIT>\" needs an argument: the command stops there with a beep",
+          "9: [A] e: \"<EXEC>\" needs an argument: the command stops there with a beep",
+          "10: [A] f: \"<ACTIVE \"Title>\": the title pattern's closing double quote is missing",
+          "11: [A] g: unknown keyword \"< ENTER>\": the command stops there with a beep",
+          "12: [A] h: unknown keyword \"<menu Tools>\": the command stops there with a beep (a "
+          "submenu entry is written <Menu NAME>)",
+          "14: [A] j: the hot-key prefix \"<2Q\" does not end with \">\": TAVRIN takes its fourth "
+          "character for it and starts the command after it",
+          "15: [A] k: the modifier digit \"8\" is not 0-7 (Alt 1, Ctrl 2, Shift 4): TAVRIN reads "
+          "it as 0"}},
+        {"submenus and sections",
+         {"[AppsList$$]", "A=0", "", "[A]", "One=<Menu Tools>", "Two=<Menu tools>",
+          "Three=<Menu Gone>", "Four=<Menu Open", "", "[A<Tools>]", "x=1", "", "[A<Open]", "",
+          "[Orphan]", "y=2"},
+         {"6: [A] Two: the submenu name differs only in case from \"<Menu Tools>\" (line 5): the "
+          "file holds one section for both",
+          "7: [A] Three: the submenu has no section [A<Gone>]: it shows empty",
+          "8: [A] Four: the submenu entry \"<Menu Open\" does not end with \">\"",
+          "15: [Orphan]: no menu reaches this section: no application of [AppsList$$], "
+          "double-click menu or submenu entry names it"}},
+        {"lines TAVRIN reads otherwise",
+         {"top=1", "[AppsList$$]", "A=0", "a=1", "just text", "=0", "[Broken", "", "[appslist$$]",
+          "B=0", "", "[System$$]", "Press=yes", "SCursor=4", "Dektop=1", "(DoubleClick)=0M1,2"},
+         {"1: top: a key before the first [section]: TAVRIN never reads it",
+          "4: [AppsList$$] a: the key appears again in its section (first at line 3): TAVRIN "
+          "reads only the first",
+          "5: [AppsList$$]: neither \"key=value\", a [section] nor a ;comment: TAVRIN ignores "
+          "this line",
+          "6: [AppsList$$]: a key without a name: TAVRIN never reads it",
+          "7: [AppsList$$]: neither \"key=value\", a [section] nor a ;comment: TAVRIN ignores "
+          "this line",
+          "9: [appslist$$]: the section appears again (first at line 2): TAVRIN reads both as one "
+          "section",
+          "13: [System$$] Press: \"yes\" is no number: TAVRIN reads 0",
+          "14: [System$$] SCursor: the scroll cursor is 1, 2 or 3",
+          "15: [System$$] Dektop: unknown setting: TAVRIN reads only Press, SCursor, Desktop and "
+          "the settings of the double-click menus",
+          "16: [System$$] (DoubleClick): double-click menu: the saved position \"1,2\" has 2 "
+          "numbers, not left,top,right,bottom: TAVRIN places no window"}},
+        {"texts longer than TAVRIN reads",
+         {"[AppsList$$]", "A=0", "", "[A]", std::string(256, 'c') + "=x",
+          "long=" + std::string(255, 'x'), "Sep-", "-1=<FOO>"},
+         {"5: [A] " + std::string(256, 'c') +
+              ": the caption is 256 bytes long: TAVRIN reads it cut to 255 and finds no command "
+              "for it",
+          "6: [A] long: the definition is 255 characters long: TAVRIN reads only the first 254",
+          "7: [A]: neither \"key=value\", a [section] nor a ;comment: TAVRIN ignores this line"}},
+    };
+    for (const Check& check : checks) {
+        SCOPED_TRACE(check.name);
+        tv::test::TavrinctlOutput got = Lint(Lines(check.file));
+        std::string expected;
+        for (const std::string& finding : check.findings)
+            expected += finding + "\n";
+        EXPECT_EQ(got.out, expected);
+        EXPECT_EQ(got.status, check.findings.empty() ? 0 : 1);
+        EXPECT_EQ(got.err, "");
+    }
+}
+
+TEST_F(LintTest, ManyItemsAndSubmenus) {
+    std::vector<std::string> file = {"[AppsList$$]", "A=0", "B=0", "C=0", "", "[A]"};
+    for (int i = 1; i <= 101; ++i)
+        file.push_back("item" + std::to_string(i) + "=x");
+    // B's pop-up has 99 submenus, one more than TAVRIN shows; C's has 98.
+    for (const auto& [app, count] : {std::pair<std::string, int>{"B", 99}, {"C", 98}}) {
+        file.push_back("[" + app + "]");
+        for (int i = 1; i <= count; ++i)
+            file.push_back("s" + std::to_string(i) + "=<Menu S" + std::to_string(i) + ">");
+        for (int i = 1; i <= count; ++i)
+            file.push_back("[" + app + "<S" + std::to_string(i) + ">]");
+    }
+    tv::test::TavrinctlOutput got = Lint(Lines(file));
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, "3: [AppsList$$] B: its menu has more than 98 submenus: TAVRIN shows at "
+                       "most 98 and says \"Too Many Submenus.\"\n"
+                       "106: [A] item100: the 100th item of its menu: this one and every later "
+                       "one show grayed and never run\n");
+}
+
+TEST_F(LintTest, ExitStatusTwoWhenTheFileCannotBeRead) {
+    tv::test::TavrinctlOutput missing =
+        tv::test::RunTavrinctl({"--ini", (dir / "none.ini").string(), "lint"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "tavrinctl: " + (dir / "none.ini").string() + ": no such file\n");
+    fs::create_directory(dir / "folder.ini");
+    EXPECT_EQ(tv::test::RunTavrinctl({"--ini", (dir / "folder.ini").string(), "lint"}).status, 2);
+    EXPECT_EQ(tv::test::RunTavrinctl({"--ini", ini, "lint", "extra"}).status, 2);
+}
+
+// Title patterns of a small alphabet, and titles that fit one.
+std::string RandomText(std::mt19937& random, int maxLength, const char* alphabet) {
+    std::string text;
+    const int length = static_cast<int>(random() % static_cast<unsigned>(maxLength + 1));
+    for (int i = 0; i < length; ++i)
+        text += alphabet[random() % std::strlen(alphabet)];
+    return text;
+}
+
+// A title that the pattern fits: its text with random text where its stars stand (and after
+// it), checked with MatchTitle; the pattern itself fits when nothing else did.
+std::string TitleFitting(std::mt19937& random, const std::string& pattern) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::string core = pattern, before, after;
+        if (!core.empty() && core.front() == '*') {
+            core.erase(0, 1);
+            before = RandomText(random, 3, "ab*");
+        }
+        if (!core.empty() && core.back() == '*') core.pop_back();
+        if (random() % 2) after = RandomText(random, 3, "ab*");
+        const std::string title = before + core + after;
+        if (tv::MatchTitle(title.c_str(), pattern.c_str())) return title;
+    }
+    return pattern;
+}
+
+TEST_F(LintTest, ShadowingAgreesWithMatchTitle) {
+    // Random applications: each one lint calls shadowed is fitted first for every title tried;
+    // each other one has a title that it fits and no earlier one does.
+    std::mt19937 random(2024);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::string> patterns;
+        std::set<std::string> comparable;
+        while (patterns.size() < 12) {
+            std::string pattern = RandomText(random, 4, "ab*");
+            if (pattern.empty() || pattern.find('=') != std::string::npos) continue;
+            std::string upper = pattern;
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (!comparable.insert(upper).second) continue; // one key of that name in the file
+            patterns.push_back(pattern);
+        }
+        std::vector<std::string> file = {"[AppsList$$]"};
+        for (const std::string& p : patterns)
+            file.push_back(p + "=0");
+        const std::string out = Lint(Lines(file)).out;
+        std::set<std::size_t> shadowed;
+        const std::regex shadow(
+            R"re((\d+): \[AppsList\$\$\] .*: every title it fits is fitted first by "(.*)" \(line (\d+)\))re");
+        for (std::sregex_iterator it(out.begin(), out.end(), shadow), end; it != end; ++it) {
+            const std::size_t later = std::stoul((*it)[1]) - 2;
+            const std::size_t earlier = std::stoul((*it)[3]) - 2;
+            shadowed.insert(later);
+            for (int i = 0; i < 50; ++i) {
+                const std::string title = TitleFitting(random, patterns[later]);
+                EXPECT_TRUE(tv::MatchTitle(title.c_str(), patterns[earlier].c_str()))
+                    << patterns[earlier] << " does not fit " << title << ", which "
+                    << patterns[later] << " fits";
+            }
+        }
+        for (std::size_t later = 0; later < patterns.size(); ++later) {
+            if (shadowed.count(later)) continue;
+            bool freeTitle = false;
+            for (int i = 0; i < 400 && !freeTitle; ++i) {
+                const std::string title = TitleFitting(random, patterns[later]);
+                bool fitted = false;
+                for (std::size_t earlier = 0; earlier < later; ++earlier)
+                    fitted = fitted || tv::MatchTitle(title.c_str(), patterns[earlier].c_str());
+                freeTitle = !fitted;
+            }
+            EXPECT_TRUE(freeTitle) << patterns[later] << " (line " << later + 2
+                                   << ") looks shadowed, but lint says nothing:\n"
+                                   << out;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,699 @@
+// tavrinctl lint: what in a configuration TAVRIN would read otherwise than it seems to say, or
+// could not use, one finding a line as compilers report them.
+#include "tools/tavrinctl/ctl.h"
+
+#include "commands/runner.h"
+#include "context/requests.h"
+#include "platform/profile.h"
+#include "store/config.h"
+#include "store/key_table.h"
+#include "store/menu_tree.h"
+#include "store/pair_list.h"
+#include "store/text_routines.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tv::ctl {
+
+namespace {
+
+constexpr const char* APPS_SECTION = "AppsList$$";
+constexpr const char* SYSTEM_SECTION = "System$$";
+const char DOUBLE_CLICK_ENGLISH[] = "(DoubleClick)";
+// "(ダブルクリック)" in Shift-JIS.
+const char DOUBLE_CLICK_JAPANESE[] = "(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)";
+constexpr std::size_t KEY_COPY_LIMIT = 255;     // ReadKey copies a key into 256 bytes
+constexpr std::size_t SECTION_NAME_LIMIT = 255; // the loader follows no longer submenu section
+constexpr int MENUS_PER_POPUP = LEVEL_LIMIT;    // a pop-up holds this many menus, its own included
+constexpr int ITEMS_WITH_IDS = 99;              // an item id is level * 100 + position
+
+struct Finding {
+    unsigned line;
+    std::string section; // empty: the line belongs to no section
+    std::string key;     // empty: about the section (or the line) itself
+    std::string message;
+};
+
+struct Key {
+    unsigned line;
+    std::string name;  // as in the file ("~" for blanks)
+    std::string value; // as read ("@" for double quotes)
+};
+
+struct Section {
+    unsigned line; // its first header
+    std::string name;
+    std::vector<Key> keys; // the keys TAVRIN reads, in file order (a repeated key's first line)
+    std::unordered_map<std::string, std::size_t> index; // comparable name -> keys
+    bool reached = false;
+};
+
+// The file as the engine reads it: sections in order of their first header, their keys merged
+// over every occurrence, the first line of a repeated key winning.
+struct File {
+    std::vector<Section> sections;
+    std::unordered_map<std::string, std::size_t> index; // comparable name -> sections
+    std::size_t current = static_cast<std::size_t>(-1); // the section being read
+    std::vector<Finding> findings;                      // about single lines
+
+    Section* Find(std::string_view name) {
+        const auto found = index.find(ProfileComparableName(name));
+        return found == index.end() ? nullptr : &sections[found->second];
+    }
+    const Key* FindKey(const Section& section, std::string_view name) const {
+        const auto found = section.index.find(ProfileComparableName(name));
+        return found == section.index.end() ? nullptr : &section.keys[found->second];
+    }
+};
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string Line(unsigned line) {
+    return "line " + std::to_string(line);
+}
+
+void ReadLine(const ProfileLine& line, void* context) {
+    File& file = *static_cast<File*>(context);
+    Section* current = file.current < file.sections.size() ? &file.sections[file.current] : nullptr;
+    const std::string section = current ? current->name : std::string();
+    if (line.text.find('\0') != std::string_view::npos)
+        file.findings.push_back(
+            {line.number, section, std::string(line.name),
+             "a NUL byte ends the line's text: TAVRIN ignores what follows it"});
+    switch (line.kind) {
+    case ProfileLineKind::Blank:
+    case ProfileLineKind::Comment:
+        return;
+    case ProfileLineKind::Other:
+        file.findings.push_back(
+            {line.number, section, std::string(),
+             "neither \"key=value\", a [section] nor a ;comment: TAVRIN ignores this line"});
+        return;
+    case ProfileLineKind::Header: {
+        const std::string comparable = ProfileComparableName(line.name);
+        const auto [found, added] = file.index.try_emplace(comparable, file.sections.size());
+        if (added)
+            file.sections.push_back(Section{line.number, std::string(line.name), {}, {}});
+        else
+            file.findings.push_back({line.number, std::string(line.name), std::string(),
+                                     "the section appears again (first at " +
+                                         Line(file.sections[found->second].line) +
+                                         "): TAVRIN reads both as one section"});
+        file.current = found->second; // a later header continues the first
+        return;
+    }
+    case ProfileLineKind::Key:
+        break;
+    }
+    if (!current) {
+        file.findings.push_back({line.number, std::string(), std::string(line.name),
+                                 "a key before the first [section]: TAVRIN never reads it"});
+        return;
+    }
+    if (line.name.empty()) {
+        file.findings.push_back(
+            {line.number, section, std::string(), "a key without a name: TAVRIN never reads it"});
+        return;
+    }
+    const auto [found, added] =
+        current->index.try_emplace(ProfileComparableName(line.name), current->keys.size());
+    if (!added) {
+        file.findings.push_back({line.number, section, std::string(line.name),
+                                 "the key appears again in its section (first at " +
+                                     Line(current->keys[found->second].line) +
+                                     "): TAVRIN reads only the first"});
+        return;
+    }
+    current->keys.push_back(Key{line.number, std::string(line.name), std::string(line.value)});
+}
+
+// A key as TAVRIN holds it in memory: "~" read as a blank.
+std::string InMemory(std::string text, char from, char to) {
+    ReplaceChars(text.data(), from, to);
+    return text;
+}
+
+// --- Title patterns ----------------------------------------------------------------------------
+
+// What a title pattern fits, by MatchTitle's rules: only a leading and a final "*" are wildcards.
+struct Pattern {
+    enum Kind { Exact, Prefix, Suffix, Contains } kind;
+    std::string text;
+};
+
+Pattern PatternOf(const std::string& pattern) {
+    const char* last = FindLastChar(pattern.c_str(), '*');
+    if (!last) return {Pattern::Exact, pattern};
+    std::string copy = pattern;
+    const bool trailing = static_cast<std::size_t>(last - pattern.c_str()) + 1 == pattern.size();
+    if (trailing) copy.pop_back();
+    if (!copy.empty() && copy[0] == '*')
+        return {trailing ? Pattern::Contains : Pattern::Suffix, copy.substr(1)};
+    return {Pattern::Prefix, copy};
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether every title that later fits also fits earlier.
+bool Shadows(const std::string& earlier, const std::string& later) {
+    const Pattern e = PatternOf(earlier), l = PatternOf(later);
+    if (l.kind == Pattern::Exact) return MatchTitle(l.text.c_str(), earlier.c_str()) != 0;
+    const bool everything =
+        (e.kind == Pattern::Prefix || e.kind == Pattern::Contains) && e.text.empty();
+    if (everything) return true;
+    switch (e.kind) {
+    case Pattern::Exact:
+        return false;
+    case Pattern::Prefix:
+        return l.kind == Pattern::Prefix && StartsWith(l.text, e.text);
+    case Pattern::Suffix:
+        return l.kind == Pattern::Suffix && EndsWith(l.text, e.text);
+    case Pattern::Contains:
+        return l.text.find(e.text) != std::string::npos;
+    }
+    return false;
+}
+
+// --- Settings and hot keys ---------------------------------------------------------------------
+
+std::string HotKeyName(WORD modifiers, int row) {
+    std::string name;
+    if (modifiers & 1) name += "Alt+";
+    if (modifiers & 2) name += "Ctrl+";
+    if (modifiers & 4) name += "Shift+";
+    return name + KeyCodeTable[row].name;
+}
+
+// What is wrong with a hot key's two characters (modifier digit, key code), or "".
+std::string HotKeyProblem(char digit, char code) {
+    if (digit < '0' || digit > '7')
+        return "the modifier digit " + Quoted(std::string(1, digit)) +
+               " is not 0-7 (Alt 1, Ctrl 2, Shift 4): TAVRIN reads it as " +
+               std::to_string(digit & 7);
+    if (code == 0) return "the hot key has no key code after its modifier digit: it has no key";
+    if (KeyRowOfCode(code) == 0)
+        return "the key code " + Quoted(std::string(1, code)) +
+               " is not in the key table (0-9, A-Z, - ^ \\ @ [ ] : ; < > / _, a-t for F1-F20): "
+               "the hot key has no key";
+    return std::string();
+}
+
+// What is wrong with a SavedPosition text (four signed integers separated by commas), or "".
+// TAVRIN skips empty fields and reads the leading digits of each.
+std::string PositionProblem(const std::string& text) {
+    std::vector<std::string> fields;
+    bool empty = false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string field = text.substr(start, comma - start);
+        if (field.empty())
+            empty = true;
+        else
+            fields.push_back(field);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    const std::string what = "the saved position " + Quoted(text);
+    if (fields.size() < 4)
+        return what + " has " + std::to_string(fields.size()) +
+               " numbers, not left,top,right,bottom: TAVRIN places no window";
+    if (fields.size() > 4)
+        return what + " has " + std::to_string(fields.size()) +
+               " numbers: TAVRIN uses the first four";
+    if (empty) return what + " has an empty field, which TAVRIN skips";
+    for (const std::string& field : fields) {
+        std::size_t i = field[0] == '-' || field[0] == '+' ? 1 : 0;
+        const bool digits =
+            i < field.size() && field.find_first_not_of("0123456789", i) == std::string::npos;
+        if (!digits)
+            return what + " has " + Quoted(field) +
+                   ", which is no whole number: TAVRIN reads its leading digits only";
+        if (field.size() - i > 5 || std::stol(field) < -32768 || std::stol(field) > 32767)
+            return what + " has " + Quoted(field) +
+                   ", beyond -32768 to 32767: TAVRIN holds it at the limit";
+    }
+    return std::string();
+}
+
+// The findings about an AppSettings text (the value of an application, or of a double-click menu
+// in System$$).
+std::vector<std::string> SettingsProblems(const std::string& value) {
+    std::vector<std::string> problems;
+    if (value.size() > static_cast<std::size_t>(APP_SETTINGS_SIZE - 1))
+        problems.push_back("the settings are " + std::to_string(value.size()) +
+                           " characters long: TAVRIN reads only the first " +
+                           std::to_string(APP_SETTINGS_SIZE - 1));
+    if (value.empty() || value[0] < '0' || value[0] > '7') {
+        problems.push_back("the settings begin with " +
+                           (value.empty() ? std::string("nothing") : Quoted(value.substr(0, 1))) +
+                           ", not a digit 0-7 (1 right click in the window, 2 not on the title "
+                           "bar, 4 not on the menu bar)");
+        return problems;
+    }
+    const std::size_t k = value.find('K');
+    std::size_t rest = 1;
+    if (value.size() > 1 && (value[1] == 'M' || value[1] == 'W')) {
+        const std::string position = value.substr(2, k == std::string::npos ? k : k - 2);
+        if (std::string problem = PositionProblem(position); !problem.empty())
+            problems.push_back(problem);
+        rest = k == std::string::npos ? value.size() : k;
+    }
+    if (rest < value.size() && value[rest] != 'K') {
+        problems.push_back("unexpected " + Quoted(value.substr(rest)) +
+                           " in the settings: after the digit come only M or W with a position "
+                           "and K with a hot key");
+        return problems;
+    }
+    if (rest < value.size()) {
+        const char digit = rest + 1 < value.size() ? value[rest + 1] : 0;
+        const char code = rest + 2 < value.size() ? value[rest + 2] : 0;
+        if (!digit) {
+            problems.push_back("a K without a hot key after it");
+        } else if (std::string problem = HotKeyProblem(digit, code); !problem.empty()) {
+            problems.push_back(problem);
+        } else if (rest + 3 < value.size()) {
+            problems.push_back("unexpected " + Quoted(value.substr(rest + 3)) +
+                               " after the hot key: TAVRIN ignores it");
+        }
+    }
+    return problems;
+}
+
+// The hot key of settings (after the first "K"), as (modifiers, row); row 0 when there is none.
+std::pair<WORD, int> SettingsHotKey(const std::string& value) {
+    const std::size_t k = value.find('K');
+    if (k == std::string::npos || k + 2 >= value.size()) return {0, 0};
+    return {static_cast<WORD>(value[k + 1] & 7), KeyRowOfCode(value[k + 2])};
+}
+
+// --- Commands ----------------------------------------------------------------------------------
+
+// The findings about a command text, stepping through it as the runner does.
+std::vector<std::string> CommandProblems(const char* command) {
+    std::vector<std::string> problems;
+    for (const char* p = command; *p;) {
+        if (p[0] == '<' && p[1] == '<') {
+            p += 2;
+        } else if (p[0] == '<') {
+            const char* close = FindChar(p + 1, '>');
+            if (!close) {
+                problems.push_back("the token " + Quoted(p) +
+                                   " has no closing \">\": the command stops there with a beep");
+                break;
+            }
+            std::string token(p + 1, close);
+            const std::size_t blank = token.find(' ');
+            std::string keyword = token.substr(0, blank);
+            const bool hasArgument = blank != std::string::npos;
+            std::string argument =
+                hasArgument ? std::string(SkipBlanks(token.c_str() + blank + 1)) : std::string();
+            std::string upper = keyword;
+            AnsiUpper(upper.data());
+            const KeywordRow* row = nullptr;
+            for (const KeywordRow& candidate : KeywordTable)
+                if (upper == candidate.keyword) row = &candidate;
+            if (!row) {
+                std::string problem = "unknown keyword " + Quoted("<" + token + ">") +
+                                      ": the command stops there with a beep";
+                if (upper == "MENU") problem += " (a submenu entry is written <Menu NAME>)";
+                problems.push_back(problem);
+                break;
+            }
+            const std::string name = row->keyword;
+            if (!hasArgument && (name == "WAIT" || name == "EXEC" || name == "ACTIVE"))
+                problems.push_back(Quoted("<" + token + ">") +
+                                   " needs an argument: the command stops there with a beep");
+            if (name == "ACTIVE" && !argument.empty() && argument[0] == '"' &&
+                !FindChar(argument.c_str() + 1, '"'))
+                problems.push_back(Quoted("<" + token + ">") +
+                                   ": the title pattern's closing double quote is missing");
+            p = close + 1;
+        } else if (p[0] == '"') {
+            const char* close = FindChar(p + 1, '"');
+            if (!close) {
+                problems.push_back("the quoted text " + Quoted(p) +
+                                   " has no closing double quote (@ in the file): the command "
+                                   "stops there with a beep");
+                break;
+            }
+            p = close + 1;
+        } else {
+            ++p;
+        }
+    }
+    return problems;
+}
+
+// --- The linter --------------------------------------------------------------------------------
+
+struct HotKeyUse {
+    WORD modifiers;
+    int virtualKey;
+    std::string name; // "Ctrl+G"
+    unsigned line;
+    std::string section, key;
+    bool popup; // the pop-up hot key of an application or of the double-click menu
+};
+
+class Linter {
+  public:
+    explicit Linter(File& file) : file_(file) {}
+
+    std::vector<Finding> Run() {
+        findings_ = file_.findings;
+        for (const char* name : {APPS_SECTION, SYSTEM_SECTION})
+            if (Section* section = file_.Find(name)) section->reached = true;
+        CheckApplications();
+        CheckSystem();
+        CheckMenus();
+        CheckUnreached();
+        std::stable_sort(findings_.begin(), findings_.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        std::vector<Finding> unique;
+        std::set<std::pair<unsigned, std::string>> seen;
+        for (const Finding& finding : findings_)
+            if (seen.insert({finding.line, finding.message}).second) unique.push_back(finding);
+        return unique;
+    }
+
+  private:
+    void Add(const Section& section, const Key& key, const std::string& message) {
+        findings_.push_back({key.line, section.name, key.name, message});
+    }
+
+    // --- AppsList$$ ---
+    void CheckApplications() {
+        Section* apps = file_.Find(APPS_SECTION);
+        if (!apps) return;
+        PairList* earlier = CreatePairList();
+        SetPatternMode(earlier, 1);
+        std::vector<const Key*> before;
+        for (const Key& key : apps->keys) {
+            const std::string name = InMemory(key.name, '~', ' ');
+            for (const std::string& problem : SettingsProblems(key.value))
+                Add(*apps, key, problem);
+            if (!StorableKey(name.c_str()) || !StorableSection(name.c_str()))
+                Add(*apps, key,
+                    "the dialogs cannot write this name back as it is: a name may not begin or "
+                    "end with a blank (~) or a tab");
+            const Key* shadow = nullptr;
+            for (const Key* other : before)
+                if (Shadows(InMemory(other->name, '~', ' '), name)) {
+                    shadow = other;
+                    break;
+                }
+            if (shadow) {
+                Add(*apps, key,
+                    "every title it fits is fitted first by " + Quoted(shadow->name) + " (" +
+                        Line(shadow->line) + "): its menu never shows");
+            } else if (!IsNameFree(earlier, name.c_str())) {
+                const Key* taken = before.front();
+                for (const Key* other : before) {
+                    PairList* one = CreatePairList();
+                    SetPatternMode(one, 1);
+                    const std::string otherName = InMemory(other->name, '~', ' ');
+                    Append(one, otherName.c_str(), "");
+                    const bool free = IsNameFree(one, name.c_str());
+                    DestroyPairList(one);
+                    if (!free) {
+                        taken = other;
+                        break;
+                    }
+                }
+                Add(*apps, key,
+                    "the dialogs would refuse this name beside " + Quoted(taken->name) + " (" +
+                        Line(taken->line) +
+                        "): one of the two, as a title pattern, fits the "
+                        "other (without regard to case)");
+            }
+            Append(earlier, name.c_str(), "");
+            before.push_back(&key);
+            if (Section* menu = file_.Find(name)) menu->reached = true;
+        }
+        DestroyPairList(earlier);
+    }
+
+    // --- System$$ ---
+    void CheckSystem() {
+        Section* system = file_.Find(SYSTEM_SECTION);
+        if (!system) return;
+        for (const Key& key : system->keys) {
+            const std::string comparable = ProfileComparableName(key.name);
+            if (comparable == "PRESS" || comparable == "DESKTOP" || comparable == "SCURSOR") {
+                const bool number = !key.value.empty() &&
+                                    key.value.find_first_not_of("0123456789") == std::string::npos;
+                if (!number) {
+                    Add(*system, key,
+                        Quoted(key.value) + " is no number: TAVRIN reads " +
+                            std::to_string(GetPrivateProfileInt(SYSTEM_SECTION, key.name.c_str(), 1,
+                                                                ConfigFile)));
+                } else if (comparable == "SCURSOR" &&
+                           (key.value.size() != 1 || key.value[0] < '1' || key.value[0] > '3')) {
+                    Add(*system, key, "the scroll cursor is 1, 2 or 3");
+                }
+                continue;
+            }
+            const std::string name = InMemory(key.name, '~', ' ');
+            if (name == DOUBLE_CLICK_ENGLISH || name == DOUBLE_CLICK_JAPANESE) {
+                for (const std::string& problem : SettingsProblems(key.value))
+                    Add(*system, key, "double-click menu: " + problem);
+                continue;
+            }
+            Add(*system, key,
+                "unknown setting: TAVRIN reads only Press, SCursor, Desktop and the settings of "
+                "the double-click menus");
+        }
+    }
+
+    // --- Menus ---
+    void CheckMenus() {
+        std::vector<std::vector<HotKeyUse>> doubleClickUses;
+        for (const char* name : {DOUBLE_CLICK_ENGLISH, DOUBLE_CLICK_JAPANESE}) {
+            std::vector<HotKeyUse> uses;
+            PopupHotKey(name, SYSTEM_SECTION, uses);
+            std::set<std::string> visited;
+            CheckMenu(name, uses, visited);
+            ReportRepeats(uses);
+            doubleClickUses.push_back(uses);
+        }
+        Section* apps = file_.Find(APPS_SECTION);
+        if (!apps) return;
+        for (const Key& key : apps->keys) {
+            const std::string name = InMemory(key.name, '~', ' ');
+            std::vector<HotKeyUse> uses;
+            PopupHotKey(name, APPS_SECTION, uses);
+            std::set<std::string> visited;
+            CheckMenu(name, uses, visited);
+            int menus = 0;
+            CountMenus(name, menus);
+            if (menus > MENUS_PER_POPUP)
+                Add(*apps, key,
+                    "its menu has more than " + std::to_string(MENUS_PER_POPUP - 1) +
+                        " submenus: TAVRIN shows at most " + std::to_string(MENUS_PER_POPUP - 1) +
+                        " and says \"Too Many Submenus.\"");
+            ReportRepeats(uses);
+            // In the application's windows its hot keys are tried before the double-click menu's.
+            for (const std::vector<HotKeyUse>& doubleClick : doubleClickUses)
+                for (const HotKeyUse& use : uses)
+                    for (const HotKeyUse& hidden : doubleClick) {
+                        if (use.modifiers != hidden.modifiers ||
+                            use.virtualKey != hidden.virtualKey)
+                            continue;
+                        findings_.push_back(
+                            {use.line, use.section, use.key,
+                             "the hot key " + use.name + " is also the double-click menu's " +
+                                 (hidden.popup ? "pop-up hot key" : "item " + Quoted(hidden.key)) +
+                                 " (" + Line(hidden.line) +
+                                 "), which it hides in this application's windows"});
+                        break;
+                    }
+        }
+    }
+
+    void PopupHotKey(const std::string& name, const char* settingsSection,
+                     std::vector<HotKeyUse>& uses) {
+        Section* settings = file_.Find(settingsSection);
+        if (!settings) return;
+        const Key* key = file_.FindKey(*settings, InMemory(name, ' ', '~'));
+        if (!key) return;
+        const auto [modifiers, row] = SettingsHotKey(key->value);
+        if (row == 0 || !VirtualKeyOfRow(row)) return;
+        uses.push_back({modifiers, VirtualKeyOfRow(row), HotKeyName(modifiers, row), key->line,
+                        settings->name, key->name, true});
+    }
+
+    // Each use of a hot key that an earlier one in the same search takes first.
+    void ReportRepeats(const std::vector<HotKeyUse>& uses) {
+        for (std::size_t i = 1; i < uses.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                // The same item reached twice (a submenu named by two entries) is no second use.
+                if (uses[j].modifiers != uses[i].modifiers ||
+                    uses[j].virtualKey != uses[i].virtualKey || uses[j].line == uses[i].line)
+                    continue;
+                const std::string first =
+                    uses[j].popup
+                        ? "the pop-up hot key of " + Quoted(uses[j].key)
+                        : "the item " + Quoted(uses[j].key) + " of [" + uses[j].section + "]";
+                findings_.push_back({uses[i].line, uses[i].section, uses[i].key,
+                                     "the hot key " + uses[i].name + " is already " + first + " (" +
+                                         Line(uses[j].line) + "): this one never runs"});
+                break;
+            }
+    }
+
+    // Counts the menus of a pop-up, its own included, as it is built (a submenu named twice is
+    // built twice), up to one more than it can hold.
+    void CountMenus(const std::string& menuName, int& menus) {
+        if (++menus > MENUS_PER_POPUP) return;
+        const Section* section = file_.Find(menuName);
+        if (!section) return;
+        for (const Key& key : section->keys) {
+            const std::string definition = InMemory(key.value, '@', '"');
+            if (key.name[0] == '-' || !IsSubmenuEntry(definition.c_str())) continue;
+            const std::string submenu = menuName + "<" + definition.substr(SUBMENU_MARK_LENGTH);
+            if (submenu.size() > SECTION_NAME_LIMIT)
+                ++menus; // an empty menu
+            else
+                CountMenus(submenu, menus);
+            if (menus > MENUS_PER_POPUP) return;
+        }
+    }
+
+    // The items of a menu and its submenus, depth first as the pop-up and the hot-key search
+    // walk them; a section named again (visited) adds nothing new.
+    void CheckMenu(const std::string& menuName, std::vector<HotKeyUse>& uses,
+                   std::set<std::string>& visited) {
+        Section* section = file_.Find(menuName);
+        if (!section) return;
+        if (!visited.insert(ProfileComparableName(menuName)).second) return;
+        section->reached = true;
+        std::map<std::string, const Key*> submenus; // comparable section name -> first entry
+        int position = 0;
+        for (const Key& key : section->keys) {
+            ++position;
+            const std::string caption = InMemory(key.name, '~', ' ');
+            if (caption.size() > KEY_COPY_LIMIT) {
+                Add(*section, key,
+                    "the caption is " + std::to_string(caption.size()) +
+                        " bytes long: TAVRIN reads it cut to " + std::to_string(KEY_COPY_LIMIT) +
+                        " and finds no command for it");
+                continue;
+            }
+            if (!StorableKey(caption.c_str()))
+                Add(*section, key,
+                    "the dialogs cannot write this caption back as it is: a caption may not begin "
+                    "or end with a tab");
+            if (position == ITEMS_WITH_IDS + 1)
+                Add(*section, key,
+                    "the 100th item of its menu: this one and every later one show grayed and "
+                    "never run");
+            if (caption[0] == '-') continue; // a separator: its value is never used
+            const std::string definition = InMemory(key.value, '@', '"');
+            if (key.value.size() > static_cast<std::size_t>(ITEM_DEFINITION_SIZE - 1))
+                Add(*section, key,
+                    "the definition is " + std::to_string(key.value.size()) +
+                        " characters long: TAVRIN reads only the first " +
+                        std::to_string(ITEM_DEFINITION_SIZE - 1));
+            if (IsSubmenuEntry(definition.c_str())) {
+                CheckSubmenu(*section, key, menuName, definition, submenus, uses, visited);
+                continue;
+            }
+            if (definition.size() >= 2 && definition[0] == '<' && definition[1] >= '0' &&
+                definition[1] <= '9') {
+                const char code = definition.size() > 2 ? definition[2] : 0;
+                if (std::string problem = HotKeyProblem(definition[1], code); !problem.empty())
+                    Add(*section, key, problem);
+                else if (definition.size() < 4 || definition[3] != '>')
+                    Add(*section, key,
+                        "the hot-key prefix " + Quoted(definition.substr(0, 4)) +
+                            " does not end with \">\": TAVRIN takes its fourth character for it "
+                            "and starts the command after it");
+                WORD modifiers = 0;
+                const int row = ItemHotKeyRow(definition.c_str(), &modifiers);
+                if (row && VirtualKeyOfRow(row) && position <= ITEMS_WITH_IDS)
+                    uses.push_back({modifiers, VirtualKeyOfRow(row), HotKeyName(modifiers, row),
+                                    key.line, section->name, key.name, false});
+            }
+            for (const std::string& problem : CommandProblems(CommandTextOf(definition.c_str())))
+                Add(*section, key, problem);
+        }
+    }
+
+    void CheckSubmenu(const Section& parent, const Key& key, const std::string& menuName,
+                      const std::string& definition, std::map<std::string, const Key*>& submenus,
+                      std::vector<HotKeyUse>& uses, std::set<std::string>& visited) {
+        if (definition.back() != '>')
+            Add(parent, key,
+                "the submenu entry " + Quoted(definition) + " does not end with \">\"");
+        const std::string section = menuName + "<" + definition.substr(SUBMENU_MARK_LENGTH);
+        if (section.size() > SECTION_NAME_LIMIT) {
+            Add(parent, key,
+                "the submenu's section name is " + std::to_string(section.size()) +
+                    " bytes long: TAVRIN never reads a section beyond " +
+                    std::to_string(SECTION_NAME_LIMIT) + ", and shows the submenu empty");
+            return;
+        }
+        const std::string comparable = ProfileComparableName(section);
+        const auto [first, added] = submenus.try_emplace(comparable, &key);
+        if (!added && InMemory(first->second->value, '@', '"') != definition)
+            Add(parent, key,
+                "the submenu name differs only in case from " + Quoted(first->second->value) +
+                    " (" + Line(first->second->line) + "): the file holds one section for both");
+        if (!file_.Find(section)) {
+            Add(parent, key, "the submenu has no section [" + section + "]: it shows empty");
+            return;
+        }
+        CheckMenu(section, uses, visited);
+    }
+
+    void CheckUnreached() {
+        for (const Section& section : file_.sections)
+            if (!section.reached)
+                findings_.push_back({section.line, section.name, std::string(),
+                                     "no menu reaches this section: no application of "
+                                     "[AppsList$$], double-click menu or submenu entry names it"});
+    }
+
+    File& file_;
+    std::vector<Finding> findings_;
+};
+
+} // namespace
+
+int Lint(const Options& options, const std::vector<std::string>& args) {
+    if (!args.empty()) return UsageError("lint takes no arguments (the file is --ini FILE)");
+    if (const int status = LoadAsTavrin(options)) return status;
+    File file;
+    ProfileVisitLines(ConfigFile, ReadLine, &file);
+    const std::vector<Finding> findings = Linter(file).Run();
+    char path[4096];
+    ConfigFilePath(path, sizeof path);
+    const std::string shown = options.ini.empty() ? path : options.ini;
+    for (const Finding& finding : findings) {
+        std::string where;
+        if (!finding.section.empty()) where = "[" + finding.section + "]";
+        if (!finding.key.empty()) where += (where.empty() ? "" : " ") + finding.key;
+        std::printf("%s:%u: %s%s%s\n", shown.c_str(), finding.line, where.c_str(),
+                    where.empty() ? "" : ": ", finding.message.c_str());
+    }
+    return findings.empty() ? 0 : 1;
+}
+
+} // namespace tv::ctl
