@@ -4,14 +4,15 @@
 # Windows waits for it). Prints a table per kind of event with median, 99th and 99.9th
 # percentiles and maximum, in microseconds, and keeps it in build/bench/hook-times.txt.
 #
-#   bench/hook-times.sh          10,000 keys and mouse moves, 2,000 right clicks, 100 hot keys
+#   bench/hook-times.sh          10,000 key events and mouse moves, 5,000 right clicks (10,000
+#                                button events), 100 pop-up and 100 item hot keys
 #   KEYS=1000 MOVES=1000 CLICKS=200 HOTKEYS=20 bench/hook-times.sh     a shorter run
 set -u
 . "$(dirname "$0")/wine-scene.sh"
 
 KEYS=${KEYS:-10000}       # key events (each press is a key-down and a key-up)
 MOVES=${MOVES:-10000}     # mouse moves
-CLICKS=${CLICKS:-2000}    # right clicks in a window whose clicks show no menu
+CLICKS=${CLICKS:-5000}    # right clicks in a window whose clicks show no menu
 HOTKEYS=${HOTKEYS:-100}   # Ctrl+F1 pop-ups and Ctrl+F6 item hot keys, each
 CHUNK=500
 
@@ -41,7 +42,10 @@ main() {
     while ((sent < MOVES)); do
         n=$((MOVES - sent < CHUNK ? MOVES - sent : CHUNK))
         args=()
-        for ((i = 0; i < n; i++)); do args+=(mousemove $((100 + (sent + i) % 300)) $((300 + i % 2))); done
+        # A moment between moves, or the X server and Wine merge them into fewer events.
+        for ((i = 0; i < n; i++)); do
+            args+=(mousemove $((100 + (sent + i) % 300)) $((300 + i % 2)) sleep 0.002)
+        done
         xdotool "${args[@]}"
         sent=$((sent + n))
     done

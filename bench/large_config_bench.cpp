@@ -144,7 +144,12 @@ void LargeConfigLoad(benchmark::State& state) {
     if (CountApplications() != ShapeOf(scale).applications + 1) state.SkipWithError("not loaded");
     Report(state, scale, file);
 }
-BENCHMARK(LargeConfigLoad)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(LargeConfigLoad)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // The loader alone: the tables built from the file the profile engine has parsed and cached.
 void LargeConfigLoadParsed(benchmark::State& state) {
@@ -166,7 +171,7 @@ BENCHMARK(LargeConfigLoadParsed)
     ->Arg(4)
     ->Arg(16)
     ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Complexity(benchmark::oN);
 
 // One change from a dialog: an item's definition written. The whole file is replaced atomically
 // (written beside it, synced, renamed), so the cost follows the file's size and the disk.
@@ -187,7 +192,7 @@ BENCHMARK(LargeConfigWriteKey)
     ->Arg(4)
     ->Arg(16)
     ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Complexity(benchmark::oN);
 
 // One command of a dialog as one change of the file: a menu of 50 items written in a batch (the
 // Copy of an application), committed with one replace.
@@ -213,6 +218,6 @@ BENCHMARK(LargeConfigWriteBatch)
     ->Arg(4)
     ->Arg(16)
     ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Complexity(benchmark::oN);
 
 } // namespace
