@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_CHILDREN, &usage);
     FILE* out = fopen(argv[1], "a");
     if (out) {
-        long long wall = (end.tv_sec - start.tv_sec) * 1000000LL + (end.tv_nsec - start.tv_nsec) / 1000;
+        long long wall =
+            (end.tv_sec - start.tv_sec) * 1000000LL + (end.tv_nsec - start.tv_nsec) / 1000;
         fprintf(out, "%lld %lld %lld\n", wall, Microseconds(usage.ru_utime),
                 Microseconds(usage.ru_stime));
         fclose(out);
