@@ -7,6 +7,8 @@
 #include "store/config.h"
 #include "store/pair_list.h"
 
+#include "tests/worked_example.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -22,27 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-const char* const EXAMPLE = "[AppsList$$]\r\n"
-                            "Notepad*=1K2a\r\n"
-                            "File~Manager=0M100,50,739,529\r\n"
-                            "\r\n"
-                            "[System$$]\r\n"
-                            "Press=1\r\n"
-                            "SCursor=1\r\n"
-                            "Desktop=1\r\n"
-                            "(DoubleClick)=0K6e\r\n"
-                            "\r\n"
-                            "[Notepad*]\r\n"
-                            "Time~stamp=<F5>\r\n"
-                            "Greeting=<2G>@Dear Sir,@<ENTER>\r\n"
-                            "-1=\r\n"
-                            "Tools=<Menu Tools>\r\n"
-                            "\r\n"
-                            "[Notepad*<Tools>]\r\n"
-                            "File~Manager=<ACTIVE @File Manager@ WINFILE.EXE>\r\n"
-                            "\r\n"
-                            "[(DoubleClick)]\r\n"
-                            "Notepad=<EXEC NOTEPAD.EXE>\r\n";
+const char* const EXAMPLE = tv::test::WORKED_EXAMPLE;
 
 constexpr std::size_t HUNDRED_MB = 100u << 20;
 

@@ -1,6 +1,8 @@
 // Shared test support: the worked example configuration and running the built tavrinctl.
 #pragma once
 
+#include "tests/worked_example.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -12,29 +14,6 @@
 #include <vector>
 
 namespace tv::test {
-
-// The worked example of the configuration file (English mode).
-inline const char* const WORKED_EXAMPLE = "[AppsList$$]\r\n"
-                                          "Notepad*=1K2a\r\n"
-                                          "File~Manager=0M100,50,739,529\r\n"
-                                          "\r\n"
-                                          "[System$$]\r\n"
-                                          "Press=1\r\n"
-                                          "SCursor=1\r\n"
-                                          "Desktop=1\r\n"
-                                          "(DoubleClick)=0K6e\r\n"
-                                          "\r\n"
-                                          "[Notepad*]\r\n"
-                                          "Time~stamp=<F5>\r\n"
-                                          "Greeting=<2G>@Dear Sir,@<ENTER>\r\n"
-                                          "-1=\r\n"
-                                          "Tools=<Menu Tools>\r\n"
-                                          "\r\n"
-                                          "[Notepad*<Tools>]\r\n"
-                                          "File~Manager=<ACTIVE @File Manager@ WINFILE.EXE>\r\n"
-                                          "\r\n"
-                                          "[(DoubleClick)]\r\n"
-                                          "Notepad=<EXEC NOTEPAD.EXE>\r\n";
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
