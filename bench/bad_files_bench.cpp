@@ -97,7 +97,7 @@ void BM_StartUpRead(benchmark::State& state, const std::string& name) {
     for (auto _ : state) {
         state.PauseTiming();
         tv::sim::Reset();
-        tv::sim::D().messageBoxAutoAnswer = tv::IDOK; // "Out Of Memory." for a huge menu
+        tv::sim::State().messageBoxAutoAnswer = tv::IDOK; // "Out Of Memory." for a huge menu
         tv::SetActiveCodePage(1252);
         tv::LanguageIndex = 0;
         std::strncpy(tv::ConfigFile, path.c_str(), sizeof tv::ConfigFile - 1);

@@ -22,9 +22,9 @@ sim::Notepad SetUpDesktop() {
 void Tidy(benchmark::State& state, const sim::Notepad& pad) {
     state.PauseTiming();
     SendMessage(pad.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    sim::D().events.clear();
+    sim::State().events.clear();
     sim::ForgetReceived();
-    sim::D().messagesSinceInput = 0; // no script runs here: the storm guard would count on
+    sim::State().messagesSinceInput = 0; // no script runs here: the storm guard would count on
     state.ResumeTiming();
 }
 

@@ -32,7 +32,7 @@ void SetUpDesktop(unsigned flags) {
                             {0, 0, 300, 200}, false);
     tv::sim::StartNotepad("Notepad - README.TXT");
     // Message boxes answer at once (Yes or No by the flags), so nothing waits for a script.
-    tv::sim::D().messageBoxAutoAnswer = flags & 2 ? tv::IDYES : tv::IDNO;
+    tv::sim::State().messageBoxAutoAnswer = flags & 2 ? tv::IDYES : tv::IDNO;
     tv::sim::KeybdEventExported = (flags & 4) == 0 || (flags & 8) == 0;
 }
 

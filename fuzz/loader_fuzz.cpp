@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     tv::sim::Reset();
-    tv::sim::D().messageBoxAutoAnswer = tv::IDOK; // "Out Of Memory." for a huge key list
+    tv::sim::State().messageBoxAutoAnswer = tv::IDOK; // "Out Of Memory." for a huge key list
     tv::LanguageIndex = flags & 1 ? 1 : 0;
     tv::SetActiveCodePage(flags & 1 ? 932 : 1252);
     tv::CopyText(tv::ConfigFile, Path().c_str(), sizeof tv::ConfigFile);
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tv::ReadSettings();
 
     bool outOfMemory = false;
-    for (const std::string& e : tv::sim::D().events)
+    for (const std::string& e : tv::sim::State().events)
         if (e.find("Out Of Memory.") != std::string::npos) outOfMemory = true;
     const tv::Pair* last = nullptr;
     for (const tv::Pair* p = tv::AppTable.head; p && p != tv::AppTable.end; p = p->next)

@@ -96,10 +96,10 @@ struct Started {
 Started StartTavrin(const fs::path& windows) {
     sim::Reset();
     SimSetWindowsDirectory(windows.string());
-    sim::D().messageBoxAutoAnswer = IDOK;
+    sim::State().messageBoxAutoAnswer = IDOK;
     Started started;
     started.ran = sim::RunProgram("/E").scriptEnded;
-    for (const std::string& e : sim::D().events)
+    for (const std::string& e : sim::State().events)
         if (e.rfind("msgbox 0x30 TAVRIN: ", 0) == 0 && e.find("could not be read") != e.npos)
             started.toldUnreadable = true;
     const char* notepad = FindValue(&AppTable, "Notepad - README.TXT");

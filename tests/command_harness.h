@@ -30,11 +30,11 @@ inline bool IsCommandEvent(const std::string& e) {
 class Recorder {
   public:
     Recorder() {
-        sim::D().eventSink = [this](const std::string& e) {
+        sim::State().eventSink = [this](const std::string& e) {
             if (IsCommandEvent(e)) lines.push_back(std::to_string(Tick()) + " " + e);
         };
     }
-    ~Recorder() { sim::D().eventSink = nullptr; }
+    ~Recorder() { sim::State().eventSink = nullptr; }
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
@@ -43,7 +43,7 @@ class Recorder {
         start = startTime;
     }
     unsigned Tick() const {
-        return clock ? static_cast<unsigned>((sim::D().now - start) / TICK_MILLISECONDS) : tick;
+        return clock ? static_cast<unsigned>((sim::State().now - start) / TICK_MILLISECONDS) : tick;
     }
     void Note(const std::string& event) { lines.push_back(std::to_string(Tick()) + " " + event); }
 

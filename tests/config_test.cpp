@@ -35,7 +35,7 @@ class ConfigTest : public ::testing::Test {
   protected:
     void SetUp() override {
         sim::Reset();
-        sim::D().messageBoxAutoAnswer = IDOK;
+        sim::State().messageBoxAutoAnswer = IDOK;
         SetActiveCodePage(1252);
         LanguageIndex = 0;
         ResetStoreState();
@@ -176,7 +176,7 @@ TEST_F(ConfigTest, GlobalSettings) {
         ResetStoreState();
         UseFile("settings" + std::to_string(n++) + ".ini");
         if (c.file) WriteFile(c.file);
-        sim::D().doubleClickTime = c.doubleClickTime;
+        sim::State().doubleClickTime = c.doubleClickTime;
         ReadSettings();
         EXPECT_EQ(Press, c.press);
         EXPECT_EQ(SCursor, c.scursor);
@@ -286,7 +286,7 @@ TEST_F(ConfigTest, KeyListsUpTo58005BytesAreRead) {
         SCOPED_TRACE(c.total);
         ResetStoreState();
         sim::Reset();
-        sim::D().messageBoxAutoAnswer = IDOK;
+        sim::State().messageBoxAutoAnswer = IDOK;
         UseFile("size" + std::to_string(n++) + ".ini");
         size_t count = 0;
         WriteFile("[AppsList$$]\nMenu=0\n" + SectionOfListSize("Menu", c.total, &count));

@@ -110,7 +110,7 @@ class CrashConsistencyTest : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         sim::Reset();
-        sim::D().messageBoxAutoAnswer = IDOK;
+        sim::State().messageBoxAutoAnswer = IDOK;
         SetActiveCodePage(1252);
         LanguageIndex = 0;
     }
@@ -186,7 +186,7 @@ TEST_F(CrashConsistencyTest, AKilledWriterLeavesTheOldFileOrTheNewOne) {
         // And it loads.
         ResetStoreState();
         sim::Reset();
-        sim::D().messageBoxAutoAnswer = IDOK;
+        sim::State().messageBoxAutoAnswer = IDOK;
         Use(config);
         ASSERT_TRUE(ConfigFileReadable());
         ReadSettings();

@@ -217,7 +217,7 @@ TEST_F(ExecTest, ActiveFallsBackToExec) {
 TEST_F(ExecTest, TheTitleSearchIsTheFirstMatchInZOrder) {
     HWND a = sim::StartAppWindow("A", "Untitled - Notepad", WS_OVERLAPPEDWINDOW, {0, 0, 9, 9});
     HWND b = sim::StartAppWindow("B", "Untitled - Notepad", WS_OVERLAPPEDWINDOW, {0, 0, 9, 9});
-    std::size_t mark = sim::D().events.size();
+    std::size_t mark = sim::State().events.size();
     EXPECT_EQ(FindWindowByPattern("*Notepad"), b); // Wine's notepad title
     EXPECT_EQ(FoundWindow, b);
     EXPECT_EQ(sim::EventsSince(mark), std::vector<std::string>{"freeprocinstance"});

@@ -273,7 +273,7 @@ TEST_F(ItemDialogTest, SelectWindowListsTheVisibleTitledWindowsAndTypesActive) {
         sim::SetTaskModule(sim::TaskOf(twins[i]), i == 0 ? "C:\\A.EXE" : "C:\\B.EXE");
     }
     // Either row of two windows of one title gives the program of the one enumerated first.
-    const auto first = std::find_if(sim::D().zOrder.begin(), sim::D().zOrder.end(),
+    const auto first = std::find_if(sim::State().zOrder.begin(), sim::State().zOrder.end(),
                                     [&](HWND w) { return w == twins[0] || w == twins[1]; });
     const std::string twinModule = *first == twins[0] ? "C:\\A.EXE" : "C:\\B.EXE";
 

@@ -160,14 +160,14 @@ TEST_F(MouseHookTest, WhileAMenuIsOpenRightButtonMessagesAreRewrittenByTheirTime
         SCOPED_TRACE(c.name);
         sim::Reset();
         ResetProgramState();
-        sim::D().cursor = {300, 300};
+        sim::State().cursor = {300, 300};
         MenuTracking = 1;
         Press = c.press;
         PressDownPending = c.pending;
         PopupStartTime = c.start;
         PopupDelayTicks = 12;
-        MSG msg{sim::D().desktopWindow, c.message, 0, 0, c.time, {300, 300}};
-        const std::size_t mark = sim::D().events.size();
+        MSG msg{sim::State().desktopWindow, c.message, 0, 0, c.time, {300, 300}};
+        const std::size_t mark = sim::State().events.size();
         GETMESSAGEPROC(0, 0, reinterpret_cast<LPARAM>(&msg));
         EXPECT_EQ(msg.message, c.out);
         EXPECT_EQ(PressDownPending, c.pendingAfter);
@@ -213,7 +213,7 @@ TEST_F(MouseHookTest, MovesAreWatchedOnlyWhileAMenuIsOnScreen) {
         if (!c.watched) {
             sim::Notepad pad = sim::StartNotepad("Notepad - A", NOTEPAD);
             MSG msg{pad.edit, WM_MOUSEMOVE, 0, 0x00640064, 1100, {300, 300}};
-            const std::size_t mark = sim::D().events.size();
+            const std::size_t mark = sim::State().events.size();
             GETMESSAGEPROC(0, 0, reinterpret_cast<LPARAM>(&msg));
             EXPECT_EQ(msg.message, static_cast<UINT>(WM_MOUSEMOVE));
             EXPECT_EQ(PressDownPending, c.pending);
@@ -352,8 +352,8 @@ TEST_F(MouseHookTest, ASecondRightClickSwitchesToTheDoubleClickMenuAndPutsTheCur
         sim::WaitMs(100);
         sim::Do("look", [] {
             EXPECT_EQ(sim::OpenMenus(), std::vector<Lines>{{"Notepad"}});
-            EXPECT_EQ(sim::D().cursor.x, 300);
-            EXPECT_EQ(sim::D().cursor.y, 300);
+            EXPECT_EQ(sim::State().cursor.x, 300);
+            EXPECT_EQ(sim::State().cursor.y, 300);
         });
         sim::RightUp();
         sim::MenuEscape();

@@ -48,7 +48,7 @@ class PlacementTest : public ::testing::Test {
         Write("tavrin.ini", config);
         sim::RunResult result = sim::RunProgram("/E");
         ASSERT_TRUE(result.scriptEnded) << result.failure;
-        mark = sim::D().events.size();
+        mark = sim::State().events.size();
     }
     // Lets one tick pass and writes "tick" into the log after it.
     static void Tick(int count = 1) {
@@ -157,7 +157,7 @@ TEST_F(PlacementTest, WindowsAlreadyAtTheCornerPushTheNewOneOnByCaptionHeights) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        sim::D().captionHeight = c.captionHeight;
+        sim::State().captionHeight = c.captionHeight;
         c.arrange();
         Start({"Files*=1M10,20,630,460"});
         Create("Files - N", MAIN, c.created);

@@ -47,7 +47,7 @@ class PopupScenario : public ::testing::Test {
         Write("win.ini", "[intl]\r\niCountry=1\r\n");
     }
     void TearDown() override {
-        sim::D().eventSink = nullptr;
+        sim::State().eventSink = nullptr;
         std::filesystem::remove_all(dir);
     }
 
@@ -69,10 +69,10 @@ class PopupScenario : public ::testing::Test {
         sim::RunResult result = sim::RunProgram(commandLine);
         if (!result.scriptEnded)
             return ::testing::AssertionFailure() << "start-up: " << result.failure;
-        start = sim::D().now;
+        start = sim::State().now;
         timed.clear();
-        sim::D().eventSink = [this](const std::string& e) {
-            timed.push_back({sim::D().now - start, e});
+        sim::State().eventSink = [this](const std::string& e) {
+            timed.push_back({sim::State().now - start, e});
         };
         return ::testing::AssertionSuccess();
     }

@@ -20,7 +20,7 @@ class PopupTest : public PopupScenario {
     Lines Built(const std::string& config, const std::string& title, bool doubleClick = false) {
         EXPECT_TRUE(Start(config));
         sim::StartAppWindow("Window", title, WS_OVERLAPPEDWINDOW, {100, 100, 600, 500});
-        sim::D().messageBoxAutoAnswer = IDOK;
+        sim::State().messageBoxAutoAnswer = IDOK;
         UseDoubleClickMenu = doubleClick ? 1 : 0;
         char name[MENU_NAME_SIZE];
         PairList* list = RequestedMenu(name);
@@ -154,7 +154,7 @@ TEST_F(PopupTest, EntriesPastTheNinetyNinthAreGrayedAndNeverRunAnotherItem) {
                           Lines(built.begin() + 98, built.end())));
 
     SetUp();
-    sim::D().screenHeight = 4000; // room for all 104 entries
+    sim::State().screenHeight = 4000; // room for all 104 entries
     ASSERT_TRUE(Start(config));
     sim::Notepad pad = sim::StartNotepad("Notepad - A");
     sim::KeyDown(VK_CONTROL);

@@ -414,10 +414,10 @@ TEST_F(RunnerTest, KeysGoThroughTheSystemToTheFocusAndTextToTheTarget) {
     // shift state of the upper-cased character is in it), the key's own otherwise.
     static std::vector<unsigned> scans;
     scans.clear();
-    sim::D().hooks.push_back({WH_KEYBOARD, [](int, WPARAM wParam, LPARAM lParam) -> LRESULT {
-                                  if (wParam == 'A') scans.push_back((lParam >> 16) & 0xFF);
-                                  return 0;
-                              }});
+    sim::State().hooks.push_back({WH_KEYBOARD, [](int, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                                      if (wParam == 'A') scans.push_back((lParam >> 16) & 0xFF);
+                                      return 0;
+                                  }});
     PlayDirect("a<CTRL>a");
     EXPECT_EQ(scans, (std::vector<unsigned>{0x1E, 0x1E, 0x00, 0x00}));
 }
@@ -578,7 +578,7 @@ class RunnerProgramTest : public ::testing::Test {
         ASSERT_TRUE(sim::RunProgram("/E").scriptEnded);
         pad = sim::StartNotepad("Notepad - (Untitled)");
         recorder = std::make_unique<test::Recorder>();
-        recorder->UseClockFrom(sim::D().now);
+        recorder->UseClockFrom(sim::State().now);
     }
     void TearDown() override {
         recorder.reset();
@@ -601,7 +601,7 @@ TEST_F(RunnerProgramTest, TheTickTimerPacesStepsAndWmRunStepTakesOne) {
                            recorder->lines));
 
     recorder->lines.clear();
-    recorder->UseClockFrom(sim::D().now);
+    recorder->UseClockFrom(sim::State().now);
     StartInProgram("xyz");
     sim::Do("post WM_RUNSTEP", [] { PostMessage(ResidentWindow, WM_RUNSTEP, 0, 0); });
     sim::WaitMs(100);
@@ -653,7 +653,7 @@ TEST_F(RunnerProgramTest, ACommandStartedWhileABoxIsOpenRunsWhenTheBoxCloses) {
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.first);
         recorder->lines.clear();
-        recorder->UseClockFrom(sim::D().now);
+        recorder->UseClockFrom(sim::State().now);
         SendMessage(pad.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
         StartInProgram(s.first);
         sim::WaitMs(TICK_MILLISECONDS * s.ticksBeforeBox);
@@ -679,7 +679,7 @@ TEST_F(RunnerProgramTest, ShuttingDownInTheMiddleReleasesWhatTheCommandHolds) {
     sim::RunResult result = sim::Resume();
     ASSERT_TRUE(result.returned) << result.failure;
     std::vector<std::string> tail;
-    for (const std::string& e : sim::D().events)
+    for (const std::string& e : sim::State().events)
         if (e.rfind("key", 0) == 0 || e.rfind("unhookwindowshook", 0) == 0) tail.push_back(e);
     EXPECT_EQ(tail, (std::vector<std::string>{"keydown 0x12", "keydown 0x11", "keyup 0x12",
                                               "keyup 0x11", "unhookwindowshook 4",

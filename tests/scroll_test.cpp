@@ -49,7 +49,7 @@ class ScrollTest : public ::testing::Test {
         other = sim::StartScrollWindow("Other", OTHER_RECT);
         sim::RunResult result = sim::RunProgram("/E");
         ASSERT_TRUE(result.scriptEnded) << result.failure;
-        mark = sim::D().events.size();
+        mark = sim::State().events.size();
     }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream out(dir / "windows" / name, std::ios::binary);
@@ -144,12 +144,12 @@ TEST_F(ScrollTest, SlowSpeedsUseUpTheMovementByTheirDivisor) {
     Run();
     EXPECT_EQ(Output(), std::vector<std::string>{"vscroll 0"});
     EXPECT_EQ(ScrollRemainder.y, 6);
-    mark = sim::D().events.size();
+    mark = sim::State().events.size();
     Move(400, 300); // up 30: remainder -24, one line, nothing left
     Run();
     EXPECT_EQ(Output(), std::vector<std::string>{"vscroll 1"});
     EXPECT_EQ(ScrollRemainder.y, 0);
-    mark = sim::D().events.size();
+    mark = sim::State().events.size();
     // A movement worth several divisors still gives one line; the rest below one divisor stays.
     Move(400, 380);
     Run();
@@ -362,7 +362,7 @@ TEST_F(ScrollTest, RightButtonEndsScrollModeAndTheRestOfTheCommandPlays) {
     EXPECT_EQ(Events(), expected);
     EXPECT_EQ(ScrollState, 0);
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(sim::D().cursorShowCount, 0);
+    EXPECT_EQ(sim::State().cursorShowCount, 0);
 }
 
 TEST_F(ScrollTest, TheCursorIsTheOneThePreferencesChose) {
@@ -417,7 +417,7 @@ TEST_F(ScrollTest, ClosingTavrinInScrollModeGivesTheCursorAndCaptureBack) {
                                          "showcursor 1",    "ldown 400,300",  "showcursor 0",
                                          "setcursor arrow", "releasecapture", "destroycursor 1"};
     EXPECT_EQ(Events(), expected);
-    EXPECT_EQ(sim::D().cursorShowCount, 0);
+    EXPECT_EQ(sim::State().cursorShowCount, 0);
     EXPECT_EQ(GetCapture(), nullptr);
 }
 

@@ -41,7 +41,7 @@ class ShellTest : public ::testing::Test {
     // The events whose first word is one of the given ones, in order.
     static std::vector<std::string> Only(std::initializer_list<std::string> kinds) {
         std::vector<std::string> out;
-        for (const std::string& e : sim::D().events) {
+        for (const std::string& e : sim::State().events) {
             std::string word = e.substr(0, e.find(' '));
             if (std::find(kinds.begin(), kinds.end(), word) != kinds.end()) out.push_back(e);
         }
@@ -100,7 +100,7 @@ TEST_F(ShellTest, StartUpOrderLoadsBeforeTheWindowAndHooksLast) {
 TEST_F(ShellTest, CloseShutsDownInOrder) {
     sim::RunResult started = sim::RunProgram("");
     ASSERT_TRUE(started.scriptEnded);
-    size_t mark = sim::D().events.size();
+    size_t mark = sim::State().events.size();
     sim::ChooseSystemMenu(ResidentWindow, "Close\tAlt+F4");
     sim::RunResult result = sim::Resume();
     ASSERT_TRUE(result.returned) << result.failure;
@@ -111,7 +111,7 @@ TEST_F(ShellTest, CloseShutsDownInOrder) {
                                          "freeprocinstance",         "killtimer 1",
                                          "freelibrary TAVRIN.DLL",   "postquitmessage 0"};
     EXPECT_EQ(sim::EventsSince(mark), expected);
-    EXPECT_FALSE(sim::D().classes.count("RIMFRAME"));
+    EXPECT_FALSE(sim::State().classes.count("RIMFRAME"));
 }
 
 // A second instance uses the window class that the first one registered.
@@ -136,11 +136,11 @@ TEST_F(ShellTest, RefusalsShowTheirMessageAndEnd) {
         {"second instance, Japanese", RegisterFirstInstanceClass, true, "/J",
          "msgbox 0x10 TAVRIN: \x82\xb7\x82\xc5\x82\xc9\x8e\xc0\x8d\x73\x92\x86\x82\xc5\x82\xb7"
          "\x81\x44"},
-        {"no companion library", [] { sim::D().libraries.clear(); }, false, "/E",
+        {"no companion library", [] { sim::State().libraries.clear(); }, false, "/E",
          "msgbox 0x10 TAVRIN: TAVRIN.DLL not found."},
-        {"no timer", [] { sim::D().timersAvailable = false; }, false, "/E",
+        {"no timer", [] { sim::State().timersAvailable = false; }, false, "/E",
          "msgbox 0x10 TAVRIN: Too many clocks or timers."},
-        {"Windows 3.0", [] { sim::D().version = 0x0003; }, false, "/E",
+        {"Windows 3.0", [] { sim::State().version = 0x0003; }, false, "/E",
          "msgbox 0x10 TAVRIN: This Program requires Windows 3.1."},
     };
     for (const Case& c : cases) {
@@ -164,7 +164,7 @@ TEST_F(ShellTest, SecondInstanceReadsNothingAndLeavesTheFirstAlone) {
     ASSERT_NE(sim::FindWindowByTitle("TAVRIN"), nullptr);
     // The second instance runs in the same desktop while the first sits in its loop.
     WriteConfig("[AppsList$$]\r\nOther=0\r\n");
-    size_t mark = sim::D().events.size();
+    size_t mark = sim::State().events.size();
     sim::AnswerMessageBox(IDOK);
     int code = TavrinMain(reinterpret_cast<HINSTANCE>(std::uintptr_t{0x40}),
                           reinterpret_cast<HINSTANCE>(std::uintptr_t{0x42}), "/E", 1);
@@ -316,7 +316,7 @@ TEST_F(ShellTest, IconDoesNotOpenAndActivationIsRemembered) {
 
 TEST_F(ShellTest, SystemMenuCommandsReachTheirTargets) {
     ASSERT_TRUE(sim::RunProgram("/E").scriptEnded);
-    size_t mark = sim::D().events.size();
+    size_t mark = sim::State().events.size();
     sim::ChooseSystemMenu(ResidentWindow, "Help");
     sim::ChooseSystemMenu(ResidentWindow, "About TAVRIN...");
     sim::PressEscape(IDD_ABOUT);
@@ -339,11 +339,11 @@ int timerMessages = 0;
 TEST_F(ShellTest, TimerTicksEveryFiftyMillisecondsOfVirtualTime) {
     ASSERT_TRUE(sim::RunProgram("/E").scriptEnded);
     timerMessages = 0;
-    sim::D().hooks.push_back({WH_GETMESSAGE, [](int, WPARAM, LPARAM lParam) -> LRESULT {
-                                  if (reinterpret_cast<MSG*>(lParam)->message == WM_TIMER)
-                                      ++timerMessages;
-                                  return 0;
-                              }});
+    sim::State().hooks.push_back({WH_GETMESSAGE, [](int, WPARAM, LPARAM lParam) -> LRESULT {
+                                      if (reinterpret_cast<MSG*>(lParam)->message == WM_TIMER)
+                                          ++timerMessages;
+                                      return 0;
+                                  }});
     sim::WaitMs(500);
     ASSERT_TRUE(sim::Resume().scriptEnded);
     EXPECT_EQ(timerMessages, 10);

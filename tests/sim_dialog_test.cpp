@@ -186,7 +186,7 @@ class SimDialogTest : public ::testing::Test {
         sim::AddTestDialog(TestTemplate());
         sim::AddTestDialog(SmallTemplate());
         sim::AddTestDialog(BoxesTemplate());
-        mark = sim::D().events.size();
+        mark = sim::State().events.size();
     }
     void TearDown() override {
         handler = nullptr;
@@ -449,7 +449,7 @@ TEST_F(SimDialogTest, DialogBoxThatCannotOrNeedNotRunItsLoop) {
     }
     // Without TAVRIN.DLL the "Rimframe" controls cannot be made, as on Windows.
     SetUp();
-    sim::D().classes.erase("RIMFRAME");
+    sim::State().classes.erase("RIMFRAME");
     sim::RunResult r = Open();
     EXPECT_EQ(r.exitCode, -1);
     EXPECT_TRUE(SameLines({"dialog 9001 fails: no window class \"Rimframe\""}, Shown()));
@@ -842,7 +842,7 @@ TEST_F(SimDialogTest, AMultiLineBoxWrapsAsItsWordBreakProcedureSays) {
 
 TEST_F(SimDialogTest, KeysPassTheKeyboardHookAsTheUserTypesThem) {
     // A hook that swallows X, as TAVRIN's keyboard hook swallows a hot key.
-    sim::D().hooks.push_back(
+    sim::State().hooks.push_back(
         {WH_KEYBOARD, [](int, WPARAM vk, LPARAM) -> LRESULT { return vk == 'X' ? 1 : 0; }});
     std::string text;
     sim::TypeInto(TEST_DIALOG, 101, "aXb");

@@ -40,8 +40,8 @@ class SimResetTest : public PopupScenario {
         sim::KeyUp(VK_CONTROL);
         sim::WaitMs(200);
         EXPECT_TRUE(Play());
-        Lines record = sim::D().events;
-        for (const auto& [handle, w] : sim::D().windows) {
+        Lines record = sim::State().events;
+        for (const auto& [handle, w] : sim::State().windows) {
             const HWND window = w.handle;
             record.push_back(sim::Hex2(static_cast<unsigned>(handle)) + " " + w.className + " \"" +
                              w.title + "\" task " + std::to_string(sim::TaskOf(window)) + " at " +

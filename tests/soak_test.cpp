@@ -122,8 +122,8 @@ class SoakTest : public ::testing::Test {
     void Restart() {
         sim::Reset();
         SimSetWindowsDirectory((dir / "windows").string());
-        sim::D().messageBoxAutoAnswer = IDYES;
-        sim::D().eventSink = [this](const std::string& e) {
+        sim::State().messageBoxAutoAnswer = IDYES;
+        sim::State().eventSink = [this](const std::string& e) {
             if (e.rfind("keydown ", 0) == 0) ++keyEvents;
             if (e.rfind("char ", 0) == 0) ++characters; // quoted text (and the hot-key items')
         };

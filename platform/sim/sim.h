@@ -118,7 +118,7 @@ struct HookRecord {
 };
 
 // The whole desktop. Other sim files extend the desktop through these records.
-struct Desktop {
+struct DesktopState {
     DWORD now = 0;
     DWORD waitUntil = 0;
     bool waiting = false;
@@ -164,7 +164,7 @@ struct Desktop {
     std::map<std::uintptr_t, DeviceContext> deviceContexts;
 };
 
-Desktop& D();
+DesktopState& State();
 
 // --- Setting up and running ---------------------------------------------------------------------
 // Everything back to a fresh desktop: no windows but the desktop window, clock at start time,

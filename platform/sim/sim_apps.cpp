@@ -139,7 +139,7 @@ void ResetApps() {
     menuBars.clear();
     nextTask = 1;
     ResetCreatedWindows();
-    D().hooks.push_back(HookRecord{WH_CALLWNDPROC, SentCharacterObserver});
+    State().hooks.push_back(HookRecord{WH_CALLWNDPROC, SentCharacterObserver});
     ResetSystem();
     ResetCommonDialogs();
 }
@@ -164,7 +164,7 @@ Notepad MakeNotepad(const std::string& title, RECT rect, bool activate) {
     edit.className = "Edit";
     edit.style =
         WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
-    int top = rect.top + 4 + 2 * D().captionHeight;
+    int top = rect.top + 4 + 2 * State().captionHeight;
     edit.rect = {rect.left + 4, top, rect.right - 4, rect.bottom - 4};
     edit.parent = pad.frame;
     edit.task = task;
@@ -187,8 +187,8 @@ Notepad StartNotepad(const std::string& title, RECT rect) {
 namespace {
 // A notepad's edit box, also after the notepad closed (tests look at what it got).
 const Window* EditRecord(HWND edit) {
-    auto it = D().windows.find(reinterpret_cast<std::uintptr_t>(edit));
-    return it == D().windows.end() ? nullptr : &it->second;
+    auto it = State().windows.find(reinterpret_cast<std::uintptr_t>(edit));
+    return it == State().windows.end() ? nullptr : &it->second;
 }
 } // namespace
 

@@ -176,7 +176,7 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         Invalidate(window);
         return LB_OKAY;
     case WM_LBUTTONDOWN: {
-        if (D().focus != window) SetFocus(window);
+        if (State().focus != window) SetFocus(window);
         w = Find(window);
         if (!w || w->listItems.empty()) return 0;
         const int y = SignedWord(HIWORD(static_cast<DWORD>(lParam))) - FrameWidth(*w);
@@ -267,13 +267,13 @@ void DropDown(HWND combo) {
     list.doubleClicks = false;
     ShowRow(*c, c->listSelection, rows);
     ClampTop(*c, rows);
-    const HWND previousCapture = D().capture;
+    const HWND previousCapture = State().capture;
     HWND handle = NewWindow(std::move(list));
     c = Find(combo);
     c->droppedList = handle;
     c->props["capture"] = reinterpret_cast<std::intptr_t>(previousCapture);
     // The open list holds the mouse: a click anywhere else closes it.
-    D().capture = handle;
+    State().capture = handle;
     Invalidate(handle);
 }
 
@@ -283,9 +283,9 @@ void CloseUp(HWND combo, int row) {
     if (!c || !c->droppedList) return;
     HWND list = c->droppedList;
     c->droppedList = nullptr;
-    if (D().capture == list) {
+    if (State().capture == list) {
         HWND previous = reinterpret_cast<HWND>(c->props["capture"]);
-        D().capture = Find(previous) ? previous : nullptr;
+        State().capture = Find(previous) ? previous : nullptr;
     }
     DestroyWindowRecord(list);
     NotifyParent(combo, CBN_CLOSEUP);
@@ -404,7 +404,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (D().focus != window) SetFocus(window);
+        if (State().focus != window) SetFocus(window);
         w = Find(window);
         if (!w) return 0;
         if (w->droppedList)
@@ -490,7 +490,7 @@ std::vector<HWND> GroupOf(HWND control) {
     Window* w = Find(control);
     std::vector<HWND> siblings;
     if (!w || !w->parent) return siblings;
-    for (auto& [key, other] : D().windows)
+    for (auto& [key, other] : State().windows)
         if (!other.destroyed && other.parent == w->parent) siblings.push_back(other.handle);
     const auto at = std::find(siblings.begin(), siblings.end(), control);
     auto first = at;
@@ -562,7 +562,7 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: // a quick second click is a click like the first
         if (group) return 0;
-        if (D().focus != window) SetFocus(window);
+        if (State().focus != window) SetFocus(window);
         Press(window, true);
         return 0;
     case WM_LBUTTONUP:
@@ -589,7 +589,7 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case BM_GETSTATE:
         return (HasCheck(*w) ? w->checked : 0) | (w->pressed ? 0x0004 : 0) |
-               (D().focus == window ? 0x0008 : 0);
+               (State().focus == window ? 0x0008 : 0);
     case BM_SETSTATE:
         Press(window, wParam != 0);
         return 0;
@@ -655,7 +655,7 @@ void RegisterControl(const char* name, WNDPROC_T proc, UINT style) {
     std::string upper = name;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    D().classes[upper] = wc;
+    State().classes[upper] = wc;
 }
 } // namespace
 
@@ -698,15 +698,15 @@ POINT RowPoint(const Window& list, int rowInView) {
 
 void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage) {
     // A fresh device context for each painting, with the system's colours until someone sets them.
-    HDC dc = reinterpret_cast<HDC>(D().nextHandle);
-    D().nextHandle += 2;
+    HDC dc = reinterpret_cast<HDC>(State().nextHandle);
+    State().nextHandle += 2;
     const auto key = reinterpret_cast<std::uintptr_t>(dc);
-    D().deviceContexts[key] = {};
+    State().deviceContexts[key] = {};
     LRESULT brush = parent ? SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
                                          reinterpret_cast<LPARAM>(window))
                            : 0;
-    const Desktop::DeviceContext used = D().deviceContexts[key];
-    D().deviceContexts.erase(key);
+    const DesktopState::DeviceContext used = State().deviceContexts[key];
+    State().deviceContexts.erase(key);
     ControlPaint& paint = paints[window];
     ++paint.count;
     paint.message = ctlColorMessage;

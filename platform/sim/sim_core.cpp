@@ -10,7 +10,7 @@
 namespace tv::sim {
 
 namespace {
-Desktop desktop;
+DesktopState desktop;
 
 constexpr int PROGRAM_TASK = 0;
 
@@ -37,7 +37,7 @@ std::string StripAmpersands(const std::string& text) {
 }
 } // namespace
 
-Desktop& D() {
+DesktopState& State() {
     return desktop;
 }
 
@@ -143,7 +143,7 @@ std::string DescribeScreen() {
 // --- Reset and running the program --------------------------------------------------------------
 
 void Reset(DWORD startTime) {
-    desktop = Desktop{};
+    desktop = DesktopState{};
     desktop.now = startTime;
     Window root;
     root.className = "#32769";
@@ -493,23 +493,23 @@ namespace tv {
 using namespace sim;
 
 DWORD GetVersion() {
-    return D().version;
+    return State().version;
 }
 DWORD GetCurrentTime() {
-    return D().now;
+    return State().now;
 }
 UINT GetDoubleClickTime() {
-    return D().doubleClickTime;
+    return State().doubleClickTime;
 }
 
 int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXSCREEN:
-        return D().screenWidth;
+        return State().screenWidth;
     case SM_CYSCREEN:
-        return D().screenHeight;
+        return State().screenHeight;
     case SM_CYCAPTION:
-        return D().captionHeight;
+        return State().captionHeight;
     default:
         return 0;
     }
@@ -524,29 +524,29 @@ HMODULE LoadLibrary(const char* name) {
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     Log("loadlibrary " + upper);
-    if (!D().libraries.count(upper)) return reinterpret_cast<HMODULE>(std::uintptr_t{2});
-    HMODULE module = reinterpret_cast<HMODULE>(D().nextHandle);
-    D().nextHandle += 2;
-    D().loadedLibraries[reinterpret_cast<std::uintptr_t>(module)] = upper;
+    if (!State().libraries.count(upper)) return reinterpret_cast<HMODULE>(std::uintptr_t{2});
+    HMODULE module = reinterpret_cast<HMODULE>(State().nextHandle);
+    State().nextHandle += 2;
+    State().loadedLibraries[reinterpret_cast<std::uintptr_t>(module)] = upper;
     // The companion library provides the frame class of the dialogs while it is loaded.
     if (upper == "TAVRIN.DLL") {
         WNDCLASS frame{};
         frame.lpfnWndProc = CompanionFrameProc;
         frame.lpszClassName = "Rimframe";
-        D().classes["RIMFRAME"] = frame;
+        State().classes["RIMFRAME"] = frame;
     }
     return module;
 }
 
 void FreeLibrary(HMODULE module) {
-    auto it = D().loadedLibraries.find(reinterpret_cast<std::uintptr_t>(module));
-    if (it == D().loadedLibraries.end()) {
+    auto it = State().loadedLibraries.find(reinterpret_cast<std::uintptr_t>(module));
+    if (it == State().loadedLibraries.end()) {
         Log("freelibrary ?");
         return;
     }
     Log("freelibrary " + it->second);
-    if (it->second == "TAVRIN.DLL") D().classes.erase("RIMFRAME");
-    D().loadedLibraries.erase(it);
+    if (it->second == "TAVRIN.DLL") State().classes.erase("RIMFRAME");
+    State().loadedLibraries.erase(it);
 }
 
 HMODULE GetModuleHandle(const char* name) {
@@ -587,8 +587,8 @@ BOOL RegisterClass(const WNDCLASS* wc) {
     std::string name = wc->lpszClassName;
     for (char& c : name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (D().classes.count(name)) return FALSE;
-    D().classes[name] = *wc;
+    if (State().classes.count(name)) return FALSE;
+    State().classes[name] = *wc;
     Log(std::string("registerclass ") + wc->lpszClassName);
     return TRUE;
 }
@@ -599,8 +599,8 @@ HWND CreateWindow(const char* className, const char* title, std::uint32_t style,
     std::string upper = name;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    auto cls = D().classes.find(upper);
-    if (cls == D().classes.end()) return nullptr;
+    auto cls = State().classes.find(upper);
+    if (cls == State().classes.end()) return nullptr;
     if (x == CW_USEDEFAULT) x = 40, y = 40;
     Window w;
     w.className = name;
@@ -629,7 +629,7 @@ HWND CreateWindow(const char* className, const char* title, std::uint32_t style,
 
 namespace {
 void Activate(HWND window) {
-    HWND old = D().active;
+    HWND old = State().active;
     if (old == window) return;
     // The high word of wParam carries the minimised flag of the window told, as in Win32.
     auto activateWord = [](HWND told, WPARAM state) -> WPARAM {
@@ -638,9 +638,9 @@ void Activate(HWND window) {
     };
     if (old && Find(old))
         SendMessage(old, WM_ACTIVATE, activateWord(old, 0), reinterpret_cast<LPARAM>(window));
-    D().active = window;
+    State().active = window;
     if (window) {
-        auto& z = D().zOrder;
+        auto& z = State().zOrder;
         z.erase(std::remove(z.begin(), z.end(), window), z.end());
         z.insert(z.begin(), window);
         SendMessage(window, WM_ACTIVATE, activateWord(window, 1), reinterpret_cast<LPARAM>(old));
@@ -654,11 +654,11 @@ BOOL DestroyWindow(HWND window) {
     if (!w) return FALSE;
     Log("destroywindow \"" + w->title + "\"");
     std::vector<HWND> children;
-    for (auto& [key, other] : D().windows)
+    for (auto& [key, other] : State().windows)
         if (!other.destroyed && other.parent == window) children.push_back(other.handle);
     for (HWND child : children)
         DestroyWindow(child);
-    bool wasActive = D().active == window;
+    bool wasActive = State().active == window;
     SendMessage(window, WM_DESTROY, 0, 0);
     DestroyWindowRecord(window);
     if (wasActive) {
@@ -683,7 +683,7 @@ BOOL ShowWindow(HWND window, int command) {
         if (!w->iconic) w->normalRect = w->zoomed ? w->normalRect : w->rect;
         w->visible = true;
         w->iconic = true;
-        if (command == SW_MINIMIZE && D().active == window) {
+        if (command == SW_MINIMIZE && State().active == window) {
             HWND next = NextToActivate(window);
             Activate(next);
             if (next) SetFocus(next);
@@ -696,7 +696,7 @@ BOOL ShowWindow(HWND window, int command) {
         w->visible = true;
         w->iconic = false;
         w->zoomed = true;
-        w->rect = {0, 0, D().screenWidth, D().screenHeight};
+        w->rect = {0, 0, State().screenWidth, State().screenHeight};
         Activate(window);
         break;
     case SW_SHOWNORMAL:
@@ -706,7 +706,7 @@ BOOL ShowWindow(HWND window, int command) {
         w->iconic = false;
         w->zoomed = false;
         Activate(window);
-        if (D().active == window) SetFocus(window);
+        if (State().active == window) SetFocus(window);
         break;
     default:
         w->visible = true;
@@ -828,7 +828,7 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
     case SW_SHOWMAXIMIZED:
         w->iconic = false;
         w->zoomed = true;
-        w->rect = {0, 0, D().screenWidth, D().screenHeight};
+        w->rect = {0, 0, State().screenWidth, State().screenHeight};
         break;
     default:
         w->iconic = false;
@@ -840,35 +840,35 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
 }
 
 HWND GetActiveWindow() {
-    return D().active;
+    return State().active;
 }
 
 HWND SetActiveWindow(HWND window) {
-    HWND old = D().active;
+    HWND old = State().active;
     Window* w = Find(window);
     if (!w) return nullptr;
     HWND top = TopLevelOf(window);
     Activate(top);
-    if (D().focus == nullptr || TopLevelOf(D().focus) != top) SetFocus(top);
+    if (State().focus == nullptr || TopLevelOf(State().focus) != top) SetFocus(top);
     return old;
 }
 
 HWND GetFocus() {
-    return D().focus;
+    return State().focus;
 }
 
 HWND SetFocus(HWND window) {
-    HWND old = D().focus;
+    HWND old = State().focus;
     if (window && !Find(window)) return nullptr;
     if (old == window) return old;
-    D().focus = window;
+    State().focus = window;
     if (old && Find(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (window) SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     return old;
 }
 
 HWND GetDesktopWindow() {
-    return D().desktopWindow;
+    return State().desktopWindow;
 }
 
 namespace {
@@ -881,7 +881,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     Window* p = Find(parent);
     if (!p) return nullptr;
     POINT screen{point.x + p->rect.left, point.y + p->rect.top};
-    for (auto& [key, w] : D().windows)
+    for (auto& [key, w] : State().windows)
         if (!w.destroyed && w.parent == parent && w.visible && Contains(w.rect, screen))
             return w.handle;
     return Contains({0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top}, point)
@@ -890,14 +890,14 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
 }
 
 HWND WindowFromPoint(POINT point) {
-    for (HWND h : D().zOrder) {
+    for (HWND h : State().zOrder) {
         Window* w = Find(h);
         if (!w || !w->visible || !Contains(w->rect, point)) continue;
         // The deepest visible child under the point.
         HWND found = h;
         for (bool deeper = true; deeper;) {
             deeper = false;
-            for (auto& [key, child] : D().windows)
+            for (auto& [key, child] : State().windows)
                 if (!child.destroyed && child.parent == found && child.visible &&
                     !child.transparent && Contains(child.rect, point)) {
                     found = child.handle;
@@ -907,11 +907,11 @@ HWND WindowFromPoint(POINT point) {
         }
         return found;
     }
-    return D().desktopWindow;
+    return State().desktopWindow;
 }
 
 BOOL EnumWindows(WNDENUMPROC_T proc, LPARAM param) {
-    std::vector<HWND> order = D().zOrder; // a snapshot: the callback may change the Z order
+    std::vector<HWND> order = State().zOrder; // a snapshot: the callback may change the Z order
     for (HWND h : order)
         if (Find(h) && !proc(h, param)) return FALSE;
     return TRUE;
@@ -924,7 +924,7 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     if (wasDisabled == (enable == 0)) return wasDisabled;
     w->enabled = enable != 0;
     // A disabled window cannot keep the focus.
-    if (!enable && D().focus == window) SetFocus(nullptr);
+    if (!enable && State().focus == window) SetFocus(nullptr);
     SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
@@ -980,7 +980,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return FALSE;
-    PostToTask(w->task, MSG{window, message, wParam, lParam, D().now, D().cursor});
+    PostToTask(w->task, MSG{window, message, wParam, lParam, State().now, State().cursor});
     return TRUE;
 }
 
@@ -995,21 +995,21 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 void PostQuitMessage(int exitCode) {
-    D().quitPosted = true;
-    D().quitCode = exitCode;
+    State().quitPosted = true;
+    State().quitCode = exitCode;
     Log("postquitmessage " + std::to_string(exitCode));
 }
 
 UINT SetTimer(HWND window, UINT id, UINT milliseconds, TIMERPROC_T) {
-    if (!D().timersAvailable || !Find(window)) return 0;
+    if (!State().timersAvailable || !Find(window)) return 0;
     KillTimer(window, id);
-    D().timers.push_back(Timer{window, id, milliseconds, D().now + milliseconds});
+    State().timers.push_back(Timer{window, id, milliseconds, State().now + milliseconds});
     Log("settimer " + std::to_string(id) + " " + std::to_string(milliseconds));
     return id ? id : 1;
 }
 
 BOOL KillTimer(HWND window, UINT id) {
-    auto& timers = D().timers;
+    auto& timers = State().timers;
     auto it = std::remove_if(timers.begin(), timers.end(),
                              [&](const Timer& t) { return t.window == window && t.id == id; });
     bool found = it != timers.end();
@@ -1098,8 +1098,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     std::string line =
         "msgbox " + Hex2(type) + " " + (caption ? caption : "") + ": " + (text ? text : "");
     Log(line);
-    if (D().messageBoxSink) D().messageBoxSink(text ? text : "");
-    if (D().messageBoxAutoAnswer) return D().messageBoxAutoAnswer;
+    if (State().messageBoxSink) State().messageBoxSink(text ? text : "");
+    if (State().messageBoxAutoAnswer) return State().messageBoxAutoAnswer;
     ModalFrame frame;
     frame.kind = ModalKind::MessageBox;
     frame.description = std::string(caption ? caption : "") + ": " + (text ? text : "");
@@ -1136,8 +1136,8 @@ HCURSOR LoadCursorById(HINSTANCE instance, int id) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    HCURSOR old = D().currentCursor;
-    D().currentCursor = cursor;
+    HCURSOR old = State().currentCursor;
+    State().currentCursor = cursor;
     if (cursor != old) {
         std::uintptr_t value = reinterpret_cast<std::uintptr_t>(cursor);
         std::string name = value == IDC_ARROW ? "arrow" : "resource";
@@ -1164,13 +1164,13 @@ HGDIOBJ SelectObject(HDC, HGDIOBJ object) {
     return object;
 }
 DWORD SetBkColor(HDC dc, DWORD color) {
-    DWORD& background = D().deviceContexts[reinterpret_cast<std::uintptr_t>(dc)].background;
+    DWORD& background = State().deviceContexts[reinterpret_cast<std::uintptr_t>(dc)].background;
     DWORD old = background;
     background = color;
     return old;
 }
 DWORD SetTextColor(HDC dc, DWORD color) {
-    DWORD& text = D().deviceContexts[reinterpret_cast<std::uintptr_t>(dc)].textColor;
+    DWORD& text = State().deviceContexts[reinterpret_cast<std::uintptr_t>(dc)].textColor;
     DWORD old = text;
     text = color;
     return old;
@@ -1185,13 +1185,13 @@ BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD data) {
 // --- Hooks --------------------------------------------------------------------------------------
 
 HHOOK SetWindowsHook(int type, HOOKPROC_T proc) {
-    D().hooks.push_back(HookRecord{type, proc});
+    State().hooks.push_back(HookRecord{type, proc});
     Log("setwindowshook " + std::to_string(type));
     return nullptr;
 }
 
 BOOL UnhookWindowsHook(int type, HOOKPROC_T proc) {
-    auto& hooks = D().hooks;
+    auto& hooks = State().hooks;
     for (auto it = hooks.begin(); it != hooks.end(); ++it)
         if (it->type == type && it->proc == proc) {
             hooks.erase(it);

@@ -78,7 +78,7 @@ WPARAM CommandWParam(int id, int code) {
 // The controls of a dialog in the order they were made (the template's: the tab order).
 std::vector<HWND> Children(HWND dialog) {
     std::vector<HWND> out;
-    for (auto& [key, w] : D().windows)
+    for (auto& [key, w] : State().windows)
         if (!w.destroyed && w.parent == dialog) out.push_back(w.handle);
     return out;
 }
@@ -116,7 +116,7 @@ void DialogFocus(HWND control) {
 }
 
 void SaveFocus(DialogState& s) {
-    if (D().focus && IsDescendant(D().focus, s.window)) s.savedFocus = D().focus;
+    if (State().focus && IsDescendant(State().focus, s.window)) s.savedFocus = State().focus;
 }
 
 // Activation brings back the focus saved when the dialog lost it; the focus given to the dialog
@@ -172,8 +172,8 @@ LRESULT DefaultDialogHandling(HWND window, UINT message, WPARAM wParam, LPARAM l
         if (s) RestoreFocus(*s, false);
         return 0;
     case WM_NEXTDLGCTL: {
-        HWND target =
-            lParam ? reinterpret_cast<HWND>(wParam) : NextTabStop(window, D().focus, wParam != 0);
+        HWND target = lParam ? reinterpret_cast<HWND>(wParam)
+                             : NextTabStop(window, State().focus, wParam != 0);
         if (target) DialogFocus(target);
         return 0;
     }
@@ -211,7 +211,7 @@ LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 // Enter: the push button that has the focus, else the default button (when enabled), else IDOK.
 void PressDefault(DialogState& s) {
-    HWND focus = D().focus;
+    HWND focus = State().focus;
     if (focus && IsDescendant(focus, s.window) &&
         (SendMessage(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
         SendMessage(s.window, WM_COMMAND, CommandWParam(GetDlgCtrlID(focus), BN_CLICKED),
@@ -242,7 +242,8 @@ bool DialogMessage(DialogState& s, const MSG& msg) {
     switch (msg.wParam) {
     case VK_TAB:
         if (code & DLGC_WANTTAB) return false;
-        if (HWND next = NextTabStop(s.window, D().focus, KeyStateDown(VK_SHIFT))) DialogFocus(next);
+        if (HWND next = NextTabStop(s.window, State().focus, KeyStateDown(VK_SHIFT)))
+            DialogFocus(next);
         return true;
     case VK_RETURN:
         PressDefault(s);
@@ -267,7 +268,7 @@ void Conclude(DialogState& s) {
     if (!w) return;
     w->visible = false;
     w->style &= ~WS_VISIBLE;
-    if (D().active != s.window) return;
+    if (State().active != s.window) return;
     HWND next = Find(s.owner) ? s.owner : NextToActivate(s.window);
     if (next) SetActiveWindow(next);
 }
@@ -304,21 +305,21 @@ RECT DialogRect(const DialogResource& t, std::uint32_t style) {
     Window probe;
     probe.style = style;
     const int frame = FrameWidth(probe);
-    const int caption = (style & WS_CAPTION) == WS_CAPTION ? D().captionHeight : 0;
+    const int caption = (style & WS_CAPTION) == WS_CAPTION ? State().captionHeight : 0;
     const int width = (t.width ? t.width : DEFAULT_WIDTH) * DIALOG_UNIT + 2 * frame;
     const int height = (t.height ? t.height : DEFAULT_HEIGHT) * DIALOG_UNIT + 2 * frame + caption;
     int x = t.x * DIALOG_UNIT;
     int y = t.y * DIALOG_UNIT;
     if (t.x == 0 && t.y == 0) {
-        x = (D().screenWidth - width) / 2;
-        y = (D().screenHeight - height) / 2;
+        x = (State().screenWidth - width) / 2;
+        y = (State().screenHeight - height) / 2;
     }
     return {x, y, x + width, y + height};
 }
 
 POINT ClientOrigin(const Window& dialog) {
     const int frame = FrameWidth(dialog);
-    const int caption = (dialog.style & WS_CAPTION) == WS_CAPTION ? D().captionHeight : 0;
+    const int caption = (dialog.style & WS_CAPTION) == WS_CAPTION ? State().captionHeight : 0;
     return {dialog.rect.left + frame, dialog.rect.top + frame + caption};
 }
 
@@ -328,7 +329,7 @@ const char* ClassNameOf(const DialogControl& c) {
 
 // Makes a control of the template; the class exists (DialogBox checked it).
 void MakeControl(HWND dialog, const DialogControl& c, POINT origin, HINSTANCE instance) {
-    const WNDCLASS& cls = D().classes[Upper(ClassNameOf(c))];
+    const WNDCLASS& cls = State().classes[Upper(ClassNameOf(c))];
     Window w;
     w.className = cls.lpszClassName ? cls.lpszClassName : ClassNameOf(c);
     w.title = c.text ? c.text : "";
@@ -425,7 +426,7 @@ std::string DescribeControl(const Window& w) {
     }
     if (!w.visible) out += ", hidden";
     if (!w.enabled) out += ", disabled";
-    if (D().focus == w.handle) out += ", focus";
+    if (State().focus == w.handle) out += ", focus";
     return out;
 }
 
@@ -497,7 +498,7 @@ void RequireReachable(HWND control, POINT at, const std::string& step) {
 
 void ClickAt(POINT at, int times) {
     ForgetLastPress(); // each step is a gesture of its own
-    if (D().cursor.x != at.x || D().cursor.y != at.y) InjectMouse(WM_MOUSEMOVE, at);
+    if (State().cursor.x != at.x || State().cursor.y != at.y) InjectMouse(WM_MOUSEMOVE, at);
     for (int i = 0; i < times; ++i) {
         InjectMouse(WM_LBUTTONDOWN, at);
         InjectMouse(WM_LBUTTONUP, at);
@@ -517,8 +518,8 @@ void InjectChord(BYTE vk, int modifiers) {
 
 // Keys go where the focus is: it must be in the dialog (or nowhere, the dialog being active).
 void RequireKeyboard(HWND dialog, const std::string& step) {
-    HWND focus = D().focus;
-    if (focus ? (focus == dialog || IsDescendant(focus, dialog)) : D().active == dialog) return;
+    HWND focus = State().focus;
+    if (focus ? (focus == dialog || IsDescendant(focus, dialog)) : State().active == dialog) return;
     StepFails(step, "the keyboard focus is not in the dialog");
 }
 
@@ -544,7 +545,7 @@ std::string KeyName(BYTE vk, int modifiers) {
 void FocusEdit(const DialogRef& ref, int id, const std::string& what) {
     DialogStep(ref, what, [id](HWND dialog, const std::string& step) {
         HWND edit = StepControl(dialog, id, step, "Edit");
-        if (D().focus == edit) return;
+        if (State().focus == edit) return;
         const POINT at = Middle(edit);
         RequireReachable(edit, at, step);
         UserLog(dialog, "clicks " + std::to_string(id));
@@ -554,7 +555,7 @@ void FocusEdit(const DialogRef& ref, int id, const std::string& what) {
 
 HWND FocusedEdit(HWND dialog, int id, const std::string& step) {
     HWND edit = StepControl(dialog, id, step, "Edit");
-    if (D().focus != edit) StepFails(step, "edit box " + std::to_string(id) + " has no focus");
+    if (State().focus != edit) StepFails(step, "edit box " + std::to_string(id) + " has no focus");
     return edit;
 }
 
@@ -588,7 +589,7 @@ void TypeText(const DialogRef& ref, int id, const std::string& text) {
                        // What no key makes comes as an input method sends it.
                        for (char byte : character)
                            PostToTask(0, MSG{edit, WM_CHAR, static_cast<unsigned char>(byte), 1,
-                                             D().now, D().cursor});
+                                             State().now, State().cursor});
                    });
     }
 }
@@ -676,7 +677,7 @@ ControlView ViewOf(const Window& w) {
     view.text = w.title;
     view.visible = w.visible;
     view.enabled = w.enabled;
-    view.focused = D().focus == w.handle;
+    view.focused = State().focus == w.handle;
     view.checked = w.checked;
     view.rows = w.listItems;
     view.selection = w.listSelection;
@@ -802,7 +803,7 @@ void CloseBySystemMenu(const DialogRef& dialog) {
     DialogStep(dialog, "choose Close on the system menu", [](HWND d, const std::string& step) {
         if (!(Find(d)->style & WS_SYSMENU)) StepFails(step, "the dialog has no system menu");
         UserLog(d, "chooses Close on the system menu");
-        PostToTask(0, MSG{d, WM_SYSCOMMAND, SC_CLOSE, 0, D().now, D().cursor});
+        PostToTask(0, MSG{d, WM_SYSCOMMAND, SC_CLOSE, 0, State().now, State().cursor});
     });
 }
 
@@ -812,7 +813,7 @@ void InDialog(const DialogRef& dialog, const std::string& description,
 }
 
 HWND TopDialog() {
-    for (auto it = D().modalStack.rbegin(); it != D().modalStack.rend(); ++it)
+    for (auto it = State().modalStack.rbegin(); it != State().modalStack.rend(); ++it)
         if ((*it)->kind == ModalKind::Dialog) return StateOfFrame(*it).window;
     return nullptr;
 }
@@ -863,13 +864,13 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
         return -1;
     }
     for (int i = 0; i < t->controlCount; ++i)
-        if (!D().classes.count(Upper(ClassNameOf(t->controls[i])))) {
+        if (!State().classes.count(Upper(ClassNameOf(t->controls[i])))) {
             Log(name + " fails: no window class " + Quoted(ClassNameOf(t->controls[i])));
             return -1;
         }
 
     // A dialog below keeps its focus for when it is active again.
-    if (DialogState* below = StateOf(D().active)) SaveFocus(*below);
+    if (DialogState* below = StateOf(State().active)) SaveFocus(*below);
     DialogState state;
     state.templateId = templateId;
     state.owner = TopLevelOf(owner);
@@ -944,7 +945,7 @@ BOOL EndDialog(HWND dialog, int result) {
 }
 
 HWND GetDlgItem(HWND dialog, int id) {
-    for (auto& [key, w] : D().windows)
+    for (auto& [key, w] : State().windows)
         if (!w.destroyed && w.parent == dialog && w.controlId == id) return w.handle;
     return nullptr;
 }

@@ -422,7 +422,7 @@ LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         // A click puts the caret at the end of the text (the steps click the middle of the box).
-        if (D().focus != window) SetFocus(window);
+        if (State().focus != window) SetFocus(window);
         if ((w = Find(window))) {
             w->caret = w->anchor = w->title.size();
             Invalidate(window);

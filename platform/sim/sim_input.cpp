@@ -138,7 +138,7 @@ void InjectKey(BYTE vk, BYTE scan, bool up) {
     physicalDown[vk] = !up;
     bool alt = physicalDown[VK_MENU];
     bool ctrl = physicalDown[VK_CONTROL];
-    HWND target = D().focus ? D().focus : D().active;
+    HWND target = State().focus ? State().focus : State().active;
     Window* w = Find(target);
     if (!w) return;
     bool system = (alt && !ctrl) || vk == VK_MENU || (vk == 0x79 /* F10 */);
@@ -147,7 +147,8 @@ void InjectKey(BYTE vk, BYTE scan, bool up) {
     if (alt) lParam |= 1u << 29;
     if (wasDown) lParam |= 1u << 30;
     if (up) lParam |= 1u << 31;
-    PostToTask(w->task, MSG{target, message, vk, static_cast<LPARAM>(lParam), D().now, D().cursor},
+    PostToTask(w->task,
+               MSG{target, message, vk, static_cast<LPARAM>(lParam), State().now, State().cursor},
                true);
 }
 
@@ -249,8 +250,8 @@ BOOL TranslateMessage(const MSG* msg) {
     Window* w = Find(msg->hwnd);
     if (!w) return FALSE;
     UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    PostToTask(w->task,
-               MSG{msg->hwnd, charMessage, static_cast<BYTE>(c), msg->lParam, D().now, D().cursor});
+    PostToTask(w->task, MSG{msg->hwnd, charMessage, static_cast<BYTE>(c), msg->lParam, State().now,
+                            State().cursor});
     return TRUE;
 }
 

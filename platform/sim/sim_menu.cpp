@@ -109,10 +109,10 @@ RECT EntryRect(const Level& level, int index) {
 RECT PlaceMenu(HMENU menu, int x, int y, int parentLeft) {
     const int count = std::max(0, GetMenuItemCount(menu));
     const int height = 2 * MENU_BORDER + count * MENU_ITEM_HEIGHT;
-    if (x + MENU_WIDTH > D().screenWidth)
-        x = parentLeft >= 0 ? parentLeft - MENU_WIDTH : D().screenWidth - MENU_WIDTH;
+    if (x + MENU_WIDTH > State().screenWidth)
+        x = parentLeft >= 0 ? parentLeft - MENU_WIDTH : State().screenWidth - MENU_WIDTH;
     if (x < 0) x = 0;
-    if (y + height > D().screenHeight) y = std::max(0, D().screenHeight - height);
+    if (y + height > State().screenHeight) y = std::max(0, State().screenHeight - height);
     return {x, y, x + MENU_WIDTH, y + height};
 }
 
@@ -354,7 +354,8 @@ bool IsKeyMessage(UINT message) {
 LRESULT MenuInput(int code, WPARAM, LPARAM lParam) {
     if (code < 0 || !tracking || !lParam) return 0;
     Tracking& t = *tracking;
-    if (t.frame.done || D().modalStack.empty() || D().modalStack.back() != &t.frame) return 0;
+    if (t.frame.done || State().modalStack.empty() || State().modalStack.back() != &t.frame)
+        return 0;
     MSG& msg = *reinterpret_cast<MSG*>(lParam);
     if (IsMouseMessage(msg.message) && msg.hwnd == t.window) {
         MouseMessage(t, msg);
@@ -495,7 +496,7 @@ std::vector<std::string> MenuTree(HMENU menu) {
 
 int LiveMenuCount() {
     int count = 0;
-    for (const auto& [handle, menu] : D().menus)
+    for (const auto& [handle, menu] : State().menus)
         if (!menu.destroyed && !menu.isSystem) ++count;
     return count;
 }
@@ -530,9 +531,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     window.task = 0;
     window.visible = true;
     t.window = NewWindow(std::move(window));
-    t.previousCapture = D().capture;
-    D().capture = t.window;
-    D().hooks.insert(D().hooks.begin(), HookRecord{WH_GETMESSAGE, MenuInput});
+    t.previousCapture = State().capture;
+    State().capture = t.window;
+    State().hooks.insert(State().hooks.begin(), HookRecord{WH_GETMESSAGE, MenuInput});
     Describe(t);
     tracking = &t;
 
@@ -540,12 +541,12 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         Tracking& t;
         ~Cleanup() {
             tracking = nullptr;
-            auto& hooks = D().hooks;
+            auto& hooks = State().hooks;
             hooks.erase(std::remove_if(hooks.begin(), hooks.end(),
                                        [](const HookRecord& h) { return h.proc == MenuInput; }),
                         hooks.end());
-            if (D().capture == t.window)
-                D().capture = Find(t.previousCapture) ? t.previousCapture : nullptr;
+            if (State().capture == t.window)
+                State().capture = Find(t.previousCapture) ? t.previousCapture : nullptr;
             DestroyWindowRecord(t.window);
         }
     } cleanup{t};

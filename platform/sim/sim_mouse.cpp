@@ -31,14 +31,14 @@ UINT DoubleClickOf(UINT message, HWND target, POINT at) {
     if (!IsPress(message)) return message;
     const bool isDouble = lastPress.valid && lastPress.button == message &&
                           lastPress.window == target &&
-                          D().now - lastPress.time <= D().doubleClickTime &&
+                          State().now - lastPress.time <= State().doubleClickTime &&
                           std::abs(at.x - lastPress.point.x) <= DOUBLE_CLICK_DISTANCE &&
                           std::abs(at.y - lastPress.point.y) <= DOUBLE_CLICK_DISTANCE;
     if (isDouble) {
         lastPress.valid = false; // a third press starts a new pair
         return message + 2;      // WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK
     }
-    lastPress = {true, message, D().now, at, target};
+    lastPress = {true, message, State().now, at, target};
     return message;
 }
 
@@ -65,14 +65,14 @@ void UserButton(const char* name, UINT message, POINT at) {
 
 void ButtonStep(const char* name, UINT message, POINT at) {
     Do(std::string(name) + " at " + PointText(at), [name, message, at] {
-        if (!SamePoint(D().cursor, at)) UserMove(at);
+        if (!SamePoint(State().cursor, at)) UserMove(at);
         UserButton(name, message, at);
     });
 }
 
 void ButtonStepHere(const char* name, UINT message) {
     Do(std::string(name) + " at the cursor",
-       [name, message] { UserButton(name, message, D().cursor); });
+       [name, message] { UserButton(name, message, State().cursor); });
 }
 
 void KeyStep(BYTE vk, bool up) {
@@ -104,7 +104,7 @@ int HitTest(HWND window, POINT p) {
         p.y >= r.bottom - border)
         return HTBORDER;
     int y = r.top + border;
-    const int caption = D().captionHeight;
+    const int caption = State().captionHeight;
     if ((w->style & WS_CAPTION) == WS_CAPTION) {
         if (p.y < y + caption) {
             if ((w->style & WS_SYSMENU) && p.x < r.left + border + caption) return HTSYSMENU;
@@ -129,13 +129,13 @@ int HitTest(HWND window, POINT p) {
 }
 
 void InjectMouse(UINT message, POINT at) {
-    D().cursor = at;
-    HWND target = D().capture ? D().capture : WindowFromPoint(at);
+    State().cursor = at;
+    HWND target = State().capture ? State().capture : WindowFromPoint(at);
     Window* w = Find(target);
     if (!w) return;
     // With the capture every message is a client message of the capturing window; the desktop
     // window is all client area.
-    int hit = D().capture || target == D().desktopWindow ? HTCLIENT : HitTest(target, at);
+    int hit = State().capture || target == State().desktopWindow ? HTCLIENT : HitTest(target, at);
     if (hit == HTNOWHERE) hit = HTCLIENT;
     message = DoubleClickOf(message, target, at);
     // Client double clicks only reach windows whose class asks for them; the non-client area
@@ -155,7 +155,7 @@ void InjectMouse(UINT message, POINT at) {
         if (KeyIsDown(VK_SHIFT)) wParam |= 0x0004;
         if (KeyIsDown(VK_CONTROL)) wParam |= 0x0008;
     }
-    PostToTask(w->task, MSG{target, message, wParam, lParam, D().now, at}, true);
+    PostToTask(w->task, MSG{target, message, wParam, lParam, State().now, at}, true);
 }
 
 // --- Scripted input ----------------------------------------------------------------------------
@@ -219,50 +219,50 @@ void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD buttons, DWORD extra) {
                  {MOUSEEVENTF_RIGHTUP, WM_RBUTTONUP, "rightup"}};
     // A move is relative (mickeys taken as pixels), kept on the screen.
     if (flags & MOUSEEVENTF_MOVE) {
-        POINT& c = D().cursor;
-        c.x = std::clamp(c.x + static_cast<std::int32_t>(dx), 0, D().screenWidth - 1);
-        c.y = std::clamp(c.y + static_cast<std::int32_t>(dy), 0, D().screenHeight - 1);
+        POINT& c = State().cursor;
+        c.x = std::clamp(c.x + static_cast<std::int32_t>(dx), 0, State().screenWidth - 1);
+        c.y = std::clamp(c.y + static_cast<std::int32_t>(dy), 0, State().screenHeight - 1);
     }
     for (const auto& row : table)
         if (flags & row.flag) {
-            Log(std::string("mouse_event ") + row.name + " " + std::to_string(D().cursor.x) + "," +
-                std::to_string(D().cursor.y));
-            InjectMouse(row.message, D().cursor);
+            Log(std::string("mouse_event ") + row.name + " " + std::to_string(State().cursor.x) +
+                "," + std::to_string(State().cursor.y));
+            InjectMouse(row.message, State().cursor);
         }
 }
 
 BOOL GetCursorPos(POINT* point) {
     if (!point) return FALSE;
-    *point = D().cursor;
+    *point = State().cursor;
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-    D().cursor = {x, y};
+    State().cursor = {x, y};
     Log("setcursorpos " + std::to_string(x) + "," + std::to_string(y));
     return TRUE;
 }
 
 int ShowCursor(BOOL show) {
-    D().cursorShowCount += show ? 1 : -1;
+    State().cursorShowCount += show ? 1 : -1;
     Log(std::string("showcursor ") + (show ? "1" : "0"));
-    return D().cursorShowCount;
+    return State().cursorShowCount;
 }
 
 HWND SetCapture(HWND window) {
-    HWND old = D().capture;
-    D().capture = window;
+    HWND old = State().capture;
+    State().capture = window;
     Log("setcapture");
     return old;
 }
 
 void ReleaseCapture() {
-    D().capture = nullptr;
+    State().capture = nullptr;
     Log("releasecapture");
 }
 
 HWND GetCapture() {
-    return D().capture;
+    return State().capture;
 }
 
 } // namespace tv

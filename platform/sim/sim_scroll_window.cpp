@@ -73,7 +73,7 @@ HWND CreateAppWindow(const std::string& className, const std::string& title, std
     w.visible = (style & WS_VISIBLE) != 0;
     w.iconic = (style & WS_MINIMIZE) != 0;
     w.zoomed = !w.iconic && (style & WS_MAXIMIZE) != 0;
-    if (w.zoomed) w.rect = {0, 0, D().screenWidth, D().screenHeight};
+    if (w.zoomed) w.rect = {0, 0, State().screenWidth, State().screenHeight};
     w.appProc = CreatedProc;
     HWND handle = NewWindow(std::move(w));
     created[handle] = CreatedRecord{};

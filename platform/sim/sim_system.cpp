@@ -200,7 +200,7 @@ HWND StartProgram(const std::string& program, const std::string& document, int s
         break;
     case SW_SHOWMAXIMIZED:
         w->zoomed = true;
-        w->rect = {0, 0, D().screenWidth, D().screenHeight};
+        w->rect = {0, 0, State().screenWidth, State().screenHeight};
         break;
     default:
         break;

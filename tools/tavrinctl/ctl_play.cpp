@@ -33,7 +33,7 @@ struct PlayRun {
 PlayRun* run = nullptr;
 
 DWORD Tick() {
-    return (sim::D().now - run->startTime) / TICK_MILLISECONDS;
+    return (sim::State().now - run->startTime) / TICK_MILLISECONDS;
 }
 
 void Print(const std::string& event) {
@@ -49,12 +49,12 @@ void AnswerBox(unsigned type) {
     int answer = IDOK;
     if ((type & 0x0F) == MB_YESNO) answer = run->yesNoAnswer;
     if ((type & 0x0F) == MB_OKCANCEL) answer = run->yesNoAnswer == IDYES ? IDOK : IDCANCEL;
-    sim::D().script.push_front(sim::Action{"answer the box with " + std::to_string(answer),
-                                           sim::ModalKind::MessageBox,
-                                           [answer](sim::ModalFrame* frame) {
-                                               frame->result = answer;
-                                               frame->done = true;
-                                           }});
+    sim::State().script.push_front(sim::Action{"answer the box with " + std::to_string(answer),
+                                               sim::ModalKind::MessageBox,
+                                               [answer](sim::ModalFrame* frame) {
+                                                   frame->result = answer;
+                                                   frame->done = true;
+                                               }});
 }
 
 // Turns one line of the desktop's event log into the line play prints, if it prints one.
@@ -94,7 +94,7 @@ void ScriptDrag() {
     if (ScrollState == 0 || run->dragPlayed) return;
     run->dragPlayed = true;
     if (run->drag.empty()) {
-        MouseAt(WM_RBUTTONUP, sim::D().cursor);
+        MouseAt(WM_RBUTTONUP, sim::State().cursor);
         return;
     }
     MouseAt(WM_LBUTTONDOWN, run->drag.front());
@@ -191,7 +191,7 @@ int Play(const Options& options, const std::vector<std::string>& args) {
     for (const std::string& file : files)
         sim::AddFile(file);
     // TAVRIN itself, started quietly: loading has reported its message boxes already.
-    sim::D().messageBoxSink = nullptr;
+    sim::State().messageBoxSink = nullptr;
     sim::RunResult started = sim::RunProgram(LanguageIndex == 1 ? "/J" : "/E");
     if (!started.scriptEnded) {
         std::fprintf(stderr, "tavrinctl: TAVRIN did not start on the simulated desktop%s%s\n",
@@ -208,16 +208,16 @@ int Play(const Options& options, const std::vector<std::string>& args) {
     char* position = CommandBuffer + (CommandTextOf(CommandBuffer) - CommandBuffer);
 
     run = &state;
-    state.startTime = sim::D().now;
-    sim::D().messageBoxAutoAnswer = 0; // MSG and YESNO boxes run their modal loops
-    sim::D().eventSink = OnEvent;
+    state.startTime = sim::State().now;
+    sim::State().messageBoxAutoAnswer = 0; // MSG and YESNO boxes run their modal loops
+    sim::State().eventSink = OnEvent;
     ScrollStartObserver = OnScrollStart;
     sim::Do("start the command", [position] {
         StartCommand(position);
         CheckEnd();
     });
     sim::RunResult result = sim::Resume();
-    sim::D().eventSink = nullptr;
+    sim::State().eventSink = nullptr;
     ScrollStartObserver = nullptr;
     std::fflush(stdout);
     std::fprintf(stderr, "text: %s\n", sim::EditText(pad.edit).c_str());

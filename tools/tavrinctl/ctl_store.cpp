@@ -55,8 +55,8 @@ std::string WhyUnusable(bool named) {
 int LoadAsTavrin(const Options& options) {
     sim::Reset();
     SimSetWindowsDirectory(WineWindowsDirectory());
-    sim::D().messageBoxAutoAnswer = IDOK;
-    sim::D().messageBoxSink = [](const std::string& text) {
+    sim::State().messageBoxAutoAnswer = IDOK;
+    sim::State().messageBoxSink = [](const std::string& text) {
         std::fprintf(stderr, "TAVRIN: %s\n", text.c_str());
     };
     // The language as TAVRIN chooses it, unless --lang says otherwise.
