@@ -653,7 +653,7 @@ main() {
     e2e_start_xvfb || { echo "0 passed, 1 failed"; return 1; }
     log "Creating a fresh Wine prefix in $E2E_WORK/prefix"
     e2e_make_prefix "$E2E_WORK/prefix"
-    local passed=0 failed=0 name
+    local passed=0 failed=0 flaky=0 name
     for name in "${selected[@]}"; do
         local started=$SECONDS
         if run_one "$name"; then
@@ -661,21 +661,23 @@ main() {
             echo "PASS $name ($((SECONDS - started)) s)"
             continue
         fi
-        # Real input on a shared machine can lose a race now and then: a failing test gets one
-        # more try in a fresh scene, and both logs are kept. A real fault fails both times.
+        # A failed first try fails the run. The second try, in a fresh scene, only tells a flaky
+        # test (a race to find) from one that fails every time; both logs are kept.
+        failed=$((failed + 1))
         mv "$E2E_ARTIFACTS/$name.log" "$E2E_ARTIFACTS/$name.first-try.log"
-        echo "RETRY $name (first try failed after $((SECONDS - started)) s):"
-        sed 's/^/    /' "$E2E_ARTIFACTS/$name.first-try.log" | tail -5
+        local first=$((SECONDS - started))
         if run_one "$name"; then
-            passed=$((passed + 1))
-            echo "PASS $name ($((SECONDS - started)) s, on the second try)"
+            flaky=$((flaky + 1))
+            echo "FLAKY $name: failed, then passed ($first s, then $((SECONDS - started - first)) s)"
+            sed 's/^/    /' "$E2E_ARTIFACTS/$name.first-try.log" | tail -20
         else
-            failed=$((failed + 1))
-            echo "FAIL $name ($((SECONDS - started)) s)"
+            echo "FAIL $name: failed twice ($((SECONDS - started)) s)"
+            sed 's/^/    /' "$E2E_ARTIFACTS/$name.first-try.log" | tail -10
+            echo "    -- second try:"
             sed 's/^/    /' "$E2E_ARTIFACTS/$name.log" | tail -20
         fi
     done
-    echo "$passed passed, $failed failed"
+    echo "$passed passed, $failed failed ($flaky of them flaky)"
     [ "$failed" -eq 0 ]
 }
 
