@@ -223,6 +223,9 @@ edit_text_is() { [ "$(wine "$E2E_PROBE" edit-text "$1" 2>/dev/null | od -An -c |
 
 menu_closed() { ! probe menu-shown >/dev/null; }
 
+# The keys as TAVRIN's hooks and its own key synthesis saw them, with their moments.
+key_trace() { probe tavrin trace | grep -E 'key|track|foreground|activate' | tail -40; }
+
 no_reinstall() {
     [ "$(probe tavrin hooks)" = "keyboard=1 mouse=1 create=1 reinstalls=0" ] ||
         { echo "hooks: $(probe tavrin hooks)"; return 1; }
@@ -431,7 +434,8 @@ test_close_while_holding_ctrl() {
     focus_notepad || return 1
     choose_from_menu ctrl+shift+F5 3 "" || return 1
     # A new probe each time: one probe that polls can go on reading the key state it first saw.
-    wait_until 10 probe key-down 0x11 || { echo "the command did not latch Ctrl"; return 1; }
+    wait_until 10 probe key-down 0x11 ||
+        { echo "the command did not latch Ctrl; the keys TAVRIN saw:"; key_trace; return 1; }
     close_tavrin || { echo "TAVRIN did not end"; return 1; }
     wait_until 10 bash -c "! wine '$E2E_PROBE' key-down 0x11 >/dev/null 2>&1" ||
         { echo "Ctrl is still down after TAVRIN ended"; return 1; }
@@ -445,7 +449,8 @@ test_killed_while_holding_ctrl() {
     focus_notepad || return 1
     choose_from_menu ctrl+shift+F5 3 "" || return 1
     # A new probe each time: one probe that polls can go on reading the key state it first saw.
-    wait_until 10 probe key-down 0x11 || { echo "the command did not latch Ctrl"; return 1; }
+    wait_until 10 probe key-down 0x11 ||
+        { echo "the command did not latch Ctrl; the keys TAVRIN saw:"; key_trace; return 1; }
     kill -9 "$TAVRIN_PID"
     wait_exit 20 "$TAVRIN_PID" || { echo "TAVRIN did not die"; return 1; }
     echo "after the kill Ctrl is $(probe key-down 0x11 >/dev/null && echo down || echo up)"
@@ -639,6 +644,8 @@ ALL_TESTS+=("${DIALOG_TESTS[@]}")
 ALL_TESTS+=("${MENU_DIALOG_TESTS[@]}")
 . "$E2E_ROOT/e2e/bad_file_tests.sh"
 ALL_TESTS+=("${BAD_FILE_TESTS[@]}")
+. "$E2E_ROOT/e2e/load_tests.sh"
+ALL_TESTS+=("${LOAD_TESTS[@]}")
 
 # --- Driver ----------------------------------------------------------------------------------------
 main() {
@@ -685,7 +692,7 @@ main() {
 run_one() {
     local name=$1 status=0
     fresh_run_dir
-    (set -u; timeout_guard 180 "test_$name") >"$E2E_ARTIFACTS/$name.log" 2>&1 || status=1
+    (set -u; timeout_guard "${E2E_TRY_LIMIT:-180}" "test_$name") >"$E2E_ARTIFACTS/$name.log" 2>&1 || status=1
     [ $status -eq 0 ] || screenshot "failed-$name"
     end_scene
     return $status
