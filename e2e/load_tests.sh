@@ -74,7 +74,11 @@ load_round() {
     # A right click pops TAVRIN's menu; Escape closes it.
     xdotool click 3
     load_right_clicks=$((load_right_clicks + 1))
-    probe --wait 10 menu-shown >/dev/null || { echo "a right click showed no menu"; return 1; }
+    probe --wait 10 menu-shown >/dev/null || {
+        echo "a right click showed no menu; $(probe foreground | head -1)"
+        probe tavrin trace | tail -15
+        return 1
+    }
     xdotool key Escape
     load_keys=$((load_keys + 2))
     wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }

@@ -224,7 +224,7 @@ edit_text_is() { [ "$(wine "$E2E_PROBE" edit-text "$1" 2>/dev/null | od -An -c |
 menu_closed() { ! probe menu-shown >/dev/null; }
 
 # The keys as TAVRIN's hooks and its own key synthesis saw them, with their moments.
-key_trace() { probe tavrin trace | grep -E 'key|track|foreground|activate' | tail -40; }
+key_trace() { probe tavrin trace | grep -v ' message ' | tail -40; }
 
 no_reinstall() {
     [ "$(probe tavrin hooks)" = "keyboard=1 mouse=1 create=1 reinstalls=0" ] ||
@@ -232,9 +232,17 @@ no_reinstall() {
 }
 
 # Opens the menu with a key combination and chooses the entry after DOWNS presses of Down.
-choose_from_menu() { # choose_from_menu KEYS DOWNS SCREENSHOT
+# With a fourth argument, the menu must have an entry of that label (else it is another menu).
+choose_from_menu() { # choose_from_menu KEYS DOWNS SCREENSHOT [LABEL]
     xdotool key "$1"
     probe --wait 10 menu-shown >/dev/null || { echo "no menu after $1"; return 1; }
+    if [ -n "${4:-}" ] && ! probe tavrin popup | cut -f2 | grep -qx "$4"; then
+        echo "$1 showed another menu:"
+        probe tavrin popup
+        key_trace
+        xdotool key Escape
+        return 1
+    fi
     [ -n "$3" ] && screenshot "$3"
     local i
     for ((i = 0; i < $2; i++)); do xdotool key --delay 50 Down; done
@@ -432,7 +440,7 @@ test_close_while_holding_ctrl() {
     start_tavrin /E || return 1
     start_notepad || return 1
     focus_notepad || return 1
-    choose_from_menu ctrl+shift+F5 3 "" || return 1
+    choose_from_menu ctrl+shift+F5 3 "" Hold || return 1
     # A new probe each time: one probe that polls can go on reading the key state it first saw.
     wait_until 10 probe key-down 0x11 ||
         { echo "the command did not latch Ctrl; the keys TAVRIN saw:"; key_trace; return 1; }
@@ -447,7 +455,7 @@ test_killed_while_holding_ctrl() {
     start_tavrin /E || return 1
     start_notepad || return 1
     focus_notepad || return 1
-    choose_from_menu ctrl+shift+F5 3 "" || return 1
+    choose_from_menu ctrl+shift+F5 3 "" Hold || return 1
     # A new probe each time: one probe that polls can go on reading the key state it first saw.
     wait_until 10 probe key-down 0x11 ||
         { echo "the command did not latch Ctrl; the keys TAVRIN saw:"; key_trace; return 1; }
