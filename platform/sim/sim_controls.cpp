@@ -1,6 +1,6 @@
 // The standard controls of the simulated desktop, as the dialogs rely on them: statics, buttons,
 // list boxes, drop-down combo boxes and TAVRIN.DLL's frame (edit boxes: sim_edit.cpp).
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 
 #include <algorithm>
 
@@ -8,10 +8,7 @@ namespace tv::sim {
 
 namespace {
 
-constexpr int SCROLL_BAR_SIZE = 16;
 constexpr int COMBO_FIELD_HEIGHT = 12 * DIALOG_UNIT; // the closed combo box; the rest is its list
-
-std::map<HWND, ControlPaint> paints;
 
 // --- Rows of list boxes and combo boxes ----------------------------------------------------------
 
@@ -93,11 +90,6 @@ LRESULT FindItem(const Window& w, WPARAM start, const char* text, bool exact) {
         if (exact ? row == wanted : row.compare(0, wanted.size(), wanted) == 0) return i;
     }
     return LB_ERR;
-}
-
-WPARAM CommandWParam(int id, int code) {
-    return static_cast<WPARAM>(static_cast<WORD>(id)) |
-           (static_cast<WPARAM>(static_cast<WORD>(code)) << 16);
 }
 
 short SignedWord(WORD value) {
@@ -659,8 +651,12 @@ void RegisterControl(const char* name, WNDPROC_T proc, UINT style) {
 }
 } // namespace
 
+WPARAM CommandWParam(int id, int code) {
+    return static_cast<WPARAM>(static_cast<WORD>(id)) |
+           (static_cast<WPARAM>(static_cast<WORD>(code)) << 16);
+}
+
 void RegisterStandardControls() {
-    paints.clear();
     RegisterControl("ListBox", ListBoxProc, CS_DBLCLKS);
     RegisterControl("ComboBox", ComboBoxProc, CS_DBLCLKS);
     RegisterControl("Button", ButtonProc, CS_DBLCLKS);
@@ -698,8 +694,7 @@ POINT RowPoint(const Window& list, int rowInView) {
 
 void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage) {
     // A fresh device context for each painting, with the system's colours until someone sets them.
-    HDC dc = reinterpret_cast<HDC>(State().nextHandle);
-    State().nextHandle += 2;
+    HDC dc = reinterpret_cast<HDC>(NewHandle());
     const auto key = reinterpret_cast<std::uintptr_t>(dc);
     State().deviceContexts[key] = {};
     LRESULT brush = parent ? SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
@@ -707,7 +702,7 @@ void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage) {
                            : 0;
     const DesktopState::DeviceContext used = State().deviceContexts[key];
     State().deviceContexts.erase(key);
-    ControlPaint& paint = paints[window];
+    ControlPaint& paint = State().dialogs.paints[window];
     ++paint.count;
     paint.message = ctlColorMessage;
     paint.background = used.background;
@@ -716,6 +711,7 @@ void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage) {
 }
 
 ControlPaint LastPaint(HWND window) {
+    const auto& paints = State().dialogs.paints;
     auto it = paints.find(window);
     return it == paints.end() ? ControlPaint{} : it->second;
 }

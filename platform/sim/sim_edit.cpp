@@ -3,7 +3,7 @@
 //
 // The text is the window's title; the caret and the other end of the selection are byte offsets
 // that never stand inside a double-byte character or between the two bytes of a line break.
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 
 #include <algorithm>
 
@@ -13,7 +13,6 @@ namespace {
 
 constexpr int DEFAULT_LIMIT = 32767; // until EM_LIMITTEXT sets another
 constexpr int LARGEST_LIMIT = 0x7FFFFFFE;
-constexpr int SCROLL_BAR_SIZE = 16;
 
 struct Line {
     std::size_t start;
