@@ -89,7 +89,7 @@ void ForgetLastPress();
 // TITLE") or a click. True when the menu bar takes the message.
 bool MenuBarTakes(TaskId task, const MSG& msg);
 
-// --- Controls (sim_controls.cpp, sim_edit.cpp, sim_list_rows.cpp) -------------------------------
+// --- Controls (sim_controls.cpp, sim_edit.cpp) -------------------------------------------------
 // The window procedure of the edit control class (sim_edit.cpp); a notepad's edit box uses it.
 LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The window procedure of TAVRIN.DLL's "Rimframe" class while the library is loaded: a frame
@@ -101,11 +101,47 @@ void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage);
 void NotifyParent(HWND control, int code);
 // WM_COMMAND's wParam: the id in the low word, the notification in the high word.
 WPARAM CommandWParam(int id, int code);
-// Rows a list box (or an open combo list) shows, and the middle of one of them (counted from the
-// first row in view).
-int RowsInView(const Window& list);
-POINT RowPoint(const Window& list, int rowInView);
 bool IsDialogWindow(HWND window);
+
+// --- Rows of text: list boxes, combo boxes, edit boxes (sim_rows.cpp) ---------------------------
+// A control's rows are its listItems (an edit box's lines are its text's); each row is
+// LINE_HEIGHT high inside the frame and scroll bars, and listTop is the first row in view.
+int RowCount(const Window& w);
+// Rows that fit the control's height, characters that fit its width.
+int RowsInView(const Window& w);
+int ColumnsInView(const Window& w);
+// The middle of a row, counted from the first row in view.
+POINT RowPoint(const Window& w, int rowInView);
+// The row at a client y of view, whose rows (and first row in view) are those of rows: a list box
+// for itself, a combo box for its open list.
+int RowAt(const Window& rows, const Window& view, int clientY);
+// Moves the first row in view so that the row is in view.
+void ShowRow(Window& w, int row, int rowsInView);
+void ClampTop(Window& w, int rowsInView);
+// The first row after start (-1: from the top, wrapping round) whose text begins with the given
+// one, or equals it, without regard to case; LB_ERR when none does.
+LRESULT FindRow(const Window& w, WPARAM start, const char* text, bool exact);
+// The row Up or Down (and Home and End where homeAndEnd) moves the selection to; -1 when the key
+// moves nothing.
+int RowAfterKey(const Window& w, WPARAM vk, bool homeAndEnd);
+
+// The row messages list boxes and combo boxes share, each in its own numbers.
+struct RowMessages {
+    UINT add, insert, remove, reset, count, getText, getTextLength, getSelection, setSelection,
+        find, findExact, selectString;
+    std::uint32_t sortStyle; // the style that keeps the rows sorted
+    LRESULT error, okay;
+};
+extern const RowMessages LIST_BOX_ROWS;
+extern const RowMessages COMBO_BOX_ROWS;
+// What a control does when its selection is set (-1: none) and after a row was deleted.
+struct RowControl {
+    void (*select)(HWND window, int row);
+    void (*deleted)(HWND window, int selectedBefore);
+};
+// Handles a row message of the control; false when the message is not one of them.
+bool RowMessage(const RowMessages& messages, const RowControl& control, HWND window, UINT message,
+                WPARAM wParam, LPARAM lParam, LRESULT* result);
 constexpr int SCROLL_BAR_SIZE = 16;
 
 // Codes of WM_GETDLGCODE.
