@@ -3,6 +3,10 @@
 // Single-threaded. Time moves only while the program waits for input: the desktop then delivers
 // the next scripted user action, or advances the virtual clock to the next due timer. A modal loop
 // that needs input when the script is empty fails with a description of what is on screen.
+//
+// This is what tests and tavrinctl use: the record of the desktop (sim_state.h), setting up and
+// running, the scripted user's steps and the queries. The sim files share more among themselves
+// in sim_internal.h.
 #pragma once
 
 #include "platform/sim/sim_state.h"
@@ -60,7 +64,7 @@ HWND FindWindowByTitle(const std::string& title);
 std::vector<std::string> MenuLabels(HMENU menu); // separators as "-", popups as ">" + text
 std::string DescribeScreen();
 
-// Input (sim_input.cpp: keyboard; sim_mouse.cpp: mouse).
+// --- Input (sim_input.cpp: keyboard; sim_mouse.cpp: mouse) -------------------------------------
 // A key press or release entering the system as the hardware or keybd_event would.
 void InjectKey(BYTE vk, bool up);
 // A mouse action entering the system (button messages to the window under the cursor).
@@ -69,7 +73,8 @@ bool KeyIsDown(BYTE vk);
 // Delivers the pending messages of the simulated applications, as their message loops would.
 void PumpApplications();
 
-// Simulated applications (sim_apps.cpp). Each records the messages its windows receive.
+// --- Simulated applications (sim_apps.cpp) -----------------------------------------------------
+// Each records the messages its windows receive.
 struct Notepad {
     HWND frame = nullptr;
     HWND edit = nullptr;
@@ -85,6 +90,7 @@ std::string EditText(HWND edit);
 const std::vector<std::string>& Received(HWND window);
 // The standard control classes (sim_controls.cpp): ListBox, ComboBox, Button, Edit, Static.
 void RegisterStandardControls();
+
 // --- Created application windows and scroll-bar windows (sim_scroll_window.cpp) ----------------
 // A window of a simulated application made the way CreateWindow makes one: WM_CREATE is sent to
 // it (through SendMessage, so the call-window-procedure hook sees it) before the call returns.

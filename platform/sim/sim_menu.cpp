@@ -74,8 +74,8 @@ char MnemonicOf(const std::string& text) {
     return 0;
 }
 
-std::vector<Menu::Item>& ItemsOf(const Level& level) {
-    static std::vector<Menu::Item> none;
+const std::vector<Menu::Item>& ItemsOf(const Level& level) {
+    static const std::vector<Menu::Item> none;
     Menu* menu = FindMenu(level.menu);
     return menu ? menu->items : none;
 }
