@@ -10,13 +10,11 @@
 
 namespace tv::sim {
 
-// --- Window, menu and handle records (sim_windows.cpp) ------------------------------------------
+// --- Window and handle records (sim_windows.cpp) -----------------------------------------------
 // A fresh handle of the desktop's one counter (windows, menus, libraries, device contexts).
 std::uintptr_t NewHandle();
 HWND NewWindow(Window window); // registers and returns the handle (no messages sent)
 void DestroyWindowRecord(HWND handle);
-HMENU NewMenu(bool isSystem = false);
-Menu* FindMenu(HMENU menu);
 // The window whose parent chain ends in the top-level window; the top-level window itself.
 HWND TopLevelOf(HWND window);
 bool IsDescendant(HWND window, HWND ancestor);
@@ -27,6 +25,10 @@ int FrameWidth(const Window& window);
 std::string TitleOf(HWND window);
 // Makes the window active, telling the old and the new one (WM_ACTIVATE) and raising it.
 void Activate(HWND window);
+
+// --- Menu records (sim_menus.cpp) ---------------------------------------------------------------
+HMENU NewMenu(bool isSystem = false);
+Menu* FindMenu(HMENU menu); // null when no such live menu
 
 // --- Queues and retrieval (sim_messages.cpp) ----------------------------------------------------
 void PostToTask(TaskId task, const MSG& msg, bool input = false);
