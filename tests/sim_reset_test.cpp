@@ -44,7 +44,8 @@ class SimResetTest : public PopupScenario {
         for (const auto& [handle, w] : sim::State().windows) {
             const HWND window = w.handle;
             record.push_back(sim::Hex2(static_cast<unsigned>(handle)) + " " + w.className + " \"" +
-                             w.title + "\" task " + std::to_string(static_cast<int>(sim::TaskOf(window))) + " at " +
+                             w.title + "\" task " +
+                             std::to_string(static_cast<int>(sim::TaskOf(window))) + " at " +
                              std::to_string(w.rect.left) + "," + std::to_string(w.rect.top));
             for (const std::string& line : sim::Received(window))
                 record.push_back("  received " + line);
