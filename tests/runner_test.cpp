@@ -459,7 +459,7 @@ TEST_F(RunnerTest, AbortReleasesWhatTheCommandHolds) {
 }
 
 TEST_F(RunnerTest, WithoutKeybdEventKeysFailAndTheRestStillWorks) {
-    sim::KeybdEventExported = false;
+    sim::State().keyboard.keybdEventExported = false;
     sim::AddStandardFiles();
     ExpectCases(
         {
@@ -471,10 +471,10 @@ TEST_F(RunnerTest, WithoutKeybdEventKeysFailAndTheRestStillWorks) {
         pad);
     EXPECT_EQ(KeyEventEntry, nullptr);
     // Found once USER has it, and kept.
-    sim::KeybdEventExported = true;
+    sim::State().keyboard.keybdEventExported = true;
     SetActiveWindow(pad.frame);
     EXPECT_TRUE(SameEvents({"0 keydown 0x41", "0 keyup 0x41", "0 end"}, PlayDirect("a")));
-    sim::KeybdEventExported = false;
+    sim::State().keyboard.keybdEventExported = false;
     EXPECT_TRUE(SameEvents({"0 keydown 0x42", "0 keyup 0x42", "0 end"}, PlayDirect("b")));
 }
 
