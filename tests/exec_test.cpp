@@ -1,6 +1,7 @@
 // EXEC and ACTIVE on the simulated desktop: show options, working directories, the
 // existence test, the drive-letter rule, the program's directory, quoted patterns, the fall-back.
-#include "command_harness.h"
+#include "tests/command_harness.h"
+#include "tests/desktop_test.h"
 
 #include "commands/exec.h"
 
@@ -11,10 +12,10 @@ using test::Events;
 using test::PlayDirect;
 using test::SameEvents;
 
-class ExecTest : public ::testing::Test {
+class ExecTest : public test::DesktopTest {
   protected:
     void SetUp() override {
-        sim::Reset();
+        DesktopTest::SetUp();
         for (const char* file :
              {"C:\\WINDOWS\\NOTEPAD.EXE", "C:\\WINDOWS\\CALC.EXE", "C:\\WINDOWS\\WRITE.EXE",
               "C:\\WINDOWS\\CLOCK.EXE", "C:\\WINDOWS\\README.TXT", "C:\\TOOL.EXE"})
@@ -161,7 +162,7 @@ TEST_F(ExecTest, ActiveBringsTheFirstMatchingWindowForward) {
                                       {10, 10, 300, 300}, true);
     // Z order, top first: report, readme, pad. Notepad* finds readme (iconic windows count).
     EXPECT_TRUE(SameEvents(
-        {"0 showwindow \"Notepad - README.TXT\" 1", "1 keydown 0x58", "1 keyup 0x58", "1 end"},
+        {"0 showwindow \"Notepad - README.TXT\" 1", "50 keydown 0x58", "50 keyup 0x58", "50 end"},
         PlayDirect("<ACTIVE Notepad* NOTEPAD.EXE>x")));
     EXPECT_FALSE(IsIconic(readme.frame));
     EXPECT_EQ(GetActiveWindow(), readme.frame);

@@ -1,14 +1,13 @@
 // The command language and runner on the simulated desktop: event sequences of the
 // edge cases, pacing, WAIT, MSG and YESNO, failures, bad input, and the decisions of our own.
-#include "command_harness.h"
+#include "tests/command_harness.h"
+#include "tests/desktop_test.h"
 
 #include "commands/exec.h"
 #include "commands/scroll.h"
 #include "platform/sim/sim_paths.h"
 
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 
 namespace tv {
 namespace {
@@ -18,10 +17,10 @@ using test::PlayDirect;
 using test::SameEvents;
 using test::Start;
 
-class RunnerTest : public ::testing::Test {
+class RunnerTest : public test::DesktopTest {
   protected:
     void SetUp() override {
-        sim::Reset();
+        DesktopTest::SetUp();
         pad = sim::StartNotepad("Notepad - (Untitled)");
     }
     sim::Notepad pad;
@@ -102,47 +101,48 @@ TEST_F(RunnerTest, LatchingAndReleaseOfModifiers) {
     ExpectCases(
         {
             {"<CTRL>c",
-             {"0 keydown 0x11", "1 keydown 0x43", "1 keyup 0x43", "1 keyup 0x11", "1 end"},
+             {"0 keydown 0x11", "50 keydown 0x43", "50 keyup 0x43", "50 keyup 0x11", "50 end"},
              ""},
             {"<ALT><TAB><TAB>",
-             {"0 keydown 0x12", "1 keydown 0x09", "1 keyup 0x09", "2 keydown 0x09", "2 keyup 0x09",
-              "2 keyup 0x12", "2 end"}},
+             {"0 keydown 0x12", "50 keydown 0x09", "50 keyup 0x09", "100 keydown 0x09",
+              "100 keyup 0x09", "100 keyup 0x12", "100 end"}},
             {"<ALT><F4>",
-             {"0 keydown 0x12", "1 keydown 0x73", "1 keyup 0x73", "1 keyup 0x12", "1 end"}},
+             {"0 keydown 0x12", "50 keydown 0x73", "50 keyup 0x73", "50 keyup 0x12", "50 end"}},
             {"<SHIFT><END>x",
-             {"0 keydown 0x10", "1 keydown 0x23", "1 keyup 0x23", "2 keydown 0x58", "2 keyup 0x58",
-              "2 keyup 0x10", "2 end"},
+             {"0 keydown 0x10", "50 keydown 0x23", "50 keyup 0x23", "100 keydown 0x58",
+              "100 keyup 0x58", "100 keyup 0x10", "100 end"},
              "X"},
             // A command whose last step latched a modifier releases it at once.
             {"<CTRL>", {"0 keydown 0x11", "0 keyup 0x11", "0 end"}},
             // Release order at the end: Alt, Ctrl, Shift.
             {"<SHIFT><CTRL><ALT>",
-             {"0 keydown 0x10", "1 keydown 0x11", "2 keydown 0x12", "2 keyup 0x12", "2 keyup 0x11",
-              "2 keyup 0x10", "2 end"}},
+             {"0 keydown 0x10", "50 keydown 0x11", "100 keydown 0x12", "100 keyup 0x12",
+              "100 keyup 0x11", "100 keyup 0x10", "100 end"}},
             // TAB, BS and ESC do not release; SPACE is a key and does not either.
             {"<SHIFT><TAB>a",
-             {"0 keydown 0x10", "1 keydown 0x09", "1 keyup 0x09", "2 keydown 0x41", "2 keyup 0x41",
-              "2 keyup 0x10", "2 end"},
+             {"0 keydown 0x10", "50 keydown 0x09", "50 keyup 0x09", "100 keydown 0x41",
+              "100 keyup 0x41", "100 keyup 0x10", "100 end"},
              "\tA"},
             {"<CTRL><BS><ESC>x",
-             {"0 keydown 0x11", "1 keydown 0x08", "1 keyup 0x08", "2 keydown 0x1b", "2 keyup 0x1b",
-              "3 keydown 0x58", "3 keyup 0x58", "3 keyup 0x11", "3 end"}},
+             {"0 keydown 0x11", "50 keydown 0x08", "50 keyup 0x08", "100 keydown 0x1b",
+              "100 keyup 0x1b", "150 keydown 0x58", "150 keyup 0x58", "150 keyup 0x11", "150 end"}},
             {"<SHIFT><SPACE>x",
-             {"0 keydown 0x10", "1 keydown 0x20", "1 keyup 0x20", "2 keydown 0x58", "2 keyup 0x58",
-              "2 keyup 0x10", "2 end"},
+             {"0 keydown 0x10", "50 keydown 0x20", "50 keyup 0x20", "100 keydown 0x58",
+              "100 keyup 0x58", "100 keyup 0x10", "100 end"},
              " X"},
             // Quoted text does not release either.
             {"<CTRL>\"q\"x",
-             {"0 keydown 0x11", "1 char 0x71", "2 keydown 0x58", "2 keyup 0x58", "2 keyup 0x11",
-              "2 end"},
+             {"0 keydown 0x11", "50 char 0x71", "100 keydown 0x58", "100 keyup 0x58",
+              "100 keyup 0x11", "100 end"},
              "q"},
             // <<: the character "<", which releases.
             {"<ALT><<",
-             {"0 keydown 0x12", "1 keydown 0xbc", "1 keyup 0xbc", "1 keyup 0x12", "1 end"}},
+             {"0 keydown 0x12", "50 keydown 0xbc", "50 keyup 0xbc", "50 keyup 0x12", "50 end"}},
             // Alt pressed and released with nothing between is a tap of Alt: the notepad's menu
             // bar takes the keys after it.
             {"<ALT><ALT>",
-             {"0 keydown 0x12", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"", "1 end"}},
+             {"0 keydown 0x12", "50 keyup 0x12", "50 menubar on \"Notepad - (Untitled)\"",
+              "50 end"}},
         },
         pad);
 }
@@ -151,15 +151,15 @@ TEST_F(RunnerTest, CharactersKeysAndKeywords) {
     ExpectCases(
         {
             {"a<<b",
-             {"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0xbc", "1 keyup 0xbc", "2 keydown 0x42",
-              "2 keyup 0x42", "2 end"},
+             {"0 keydown 0x41", "0 keyup 0x41", "50 keydown 0xbc", "50 keyup 0xbc",
+              "100 keydown 0x42", "100 keyup 0x42", "100 end"},
              "a,b"}, // the key of "<" without Shift
             // An upper-case letter is its key without Shift; a quoted one arrives as it is.
             {"A", {"0 keydown 0x41", "0 keyup 0x41", "0 end"}, "a"},
             {"\"A\"", {"0 char 0x41", "0 end"}, "A"},
-            {"\"\"x", {"1 keydown 0x58", "1 keyup 0x58", "1 end"}, "x"},
+            {"\"\"x", {"50 keydown 0x58", "50 keyup 0x58", "50 end"}, "x"},
             {"\"a b\"\"c\"",
-             {"0 char 0x61", "0 char 0x20", "0 char 0x62", "1 char 0x63", "1 end"},
+             {"0 char 0x61", "0 char 0x20", "0 char 0x62", "50 char 0x63", "50 end"},
              "a bc"},
             // Keyword case and arguments.
             {"<enter>", {"0 keydown 0x0d", "0 keyup 0x0d", "0 end"}, "\r\n"},
@@ -170,22 +170,26 @@ TEST_F(RunnerTest, CharactersKeysAndKeywords) {
             {"<ESC>", {"0 keydown 0x1b", "0 keyup 0x1b", "0 end"}},
             {"<SPACE>", {"0 keydown 0x20", "0 keyup 0x20", "0 end"}, " "},
             {"<PRINT><INSERT><DELETE><HOME>",
-             {"0 keydown 0x2c", "0 keyup 0x2c", "1 keydown 0x2d", "1 keyup 0x2d", "2 keydown 0x2e",
-              "2 keyup 0x2e", "3 keydown 0x24", "3 keyup 0x24", "3 end"}},
+             {"0 keydown 0x2c", "0 keyup 0x2c", "50 keydown 0x2d", "50 keyup 0x2d",
+              "100 keydown 0x2e", "100 keyup 0x2e", "150 keydown 0x24", "150 keyup 0x24",
+              "150 end"}},
             {"<UP><DOWN><LEFT><RIGHT><PAGEUP><PAGEDOWN>",
-             {"0 keydown 0x26", "0 keyup 0x26", "1 keydown 0x28", "1 keyup 0x28", "2 keydown 0x25",
-              "2 keyup 0x25", "3 keydown 0x27", "3 keyup 0x27", "4 keydown 0x21", "4 keyup 0x21",
-              "5 keydown 0x22", "5 keyup 0x22", "5 end"}},
+             {"0 keydown 0x26", "0 keyup 0x26", "50 keydown 0x28", "50 keyup 0x28",
+              "100 keydown 0x25", "100 keyup 0x25", "150 keydown 0x27", "150 keyup 0x27",
+              "200 keydown 0x21", "200 keyup 0x21", "250 keydown 0x22", "250 keyup 0x22",
+              "250 end"}},
             {"<F1><f12><F13><F20>",
-             {"0 keydown 0x70", "0 keyup 0x70", "1 keydown 0x7b", "1 keyup 0x7b", "2 keydown 0x7c",
-              "2 keyup 0x7c", "3 keydown 0x83", "3 keyup 0x83", "3 end"}},
+             {"0 keydown 0x70", "0 keyup 0x70", "50 keydown 0x7b", "50 keyup 0x7b",
+              "100 keydown 0x7c", "100 keyup 0x7c", "150 keydown 0x83", "150 keyup 0x83",
+              "150 end"}},
             // ">" outside a token is a character like any other.
             {">", {"0 keydown 0xbe", "0 keyup 0xbe", "0 end"}, "."},
             // A line feed is typed with the Enter key (Ctrl+Enter makes it; the Ctrl is not
             // pressed), a carriage return too.
             {"a\nb\r",
-             {"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0x0d", "1 keyup 0x0d", "2 keydown 0x42",
-              "2 keyup 0x42", "3 keydown 0x0d", "3 keyup 0x0d", "3 end"},
+             {"0 keydown 0x41", "0 keyup 0x41", "50 keydown 0x0d", "50 keyup 0x0d",
+              "100 keydown 0x42", "100 keyup 0x42", "150 keydown 0x0d", "150 keyup 0x0d",
+              "150 end"},
              "a\r\nb\r\n"},
             // An empty command ends at once without any event.
             {"", {"0 end"}},
@@ -198,32 +202,32 @@ TEST_F(RunnerTest, EveryFailureBeepsEndsAndReleases) {
     ExpectCases(
         {
             {"abc<FOO>def",
-             {"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0x42", "1 keyup 0x42", "2 keydown 0x43",
-              "2 keyup 0x43", "3 beep", "3 end"},
+             {"0 keydown 0x41", "0 keyup 0x41", "50 keydown 0x42", "50 keyup 0x42",
+              "100 keydown 0x43", "100 keyup 0x43", "150 beep", "150 end"},
              "abc"},
             {"<>x", {"0 beep", "0 end"}, ""},
             {"< ENTER>x", {"0 beep", "0 end"}, ""},
             {"<ENTER\t3>", {"0 beep", "0 end"}}, // only a blank separates the argument
             {"<ENTER", {"0 beep", "0 end"}},
-            {"x<", {"0 keydown 0x58", "0 keyup 0x58", "1 beep", "1 end"}, "x"},
+            {"x<", {"0 keydown 0x58", "0 keyup 0x58", "50 beep", "50 end"}, "x"},
             {"\"abc", {"0 beep", "0 end"}, ""},
             {"<CTRL><SHIFT><FOO>",
-             {"0 keydown 0x11", "1 keydown 0x10", "2 beep", "2 keyup 0x11", "2 keyup 0x10",
-              "2 end"}},
+             {"0 keydown 0x11", "50 keydown 0x10", "100 beep", "100 keyup 0x11", "100 keyup 0x10",
+              "100 end"}},
             // Alt latched and released by the failure with nothing between: a tap of Alt.
             {"<ALT>\"open",
-             {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"",
-              "1 end"}},
-            {"<SHIFT><WAIT>x", {"0 keydown 0x10", "1 beep", "1 keyup 0x10", "1 end"}},
+             {"0 keydown 0x12", "50 beep", "50 keyup 0x12",
+              "50 menubar on \"Notepad - (Untitled)\"", "50 end"}},
+            {"<SHIFT><WAIT>x", {"0 keydown 0x10", "50 beep", "50 keyup 0x10", "50 end"}},
             {"<CTRL><EXEC nosuch.exe>x",
-             {"0 keydown 0x11", "1 beep", "1 beep", "1 keyup 0x11", "1 end"}},
+             {"0 keydown 0x11", "50 beep", "50 beep", "50 keyup 0x11", "50 end"}},
             {"<ALT><ACTIVE Clock>x",
-             {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"",
-              "1 end"}},
-            {"<SHIFT><", {"0 keydown 0x10", "1 beep", "1 keyup 0x10", "1 end"}},
+             {"0 keydown 0x12", "50 beep", "50 keyup 0x12",
+              "50 menubar on \"Notepad - (Untitled)\"", "50 end"}},
+            {"<SHIFT><", {"0 keydown 0x10", "50 beep", "50 keyup 0x10", "50 end"}},
             {"<CTRL><YESNO>x",
-             {"0 keydown 0x11", "1 msgbox 0x04 TAVRIN: Do Command?", "1 beep", "1 keyup 0x11",
-              "1 end"}},
+             {"0 keydown 0x11", "50 msgbox 0x04 TAVRIN: Do Command?", "50 beep", "50 keyup 0x11",
+              "50 end"}},
         },
         pad);
     // The NUL went where the failing step began: the rest is never played.
@@ -235,8 +239,9 @@ TEST_F(RunnerTest, OneStepATickAndQuotedTextInOneStep) {
     Events typed = PlayDirect("abcdefghij");
     ASSERT_EQ(typed.size(), 21u);
     for (unsigned i = 0; i < 10; ++i)
-        EXPECT_EQ(typed[2 * i], std::to_string(i) + " keydown " + sim::Hex2('A' + i));
-    EXPECT_EQ(typed.back(), "9 end");
+        EXPECT_EQ(typed[2 * i],
+                  std::to_string(i * TICK_MILLISECONDS) + " keydown " + sim::Hex2('A' + i));
+    EXPECT_EQ(typed.back(), "450 end");
 
     std::string text(248, 'x');
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -257,16 +262,16 @@ TEST_F(RunnerTest, ASuspendedCommandReleasesWhatItLatches) {
         const char* command;
         Events expected; // the first 40 ticks
     } cases[] = {
-        {"<CTRL><WAIT -1>x", {"0 keydown 0x11", "1 keyup 0x11"}},
+        {"<CTRL><WAIT -1>x", {"0 keydown 0x11", "50 keyup 0x11"}},
         {"<SHIFT><CTRL><ALT><WAIT -5>x",
-         {"0 keydown 0x10", "1 keydown 0x11", "2 keydown 0x12", "3 keyup 0x12", "3 keyup 0x11",
-          "3 keyup 0x10"}},
-        {"<CTRL><WAIT 2000000000>x", {"0 keydown 0x11", "1 keyup 0x11"}}, // 2^31 ticks and more
+         {"0 keydown 0x10", "50 keydown 0x11", "100 keydown 0x12", "150 keyup 0x12",
+          "150 keyup 0x11", "150 keyup 0x10"}},
+        {"<CTRL><WAIT 2000000000>x", {"0 keydown 0x11", "50 keyup 0x11"}}, // 2^31 ticks and more
         {"<ALT><TAB><WAIT 5><TAB>",
-         {"0 keydown 0x12", "1 keydown 0x09", "1 keyup 0x09", "13 keydown 0x09", "13 keyup 0x09",
-          "13 keyup 0x12", "13 end"}},
+         {"0 keydown 0x12", "50 keydown 0x09", "50 keyup 0x09", "650 keydown 0x09",
+          "650 keyup 0x09", "650 keyup 0x12", "650 end"}},
         {"<CTRL><WAIT 0>c",
-         {"0 keydown 0x11", "2 keydown 0x43", "2 keyup 0x43", "2 keyup 0x11", "2 end"}},
+         {"0 keydown 0x11", "100 keydown 0x43", "100 keyup 0x43", "100 keyup 0x11", "100 end"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -280,11 +285,11 @@ TEST_F(RunnerTest, ASuspendedCommandReleasesWhatItLatches) {
 TEST_F(RunnerTest, WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld) {
     ExpectCases(
         {
-            {"<WAIT 10>x", {"21 keydown 0x58", "21 keyup 0x58", "21 end"}},
-            {"<wait 1>x", {"3 keydown 0x58", "3 keyup 0x58", "3 end"}},
-            {"<WAIT abc>x", {"1 keydown 0x58", "1 keyup 0x58", "1 end"}},
-            {"<WAIT  +3>x", {"7 keydown 0x58", "7 keyup 0x58", "7 end"}},
-            {"<WAIT 2x>x", {"5 keydown 0x58", "5 keyup 0x58", "5 end"}},
+            {"<WAIT 10>x", {"1050 keydown 0x58", "1050 keyup 0x58", "1050 end"}},
+            {"<wait 1>x", {"150 keydown 0x58", "150 keyup 0x58", "150 end"}},
+            {"<WAIT abc>x", {"50 keydown 0x58", "50 keyup 0x58", "50 end"}},
+            {"<WAIT  +3>x", {"350 keydown 0x58", "350 keyup 0x58", "350 end"}},
+            {"<WAIT 2x>x", {"250 keydown 0x58", "250 keyup 0x58", "250 end"}},
             {"<WAIT>x", {"0 beep", "0 end"}},
             {"<WAIT 5>", {"0 end"}}, // the command ends with its last step
         },
@@ -348,7 +353,7 @@ TEST_F(RunnerTest, MsgShowsItsTextOrTheDefaultAndGoesOn) {
     ExpectCases(
         {
             {"<MSG>x",
-             {"0 msgbox 0x00 TAVRIN: Now Start.", "1 keydown 0x58", "1 keyup 0x58", "1 end"}},
+             {"0 msgbox 0x00 TAVRIN: Now Start.", "50 keydown 0x58", "50 keyup 0x58", "50 end"}},
             {"<MSG >", {"0 msgbox 0x00 TAVRIN: ", "0 end"}},
             {"<MSG Copy done>", {"0 msgbox 0x00 TAVRIN: Copy done", "0 end"}},
             {"<msg   two  blanks >", {"0 msgbox 0x00 TAVRIN: two  blanks ", "0 end"}},
@@ -373,12 +378,12 @@ TEST_F(RunnerTest, YesNoAnsweredBothWays) {
     ExpectCases(
         {
             {"<YESNO>x",
-             {"0 msgbox 0x04 TAVRIN: Do Command?", "1 keydown 0x58", "1 keyup 0x58", "1 end"},
+             {"0 msgbox 0x04 TAVRIN: Do Command?", "50 keydown 0x58", "50 keyup 0x58", "50 end"},
              "x"},
             {"<YESNO Really?>x", {"0 msgbox 0x04 TAVRIN: Really?", "0 beep", "0 end"}, ""},
             {"a<YESNO>b",
-             {"0 keydown 0x41", "0 keyup 0x41", "1 msgbox 0x04 TAVRIN: Do Command?", "1 beep",
-              "1 end"},
+             {"0 keydown 0x41", "0 keyup 0x41", "50 msgbox 0x04 TAVRIN: Do Command?", "50 beep",
+              "50 end"},
              "a"},
         },
         pad);
@@ -428,13 +433,13 @@ TEST_F(RunnerTest, EndsAtTheCursorAndReplacesARunningCommand) {
     {
         test::Recorder recorder;
         test::Start("<SHIFT><WAIT 100>abc");
-        RunnerTickTail();
-        recorder.tick = 5;
+        for (int tick = 1; tick <= 5; ++tick)
+            test::PlayTick();
         test::Start("x");
-        events = recorder.lines;
+        events = recorder.Timed();
     }
-    EXPECT_TRUE(
-        SameEvents({"0 keydown 0x10", "5 keyup 0x10", "5 keydown 0x58", "5 keyup 0x58"}, events));
+    EXPECT_TRUE(SameEvents(
+        {"0 keydown 0x10", "250 keyup 0x10", "250 keydown 0x58", "250 keyup 0x58"}, events));
     EXPECT_EQ(sim::EditText(pad.edit), "x");
     EXPECT_EQ(WaitTicks, 0u);
     EXPECT_FALSE(test::AnyModifierDown());
@@ -448,13 +453,14 @@ TEST_F(RunnerTest, EndsAtTheCursorAndReplacesARunningCommand) {
 TEST_F(RunnerTest, AbortReleasesWhatTheCommandHolds) {
     test::Recorder recorder;
     test::Start("<ALT><CTRL><WAIT 10>x");
-    RunnerTickTail();
-    RunnerTickTail();
+    test::PlayTick();
+    test::PlayTick();
     AbortCommand();
     EXPECT_FALSE(CommandRunning());
     EXPECT_EQ(WaitTicks, 0u);
-    EXPECT_TRUE(SameEvents({"0 keydown 0x12", "0 keydown 0x11", "0 keyup 0x12", "0 keyup 0x11"},
-                           recorder.lines));
+    EXPECT_TRUE(
+        SameEvents({"0 keydown 0x12", "50 keydown 0x11", "100 keyup 0x12", "100 keyup 0x11"},
+                   recorder.Timed()));
     EXPECT_FALSE(test::AnyModifierDown());
 }
 
@@ -465,8 +471,9 @@ TEST_F(RunnerTest, WithoutKeybdEventKeysFailAndTheRestStillWorks) {
         {
             {"ab", {"0 beep", "0 end"}, ""},
             {"<ALT>x", {"0 beep", "0 end"}},
-            {"\"q\"a", {"0 char 0x71", "1 beep", "1 end"}, "q"},
-            {"<WAIT 1><EXEC NOTEPAD.EXE>", {"3 shellexecute NOTEPAD.EXE||C:\\WINDOWS|1", "3 end"}},
+            {"\"q\"a", {"0 char 0x71", "50 beep", "50 end"}, "q"},
+            {"<WAIT 1><EXEC NOTEPAD.EXE>",
+             {"150 shellexecute NOTEPAD.EXE||C:\\WINDOWS|1", "150 end"}},
         },
         pad);
     EXPECT_EQ(KeyEventEntry, nullptr);
@@ -515,14 +522,14 @@ TEST_F(RunnerTest, BadInputEndsCleanly) {
     ExpectCases(
         {
             {" \t ",
-             {"0 keydown 0x20", "0 keyup 0x20", "1 keydown 0x09", "1 keyup 0x09", "2 keydown 0x20",
-              "2 keyup 0x20", "2 end"},
+             {"0 keydown 0x20", "0 keyup 0x20", "50 keydown 0x09", "50 keyup 0x09",
+              "100 keydown 0x20", "100 keyup 0x20", "100 end"},
              " \t "},
             // A byte that no key produces is not typed; it still releases the modifiers.
             {"<CTRL>\xe9x",
-             {"0 keydown 0x11", "1 keyup 0x11", "2 keydown 0x58", "2 keyup 0x58", "2 end"},
+             {"0 keydown 0x11", "50 keyup 0x11", "100 keydown 0x58", "100 keyup 0x58", "100 end"},
              "x"},
-            {"\xff\x80", {"1 end"}, ""},
+            {"\xff\x80", {"50 end"}, ""},
             {"\"\xe9\xff\"", {"0 char 0xe9", "0 char 0xff", "0 end"}, "\xe9\xff"},
             {"<\xe9>", {"0 beep", "0 end"}},
             {"<MSG \x83>", {"0 msgbox 0x00 TAVRIN: \x83", "0 end"}}, // a single-byte page
@@ -540,7 +547,7 @@ TEST_F(RunnerTest, BadInputEndsCleanly) {
                            PlayDirect("<MSG " + message + ">")));
     // 300 bytes of text are cut to the buffer's 255 and typed one a tick.
     Events cut = PlayDirect(std::string(300, 'k'));
-    EXPECT_EQ(cut.back(), "254 end");
+    EXPECT_EQ(cut.back(), "12700 end");
     EXPECT_FALSE(test::AnyModifierDown());
 }
 
@@ -553,7 +560,7 @@ TEST_F(RunnerTest, ShiftJisTextInQuotesAndDoubleBytesOutside) {
              {"0 char 0x83", "0 char 0x41", "0 char 0x83", "0 char 0x43", "0 end"},
              "\x83\x41\x83\x43"},
             // Outside quotes a double-byte character is two characters: 0x83 has no key.
-            {"\x83\x41", {"1 keydown 0x41", "1 keyup 0x41", "1 end"}},
+            {"\x83\x41", {"50 keydown 0x41", "50 keyup 0x41", "50 end"}},
             // A lead byte takes the byte after it: the ">" or the quote is not seen.
             {"<MSG \x83>", {"0 beep", "0 end"}},
             {"\"\x83\"", {"0 beep", "0 end"}},
@@ -565,51 +572,39 @@ TEST_F(RunnerTest, ShiftJisTextInQuotesAndDoubleBytesOutside) {
 
 // --- The whole program: the tick timer, WM_RUNSTEP, boxes with ticks running, shut-down ----------
 
-class RunnerProgramTest : public ::testing::Test {
+class RunnerProgramTest : public test::DesktopTest {
   protected:
     void SetUp() override {
-        sim::Reset();
-        dir = std::filesystem::temp_directory_path() /
-              ("tavrin-runner-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        SimSetWindowsDirectory(dir.string());
+        DesktopTest::SetUp();
         ASSERT_TRUE(sim::RunProgram("/E").scriptEnded);
         pad = sim::StartNotepad("Notepad - (Untitled)");
-        recorder = std::make_unique<test::Recorder>();
-        recorder->UseClockFrom(sim::State().now);
-    }
-    void TearDown() override {
-        recorder.reset();
-        std::filesystem::remove_all(dir);
+        recorder.Restart();
     }
     void StartInProgram(const std::string& command) {
         sim::Do("start " + command, [command] { test::Start(command); });
     }
-    std::filesystem::path dir;
     sim::Notepad pad;
-    std::unique_ptr<test::Recorder> recorder;
+    test::Recorder recorder;
 };
 
 TEST_F(RunnerProgramTest, TheTickTimerPacesStepsAndWmRunStepTakesOne) {
     StartInProgram("abc<WAIT 2>d");
     sim::WaitMs(400);
     ASSERT_TRUE(sim::Resume().scriptEnded);
-    EXPECT_TRUE(SameEvents({"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0x42", "1 keyup 0x42",
-                            "2 keydown 0x43", "2 keyup 0x43", "8 keydown 0x44", "8 keyup 0x44"},
-                           recorder->lines));
+    EXPECT_TRUE(
+        SameEvents({"0 keydown 0x41", "0 keyup 0x41", "50 keydown 0x42", "50 keyup 0x42",
+                    "100 keydown 0x43", "100 keyup 0x43", "400 keydown 0x44", "400 keyup 0x44"},
+                   recorder.Timed()));
 
-    recorder->lines.clear();
-    recorder->UseClockFrom(sim::State().now);
+    recorder.Restart();
     StartInProgram("xyz");
     sim::Do("post WM_RUNSTEP", [] { PostMessage(ResidentWindow, WM_RUNSTEP, 0, 0); });
     sim::WaitMs(100);
     ASSERT_TRUE(sim::Resume().scriptEnded);
     // x at once, y by WM_RUNSTEP before the next tick, z on that tick.
     EXPECT_TRUE(SameEvents({"0 keydown 0x58", "0 keyup 0x58", "0 keydown 0x59", "0 keyup 0x59",
-                            "1 keydown 0x5a", "1 keyup 0x5a"},
-                           recorder->lines));
+                            "50 keydown 0x5a", "50 keyup 0x5a"},
+                           recorder.Timed()));
 }
 
 TEST_F(RunnerProgramTest, TicksInsideTheBoxTakeNoStep) {
@@ -618,8 +613,8 @@ TEST_F(RunnerProgramTest, TicksInsideTheBoxTakeNoStep) {
     sim::AnswerMessageBox(IDOK);
     sim::WaitMs(100);
     ASSERT_TRUE(sim::Resume().scriptEnded);
-    EXPECT_TRUE(SameEvents({"0 msgbox 0x00 TAVRIN: hi", "11 keydown 0x58", "11 keyup 0x58"},
-                           recorder->lines));
+    EXPECT_TRUE(SameEvents({"0 msgbox 0x00 TAVRIN: hi", "550 keydown 0x58", "550 keyup 0x58"},
+                           recorder.Timed()));
 }
 
 // Decided: a command started while a MSG/YESNO box of another is
@@ -636,24 +631,24 @@ TEST_F(RunnerProgramTest, ACommandStartedWhileABoxIsOpenRunsWhenTheBoxCloses) {
         {"<MSG first>abc",
          0,
          IDOK,
-         {"0 msgbox 0x00 TAVRIN: first", "7 keydown 0x58", "7 keyup 0x58", "8 keydown 0x59",
-          "8 keyup 0x59"}},
+         {"0 msgbox 0x00 TAVRIN: first", "350 keydown 0x58", "350 keyup 0x58", "400 keydown 0x59",
+          "400 keyup 0x59"}},
         {"<YESNO>abc",
          0,
          IDNO,
-         {"0 msgbox 0x04 TAVRIN: Do Command?", "7 keydown 0x58", "7 keyup 0x58", "8 keydown 0x59",
-          "8 keyup 0x59"}},
+         {"0 msgbox 0x04 TAVRIN: Do Command?", "350 keydown 0x58", "350 keyup 0x58",
+          "400 keydown 0x59", "400 keyup 0x59"}},
         // The modifiers the first command holds are released when the second starts.
         {"<CTRL><SHIFT><MSG m>c",
          2,
          IDOK,
-         {"0 keydown 0x11", "1 keydown 0x10", "2 msgbox 0x00 TAVRIN: m", "2 keyup 0x11",
-          "2 keyup 0x10", "9 keydown 0x58", "9 keyup 0x58", "10 keydown 0x59", "10 keyup 0x59"}},
+         {"0 keydown 0x11", "50 keydown 0x10", "100 msgbox 0x00 TAVRIN: m", "100 keyup 0x11",
+          "100 keyup 0x10", "450 keydown 0x58", "450 keyup 0x58", "500 keydown 0x59",
+          "500 keyup 0x59"}},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.first);
-        recorder->lines.clear();
-        recorder->UseClockFrom(sim::State().now);
+        recorder.Restart();
         SendMessage(pad.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
         StartInProgram(s.first);
         sim::WaitMs(TICK_MILLISECONDS * s.ticksBeforeBox);
@@ -665,7 +660,7 @@ TEST_F(RunnerProgramTest, ACommandStartedWhileABoxIsOpenRunsWhenTheBoxCloses) {
         sim::AnswerMessageBox(s.answer);
         sim::WaitMs(200);
         ASSERT_TRUE(sim::Resume().scriptEnded);
-        EXPECT_TRUE(SameEvents(s.expected, recorder->lines));
+        EXPECT_TRUE(SameEvents(s.expected, recorder.Timed()));
         EXPECT_EQ(sim::EditText(pad.edit), "xy");
         EXPECT_FALSE(CommandRunning());
         EXPECT_FALSE(test::AnyModifierDown());
@@ -695,8 +690,8 @@ TEST_F(RunnerProgramTest, ShuttingDownWhileABoxIsOpenAbandonsTheStep) {
     sim::AnswerMessageBox(IDOK);
     sim::RunResult result = sim::Resume();
     ASSERT_TRUE(result.returned) << result.failure;
-    EXPECT_TRUE(SameEvents({"0 keydown 0x10", "1 msgbox 0x00 TAVRIN: bye", "2 keyup 0x10"},
-                           recorder->lines));
+    EXPECT_TRUE(SameEvents({"0 keydown 0x10", "50 msgbox 0x00 TAVRIN: bye", "100 keyup 0x10"},
+                           recorder.Timed()));
     EXPECT_FALSE(test::AnyModifierDown());
 }
 

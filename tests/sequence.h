@@ -1,0 +1,228 @@
+// Sequences of events for the scenario tests: one recorder on the simulated desktop's log, timed
+// by the virtual clock in milliseconds since the recording started; expected tables with rows that
+// may be absent or that match any arguments; one row-by-row comparison that names the first wrong
+// row, as Wine's message-sequence tests do.
+#pragma once
+
+#include "platform/sim/sim.h"
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tv::test {
+
+// The name of a logged event: its first word ("keydown 0x41" -> "keydown", "dialog 2 open" ->
+// "dialog").
+inline std::string EventName(const std::string& event) {
+    return event.substr(0, event.find(' '));
+}
+
+// Which events a comparison sees. Its name is printed with every mismatch, so that a test that
+// looks at fewer events than the user sees says so.
+struct Filter {
+    std::string name;
+    std::function<bool(const std::string&)> keeps;
+};
+
+// What the user sees or hears of the program: keys and characters it sends, beeps, message boxes,
+// pop-up menus, programs started, windows shown, menu bars taking the keys, dialogs, help and
+// Windows ending. The user's own actions and the program's housekeeping (timers, hooks, classes)
+// are left out.
+inline bool IsUserVisible(const std::string& event) {
+    static const std::set<std::string> names = {
+        "keydown",        "keyup",           "char",        "beep",       "msgbox",
+        "trackpopupmenu", "shellexecute",    "exitwindows", "showwindow", "menubar",
+        "dialog",         "getopenfilename", "winhelp"};
+    return names.count(EventName(event)) > 0;
+}
+
+inline const Filter USER_VISIBLE{"every user-visible event", IsUserVisible};
+inline const Filter WHOLE_LOG{"the whole log", [](const std::string&) { return true; }};
+
+// Only the events of these names.
+inline Filter Only(std::initializer_list<const char*> names) {
+    std::set<std::string> kept(names.begin(), names.end());
+    std::string title = "only";
+    for (const char* n : names)
+        title += std::string(" ") + n;
+    return {title, [kept](const std::string& e) { return kept.count(EventName(e)) > 0; }};
+}
+// The user-visible events but those of these names.
+inline Filter VisibleWithout(std::initializer_list<const char*> names) {
+    std::set<std::string> dropped(names.begin(), names.end());
+    std::string title = "user-visible without";
+    for (const char* n : names)
+        title += std::string(" ") + n;
+    return {title, [dropped](const std::string& e) {
+                return IsUserVisible(e) && dropped.count(EventName(e)) == 0;
+            }};
+}
+
+// One row of an expected sequence. A plain row must equal the actual line; an any-arguments row
+// matches a line that starts with its text followed by a space (or nothing); an optional row may
+// be absent.
+struct Row {
+    Row(const char* line) : text(line) {}
+    Row(std::string line) : text(std::move(line)) {}
+    Row(std::string line, bool anyArguments, bool mayBeAbsent)
+        : text(std::move(line)), anyArgs(anyArguments), optional(mayBeAbsent) {}
+
+    bool Matches(const std::string& actual) const {
+        if (!anyArgs) return actual == text;
+        return actual.compare(0, text.size(), text) == 0 &&
+               (actual.size() == text.size() || actual[text.size()] == ' ');
+    }
+    std::string Shown() const {
+        return text + (anyArgs ? " ..." : "") + (optional ? " (optional)" : "");
+    }
+
+    std::string text;
+    bool anyArgs = false;
+    bool optional = false;
+};
+
+inline Row AnyArgs(std::string line) {
+    return Row(std::move(line), true, false);
+}
+inline Row Optional(Row row) {
+    row.optional = true;
+    return row;
+}
+
+using Lines = std::vector<std::string>;
+
+// An expected sequence: rows in order, or plain lines that must all be there as they are.
+struct Sequence : std::vector<Row> {
+    Sequence() = default;
+    Sequence(std::initializer_list<Row> rows) : std::vector<Row>(rows) {}
+    Sequence(const Lines& lines) : std::vector<Row>(lines.begin(), lines.end()) {}
+};
+
+inline Sequence operator+(Sequence a, const Sequence& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Expected against actual, row by row (expected | actual); the first wrong row is marked with
+// ">>" and named at the top, later differences with "*". Optional rows that are absent show as
+// "(absent)".
+inline ::testing::AssertionResult SameSequence(const Sequence& expected, const Lines& actual,
+                                               const std::string& seen = USER_VISIBLE.name) {
+    struct Shown {
+        std::string expected, actual;
+        bool wrong;
+    };
+    std::vector<Shown> rows;
+    std::size_t i = 0, j = 0;
+    while (i < expected.size() || j < actual.size()) {
+        if (i < expected.size() && j < actual.size() && expected[i].Matches(actual[j])) {
+            rows.push_back({expected[i++].Shown(), actual[j++], false});
+        } else if (i < expected.size() && expected[i].optional) {
+            rows.push_back({expected[i++].Shown(), "(absent)", false});
+        } else {
+            rows.push_back({i < expected.size() ? expected[i++].Shown() : "(nothing)",
+                            j < actual.size() ? actual[j++] : "(nothing)", true});
+        }
+    }
+    auto first = std::find_if(rows.begin(), rows.end(), [](const Shown& r) { return r.wrong; });
+    if (first == rows.end()) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << "sequences differ at row " << (first - rows.begin()) << ": expected \""
+            << first->expected << "\", got \"" << first->actual << "\"\n"
+            << "(seen: " << seen << "; expected | actual)\n";
+    for (auto r = rows.begin(); r != rows.end(); ++r)
+        failure << (r == first ? "  >> "
+                    : r->wrong ? "   * "
+                               : "     ")
+                << (r - rows.begin()) << ": " << r->expected << " | " << r->actual << "\n";
+    return failure;
+}
+
+// One logged event and the milliseconds since the recording started.
+struct Event {
+    DWORD ms;
+    std::string text;
+};
+
+// Records the desktop's log from construction (or Restart) to destruction, each event with the
+// virtual clock's milliseconds since the start.
+class Recorder {
+  public:
+    Recorder() { Restart(); }
+    ~Recorder() { sim::State().eventSink = nullptr; }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Forgets what was recorded; the time base starts again at the clock's present time.
+    void Restart() {
+        events.clear();
+        notes.clear();
+        start = sim::State().now;
+        sim::State().eventSink = [this](const std::string& e) {
+            events.push_back({sim::State().now - start, e});
+        };
+    }
+    // Adds a marker row of the test's own ("end", say) at the present time.
+    void Note(const std::string& marker) {
+        notes.insert(events.size());
+        events.push_back({sim::State().now - start, marker});
+    }
+
+    // The events the filter keeps, as "event" or, timed, as "MS event".
+    Lines Untimed(const Filter& filter = USER_VISIBLE) const { return Format(filter, false); }
+    Lines Timed(const Filter& filter = USER_VISIBLE) const { return Format(filter, true); }
+
+    ::testing::AssertionResult Matches(const Sequence& expected,
+                                       const Filter& filter = USER_VISIBLE) const {
+        return SameSequence(expected, Untimed(filter), filter.name);
+    }
+    ::testing::AssertionResult MatchesTimed(const Sequence& expected,
+                                            const Filter& filter = USER_VISIBLE) const {
+        return SameSequence(expected, Timed(filter), filter.name);
+    }
+    std::size_t Count(const std::string& name) const {
+        return static_cast<std::size_t>(
+            std::count_if(events.begin(), events.end(),
+                          [&](const Event& e) { return EventName(e.text) == name; }));
+    }
+
+    std::vector<Event> events;
+    DWORD start = 0;
+
+  private:
+    std::set<std::size_t> notes; // indices of the test's own markers, which every filter keeps
+
+    Lines Format(const Filter& filter, bool timed) const {
+        Lines out;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const Event& e = events[i];
+            if (notes.count(i) || filter.keeps(e.text))
+                out.push_back(timed ? std::to_string(e.ms) + " " + e.text : e.text);
+        }
+        return out;
+    }
+};
+
+// --- Flows that recur ---------------------------------------------------------------------------
+
+// A key pressed and released by the program.
+inline Sequence Tap(unsigned vk) {
+    return {"keydown " + sim::Hex2(vk), "keyup " + sim::Hex2(vk)};
+}
+// A key pressed with a modifier held around it.
+inline Sequence TapWith(unsigned modifier, unsigned vk) {
+    return Sequence{"keydown " + sim::Hex2(modifier)} + Tap(vk) +
+           Sequence{"keyup " + sim::Hex2(modifier)};
+}
+// A pop-up menu shown, wherever it is.
+inline const Sequence POPUP_SHOWN{AnyArgs("trackpopupmenu")};
+
+} // namespace tv::test
