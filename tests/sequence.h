@@ -66,6 +66,17 @@ inline Filter VisibleWithout(std::initializer_list<const char*> names) {
             }};
 }
 
+// The user-visible events and those of these names too.
+inline Filter VisibleAnd(std::initializer_list<const char*> names) {
+    std::set<std::string> added(names.begin(), names.end());
+    std::string title = "user-visible and";
+    for (const char* n : names)
+        title += std::string(" ") + n;
+    return {title, [added](const std::string& e) {
+                return IsUserVisible(e) || added.count(EventName(e)) > 0;
+            }};
+}
+
 // One row of an expected sequence. A plain row must equal the actual line; an any-arguments row
 // matches a line that starts with its text followed by a space (or nothing); an optional row may
 // be absent.
@@ -221,6 +232,13 @@ inline Sequence Tap(unsigned vk) {
 inline Sequence TapWith(unsigned modifier, unsigned vk) {
     return Sequence{"keydown " + sim::Hex2(modifier)} + Tap(vk) +
            Sequence{"keyup " + sim::Hex2(modifier)};
+}
+// The rows as timed rows, all at the same time: At(50, Tap(0x41)) is "50 keydown 0x41", "50 keyup
+// 0x41".
+inline Sequence At(DWORD ms, Sequence rows) {
+    for (Row& row : rows)
+        row.text = std::to_string(ms) + " " + row.text;
+    return rows;
 }
 // A pop-up menu shown, wherever it is.
 inline const Sequence POPUP_SHOWN{AnyArgs("trackpopupmenu")};
