@@ -33,14 +33,14 @@ struct Filter {
 };
 
 // What the user sees or hears of the program: keys and characters it sends, beeps, message boxes,
-// pop-up menus, programs started, windows shown, menu bars taking the keys, dialogs, help and
-// Windows ending. The user's own actions and the program's housekeeping (timers, hooks, classes)
-// are left out.
+// pop-up menus, programs started, windows shown, windows' contents scrolled, menu bars taking the
+// keys, dialogs, help and Windows ending. The user's own actions and the program's housekeeping
+// (timers, hooks, classes) are left out.
 inline bool IsUserVisible(const std::string& event) {
     static const std::set<std::string> names = {
         "keydown",        "keyup",           "char",        "beep",       "msgbox",
         "trackpopupmenu", "shellexecute",    "exitwindows", "showwindow", "menubar",
-        "dialog",         "getopenfilename", "winhelp"};
+        "dialog",         "getopenfilename", "winhelp",     "vscroll",    "hscroll"};
     return names.count(EventName(event)) > 0;
 }
 
@@ -149,11 +149,17 @@ inline ::testing::AssertionResult SameSequence(const Sequence& expected, const L
     failure << "sequences differ at row " << (first - rows.begin()) << ": expected \""
             << first->expected << "\", got \"" << first->actual << "\"\n"
             << "(seen: " << seen << "; expected | actual)\n";
-    for (auto r = rows.begin(); r != rows.end(); ++r)
-        failure << (r == first ? "  >> "
-                    : r->wrong ? "   * "
-                               : "     ")
-                << (r - rows.begin()) << ": " << r->expected << " | " << r->actual << "\n";
+    std::size_t width = 0;
+    for (const Shown& r : rows)
+        width = std::max(width, std::min<std::size_t>(r.expected.size(), 48));
+    for (auto r = rows.begin(); r != rows.end(); ++r) {
+        const char* marker = r == first ? "  >> " : r->wrong ? "   * " : "     ";
+        std::string number = std::to_string(r - rows.begin());
+        number.insert(0, number.size() < 3 ? 3 - number.size() : 0, ' ');
+        std::string shown = r->expected;
+        if (shown.size() < width) shown.append(width - shown.size(), ' ');
+        failure << marker << number << "  " << shown << " | " << r->actual << "\n";
+    }
     return failure;
 }
 
