@@ -22,8 +22,7 @@ class DesktopTest : public ::testing::Test {
   protected:
     void SetUp() override {
         sim::Reset();
-        dir = std::filesystem::temp_directory_path() /
-              ("tavrin-" + std::to_string(::getpid()) + "-" + CurrentTestName());
+        dir = TemporaryBase() / ("tavrin-" + std::to_string(::getpid()) + "-" + CurrentTestName());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(windows());
         SimSetWindowsDirectory(windows().string());
@@ -34,6 +33,10 @@ class DesktopTest : public ::testing::Test {
         std::filesystem::remove_all(dir);
     }
 
+    // Where the test's directory is made; a fixture may choose another file system.
+    virtual std::filesystem::path TemporaryBase() const {
+        return std::filesystem::temp_directory_path();
+    }
     std::filesystem::path windows() const { return dir / "windows"; }
 
     // A file of the Windows directory, written or read whole, bytes as they are.
