@@ -2,7 +2,7 @@
 # Builds TAVRIN and runs every test: the format check of the C++ sources, the unit and scenario
 # tests on the simulated desktop (ctest, the fuzz targets' seed corpora included), the same tests
 # built with AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target
-# (libFuzzer, TAVRIN_FUZZ_SECONDS each, default 5; 0 skips it), then, when the Windows build is
+# (libFuzzer, TAVRIN_FUZZ_SECONDS each, default 30; 0 skips it), then, when the Windows build is
 # available, the end-to-end tests of TAVRIN.EXE under Wine. Warnings are errors in every build.
 #   ./test.sh            everything
 #   ./test.sh --native   everything but the end-to-end tests
@@ -16,7 +16,7 @@ need g++ || missing+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 need clang-format || missing+=(clang-format)
-fuzz_seconds=${TAVRIN_FUZZ_SECONDS:-5}
+fuzz_seconds=${TAVRIN_FUZZ_SECONDS:-30}
 if [ "$fuzz_seconds" != 0 ]; then
     need clang++ || missing+=(clang)
     # libFuzzer's runtime is only a recommendation of clang's packages.

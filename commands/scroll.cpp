@@ -10,6 +10,7 @@
 #include "commands/runner.h"
 #include "context/program.h"
 #include "store/config.h"
+#include "platform/text.h"
 
 namespace tv {
 
@@ -31,16 +32,8 @@ constexpr std::int16_t DEFAULT_SPEED = 5;
 // digits up to the first non-digit (none: 0). Beyond the 16-bit range the number is held at its
 // limit, so "99999" stays positive.
 int SpeedNumber(const char* text) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    int magnitude = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        if (magnitude <= 32767) magnitude = magnitude * 10 + (*p - '0');
-    if (magnitude > 32767) magnitude = 32767;
-    return negative ? -magnitude : magnitude;
+    return static_cast<int>(
+        ScanSignedNumber(text, {-32767, 32767, Overflow::Saturate, Blanks::WhiteSpace}));
 }
 
 int EnterScrollMode(std::int16_t mode, const char* argument) {

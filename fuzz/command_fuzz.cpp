@@ -33,7 +33,7 @@ void SetUpDesktop(unsigned flags) {
     tv::sim::StartNotepad("Notepad - README.TXT");
     // Message boxes answer at once (Yes or No by the flags), so nothing waits for a script.
     tv::sim::State().messageBoxAutoAnswer = flags & 2 ? tv::IDYES : tv::IDNO;
-    tv::sim::KeybdEventExported = (flags & 4) == 0 || (flags & 8) == 0;
+    tv::sim::State().keyboard.keybdEventExported = (flags & 4) == 0 || (flags & 8) == 0;
 }
 
 bool AnythingHeld() {

@@ -4,6 +4,7 @@
 // no double-byte character can change where the last star is); FindValue in pattern mode gives
 // the first fitting key; IsNameFree refuses a name exactly when an existing key fits it as a title,
 // or it fits an existing key as a pattern without regard to case, and leaves the list as it was.
+#include "fuzz/title_model.h"
 #include "platform/sim/sim.h"
 #include "platform/text.h"
 #include "store/pair_list.h"
@@ -20,23 +21,6 @@ namespace {
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "pattern_fuzz: %s\n", what.c_str());
     std::abort();
-}
-
-// The rules as written: the last "*" (a final one is cut off), then a leading "*": contains
-// (with a final star) or ends with; otherwise starts with; no star at all: equal.
-bool Model(const std::string& title, std::string pattern) {
-    pattern = pattern.substr(0, 255);
-    const std::size_t last = pattern.rfind('*');
-    if (last == std::string::npos) return title == pattern;
-    const bool trailing = last + 1 == pattern.size();
-    if (trailing) pattern.pop_back();
-    if (!pattern.empty() && pattern[0] == '*') {
-        const std::string inner = pattern.substr(1);
-        if (trailing && title.find(inner) != std::string::npos) return true;
-        return title.size() >= inner.size() &&
-               title.compare(title.size() - inner.size(), inner.size(), inner) == 0;
-    }
-    return title.compare(0, pattern.size(), pattern) == 0;
 }
 
 bool HasHighBytes(const std::string& text) {
@@ -70,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int match = tv::MatchTitle(title.c_str(), pattern.c_str());
     if (match != 0 && match != 1) Fail("MatchTitle gave neither 0 nor 1");
     // In code page 1252 every byte is a character; in 932 a star can be a trail byte's neighbour.
-    if ((!(flags & 1) || !HasHighBytes(pattern)) && (match == 1) != Model(title, pattern))
+    if ((!(flags & 1) || !HasHighBytes(pattern)) &&
+        (match == 1) != fuzz_model::TitleModel(title, pattern, false))
         Fail("MatchTitle(\"" + title + "\", \"" + pattern + "\") breaks its rules");
 
     tv::PairList* list = tv::CreatePairList();

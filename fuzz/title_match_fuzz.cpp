@@ -4,6 +4,7 @@
 // and by the pop-up (FindValue and FindKeyOfValue on the application table); between look-ups a
 // pattern is now and then appended or removed, as the dialogs do. Invariants: both find the same
 // entry, every time; MatchTitle follows a model of the rules written character by character.
+#include "fuzz/title_model.h"
 #include "hooks/hooks.h"
 #include "platform/text.h"
 #include "store/pair_list.h"
@@ -19,41 +20,6 @@ namespace {
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "title_match_fuzz: %s\n", what.c_str());
     std::abort();
-}
-
-bool IsLead(unsigned char c, bool doubleByte) {
-    return doubleByte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC));
-}
-
-// The rules, on the pattern's characters: the last "*" character (never a trail byte), a final
-// one cut off, then a leading "*": contains (with a final star) or ends with; otherwise starts
-// with; no star at all: equal. The pattern counts to 255 bytes of whole characters.
-bool Model(const std::string& title, const std::string& fullPattern, bool doubleByte) {
-    std::vector<std::size_t> starts; // where each character of the pattern starts
-    std::size_t i = 0;
-    while (i < fullPattern.size()) {
-        const std::size_t step = IsLead(static_cast<unsigned char>(fullPattern[i]), doubleByte) &&
-                                         i + 1 < fullPattern.size()
-                                     ? 2
-                                     : 1;
-        if (i + step > 255) break;
-        starts.push_back(i);
-        i += step;
-    }
-    std::string pattern = fullPattern.substr(0, i);
-    std::size_t lastStar = std::string::npos;
-    for (std::size_t start : starts)
-        if (pattern[start] == '*') lastStar = start;
-    if (lastStar == std::string::npos) return title == pattern;
-    const bool trailing = lastStar + 1 == pattern.size();
-    if (trailing) pattern.pop_back();
-    if (!pattern.empty() && pattern[0] == '*') {
-        const std::string inner = pattern.substr(1);
-        if (trailing && title.find(inner) != std::string::npos) return true;
-        return title.size() >= inner.size() &&
-               title.compare(title.size() - inner.size(), inner.size(), inner) == 0;
-    }
-    return title.compare(0, pattern.size(), pattern) == 0;
 }
 
 } // namespace
@@ -98,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Fail("the pop-up named another application than the hooks");
         }
         for (const std::string& pattern : patterns) {
-            const bool model = Model(title, pattern, doubleByte);
+            const bool model = fuzz_model::TitleModel(title, pattern, doubleByte);
             if ((tv::MatchTitle(title.c_str(), pattern.c_str()) == 1) != model)
                 Fail("MatchTitle(\"" + title + "\", \"" + pattern + "\") breaks its rules");
         }

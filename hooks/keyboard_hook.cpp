@@ -23,8 +23,8 @@ WORD HeldModifiers = 0;
 
 namespace {
 
-// The search's own in-use marks and lists. They are numbered by the pop-up's level rule but kept
-// apart from the pop-up's tables: a key pressed while a menu is on screen searches too.
+// The levels the search entered and their lists. They are numbered by the pop-up's level rule
+// but kept apart from the pop-up's tables: a key pressed while a menu is on screen searches too.
 bool SearchUsed[MENU_LEVELS];
 PairList* SearchLists[MENU_LEVELS];
 
@@ -100,64 +100,56 @@ void RequestHotKeyPopup() {
     HotKeyPopup = 1;
 }
 
-int FreeSearchLevel(int level) {
-    for (int candidate = level; candidate < LEVEL_LIMIT; ++candidate)
-        if (!SearchUsed[candidate]) return candidate;
-    return LEVEL_LIMIT;
-}
-
-// The walk of a menu and its submenus that every item hot-key search makes: depth first, levels
-// handed out by the pop-up's rule, each item with a hot-key prefix and an ItemId shown to
-// visit.Item(level, id, definition), which ends the walk by returning true. A submenu that meets
-// the level limit is not walked (visit.LimitMet()); the walk goes on with its menu's next entry.
-template <typename Visit>
-bool WalkMenu(int level, const char* menuName, PairList* list, Visit& visit) {
-    if (level < 0 || level >= LEVEL_LIMIT) return false;
-    SearchLists[level] = list;
-    SearchUsed[level] = true;
-    if (!list || !list->end || list->head == list->end) return false;
-    int position = 0;
-    for (const Pair* entry = list->head; entry != list->end; entry = entry->next) {
-        ++position;
-        if (entry->key[0] == '-') continue;
-        const char* value = entry->value;
-        if (IsSubmenuEntry(value)) {
-            char submenuName[MENU_NAME_SIZE];
-            const int fits = SubmenuSectionName(submenuName, menuName, value);
-            const int newLevel = FreeSearchLevel(level);
-            if (newLevel >= LEVEL_LIMIT) {
-                visit.LimitMet();
-                return false;
-            }
-            // Unknown to the submenu table, or a name too long to form: an empty menu.
-            PairList* submenu = fits ? SubmenuList(submenuName) : nullptr;
-            if (WalkMenu(newLevel, submenuName, submenu, visit)) return true;
-            continue;
-        }
-        // No hot-key prefix: the common case, decided at once.
-        if (value[0] != '<' || value[1] < '0' || value[1] > '9') continue;
-        const unsigned id = ItemIdOf(level, position);
-        if (!id) continue; // past the 99th entry: no ItemId, so no hot key either
-        if (visit.Item(level, id, value)) return true;
+// The walk of a menu tree that every item hot-key search makes. It notes the list of each level it
+// enters, for KeepHotKeyLists, and shows each item with a hot-key prefix and an ItemId to
+// HotKeyItem, which ends the walk by returning true.
+class HotKeyWalk : public MenuVisitor {
+  public:
+    bool Menu(int level, PairList* list) final {
+        SearchLists[level] = list;
+        SearchUsed[level] = true;
+        return true;
     }
-    return false;
-}
+    void Separator(int) final {}
+    bool Item(int, unsigned id, const Pair& entry) final {
+        const char* value = entry.value;
+        // No hot-key prefix: the common case, decided at once.
+        if (value[0] != '<' || value[1] < '0' || value[1] > '9') return false;
+        if (!id) return false; // past the 99th entry: no ItemId, so no hot key either
+        return HotKeyItem(id, value);
+    }
+    void SubmenuWalked(int, int, const Pair&) final {}
 
-// The search for the item whose hot key was pressed.
-struct ItemSearch {
-    WORD modifiers;
-    WPARAM virtualKey;
-    bool Item(int, unsigned id, const char* definition) {
-        if (static_cast<WORD>(definition[1] & 7) != modifiers) return false;
+  protected:
+    virtual bool HotKeyItem(unsigned id, const char* definition) = 0;
+    ~HotKeyWalk() = default;
+};
+
+// The search for the item whose hot key was pressed. A submenu that meets the level limit is not
+// searched, nor the rest of the menu that holds it; the search goes on in that menu's parent.
+class ItemSearch final : public HotKeyWalk {
+  public:
+    ItemSearch(WORD modifiers, WPARAM virtualKey)
+        : modifiers_(modifiers), virtualKey_(virtualKey) {}
+    bool LevelLimitMet() override {
+        SubmenuLimitMessagePending = 1;
+        return false;
+    }
+
+  private:
+    WORD modifiers_;
+    WPARAM virtualKey_;
+
+    bool HotKeyItem(unsigned id, const char* definition) override {
+        if (static_cast<WORD>(definition[1] & 7) != modifiers_) return false;
         char digit = '0';
         int row = 0;
         if (!ParseHotKeyPrefix(definition, &digit, &row)) return false;
-        if (!IsKey(digit, row, virtualKey, modifiers)) return false;
+        if (!IsKey(digit, row, virtualKey_, modifiers_)) return false;
         PendingHotKeyItem = static_cast<WORD>(id);
         KeepHotKeyLists();
         return true;
     }
-    void LimitMet() { SubmenuLimitMessagePending = 1; }
 };
 
 // Every item hot key a search of one menu tree can meet, by modifier set, as key code rows; and
@@ -170,17 +162,6 @@ struct MenuHotKeys {
     std::uint8_t rowCount[8] = {};
     std::uint8_t rows[8][KEY_CODE_ROWS] = {};
 
-    bool Item(int, unsigned, const char* definition) {
-        char digit = '0';
-        int row = 0;
-        if (!ParseHotKeyPrefix(definition, &digit, &row) || row <= 0) return false;
-        std::uint8_t* set = rows[digit & 7];
-        std::uint8_t& count = rowCount[digit & 7];
-        if (std::find(set, set + count, row) == set + count)
-            set[count++] = static_cast<std::uint8_t>(row);
-        return false;
-    }
-    void LimitMet() { limitMet = true; }
     bool MayMatch(WPARAM vk, WORD modifiers) const {
         if (modifiers > 7) return false;
         for (int i = 0; i < rowCount[modifiers]; ++i)
@@ -189,11 +170,36 @@ struct MenuHotKeys {
     }
 };
 
+// Collects MenuHotKeys by the walk the search makes, so that it meets what the search would.
+class HotKeyCollector final : public HotKeyWalk {
+  public:
+    explicit HotKeyCollector(MenuHotKeys& keys) : keys_(keys) {}
+    bool LevelLimitMet() override {
+        keys_.limitMet = true;
+        return false;
+    }
+
+  private:
+    MenuHotKeys& keys_;
+
+    bool HotKeyItem(unsigned, const char* definition) override {
+        char digit = '0';
+        int row = 0;
+        if (!ParseHotKeyPrefix(definition, &digit, &row) || row <= 0) return false;
+        std::uint8_t* set = keys_.rows[digit & 7];
+        std::uint8_t& count = keys_.rowCount[digit & 7];
+        if (std::find(set, set + count, row) == set + count)
+            set[count++] = static_cast<std::uint8_t>(row);
+        return false;
+    }
+};
+
 void CollectHotKeys(MenuHotKeys& keys, const char* menuName, const char* value) {
     keys = MenuHotKeys{};
     keys.menuKey = MenuHotKeyOf(value);
     std::memset(SearchUsed, 0, sizeof SearchUsed);
-    WalkMenu(0, menuName, ResolveItemList(value), keys);
+    HotKeyCollector collector(keys);
+    WalkMenuTree(0, menuName, ResolveItemList(value), collector);
 }
 
 // The item hot-key search of one menu tree, started only when one of its hot keys can be the key.
@@ -336,8 +342,8 @@ const char* DoubleClickMenuEntry() {
 
 int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
                    WPARAM virtualKey) {
-    ItemSearch search{modifiers, virtualKey};
-    return WalkMenu(level, menuName, list, search) ? 1 : 0;
+    ItemSearch search(modifiers, virtualKey);
+    return WalkMenuTree(level, menuName, list, search) ? 1 : 0;
 }
 
 LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {

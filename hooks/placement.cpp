@@ -5,6 +5,7 @@
 #include "commands/exec.h"
 #include "context/program.h"
 #include "store/pair_list.h"
+#include "platform/text.h"
 
 #include <cstring>
 
@@ -22,15 +23,8 @@ constexpr int WINDOWPLACEMENT_LENGTH = 22; // the record's length as Windows 3.1
 // sign, digits up to the first non-digit, no digits giving 0. A number beyond the 16-bit range
 // is held at its limit rather than wrapped, so a hand-edited huge value never changes its sign.
 int PositionNumber(const char* text) {
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+') negative = *text++ == '-';
-    int magnitude = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        if (magnitude < 32768) magnitude = magnitude * 10 + (*text - '0');
-    if (negative) return magnitude > 32768 ? -32768 : -magnitude;
-    return magnitude > 32767 ? 32767 : magnitude;
+    return static_cast<int>(
+        ScanSignedNumber(text, {-32768, 32767, Overflow::Saturate, Blanks::SpaceAndTab}));
 }
 
 // The first count comma-separated fields of text, empty fields skipped; fields end at a comma

@@ -842,15 +842,8 @@ unsigned GetPrivateProfileInt(const char* section, const char* key, int defaultV
     if (!section || !key || !LookUp(HostPath(fileName), section, key, value)) return fallback;
     // Windows 3.1: the leading digits of the value as an unsigned number; "-" negates; a value
     // without digits (also an empty one) gives 0.
-    std::size_t i = 0;
-    while (i < value.size() && IsBlank(value[i]))
-        ++i;
-    bool negative = false;
-    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
-    unsigned number = 0;
-    while (i < value.size() && value[i] >= '0' && value[i] <= '9')
-        number = number * 10u + static_cast<unsigned>(value[i++] - '0');
-    return negative ? 0u - number : number;
+    return static_cast<unsigned>(
+        ScanSignedNumber(value, {0, 0xFFFFFFFF, Overflow::Wrap, Blanks::SpaceAndTab}));
 }
 
 int WritePrivateProfileString(const char* section, const char* key, const char* value,

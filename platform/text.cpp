@@ -4,6 +4,7 @@
 // single-byte page. Upper-casing maps ASCII a-z everywhere, and in 1252 also the Latin-1 letters.
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -176,6 +177,32 @@ int FormatText(char* out, std::size_t size, const char* format, const char* argu
     std::memcpy(out, result.data(), length);
     out[length] = 0;
     return static_cast<int>(length);
+}
+
+std::int64_t ScanSignedNumber(std::string_view text, const NumberRule& rule) {
+    const bool allWhiteSpace = rule.blanks == Blanks::WhiteSpace;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != ' ' && c != '\t' && !(allWhiteSpace && c >= '\t' && c <= '\r')) break;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    const std::int64_t size = rule.highest - rule.lowest + 1;
+    // Saturating, the magnitude stops growing past both ends, so it never overflows; wrapping,
+    // it is kept modulo the range's size.
+    const std::int64_t beyond = std::max(-rule.lowest, rule.highest) + 1;
+    std::int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (rule.overflow == Overflow::Wrap)
+            magnitude %= size;
+        else if (magnitude > beyond)
+            magnitude = beyond;
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (rule.overflow == Overflow::Saturate) return std::clamp(value, rule.lowest, rule.highest);
+    return rule.lowest + ((value - rule.lowest) % size + size) % size;
 }
 
 } // namespace tv

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 namespace tv {
 
@@ -25,5 +27,22 @@ int lstrlen(const char* text);
 void CopyText(char* out, const char* text, std::size_t size);
 // wsprintf with a single %s argument, bounded by the output size.
 int FormatText(char* out, std::size_t size, const char* format, const char* argument);
+
+// What a signed decimal number read from a text may be. A number beyond the range is held at its
+// nearer end (Saturate), or reduced modulo the range's size (Wrap), as the unsigned arithmetic of
+// Windows' own readers does. The blanks passed over before it: space and TAB, or also LF, VT, FF
+// and CR (WhiteSpace).
+enum class Overflow { Saturate, Wrap };
+enum class Blanks { SpaceAndTab, WhiteSpace };
+struct NumberRule {
+    std::int64_t lowest;
+    std::int64_t highest; // at most 2^32 above lowest
+    Overflow overflow;
+    Blanks blanks;
+};
+
+// The number at the start of text: blanks, an optional sign, the digits up to the first
+// non-digit (none: 0), brought into the rule's range.
+std::int64_t ScanSignedNumber(std::string_view text, const NumberRule& rule);
 
 } // namespace tv

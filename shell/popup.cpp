@@ -46,13 +46,6 @@ PairList* LiveList(PairList* list, std::uint32_t number) {
     return ResolveItemList(reference) == list ? list : nullptr;
 }
 
-// The lowest level at or above level that no menu of this pop-up uses; LEVEL_LIMIT when none.
-int FreeMenuLevel(int level) {
-    for (int candidate = level; candidate < LEVEL_LIMIT; ++candidate)
-        if (!MenuHandleTable[candidate]) return candidate;
-    return LEVEL_LIMIT;
-}
-
 // The caption of a submenu entry: the text after "<Menu " without its last character (the ">").
 void SubmenuCaption(char* out, std::size_t size, const char* value) {
     const char* text = value + SUBMENU_MARK_LENGTH;
@@ -168,56 +161,51 @@ PairList* ActiveAppMenu(char* nameOut) {
 
 // --- Building ----------------------------------------------------------------------------------
 
+namespace {
+
+// Builds the pop-up's menus into MenuHandleTable, one a level, as the walk enters them.
+class PopupBuilder final : public MenuVisitor {
+  public:
+    bool Menu(int level, PairList* list) override {
+        HMENU menu = CreatePopupMenu();
+        MenuListTable[level] = list;
+        MenuListNumbers[level] = list ? list->itemNumber : 0;
+        MenuHandleTable[level] = menu;
+        AttachedLevel[level] = false;
+        return menu != nullptr; // nothing to build into; the level stays free
+    }
+    void Separator(int level) override {
+        AppendMenu(MenuHandleTable[level], MF_SEPARATOR, 0, nullptr);
+    }
+    bool Item(int level, unsigned id, const Pair& entry) override {
+        char label[LABEL_SIZE];
+        ItemLabel(label, entry.key, entry.value);
+        // Past the 99th entry a menu has no ItemIds: such items are shown grayed, never run.
+        AppendMenu(MenuHandleTable[level], id ? MF_STRING : MF_STRING | MF_GRAYED, id, label);
+        return false;
+    }
+    void SubmenuWalked(int level, int submenuLevel, const Pair& entry) override {
+        char caption[MENU_NAME_SIZE];
+        SubmenuCaption(caption, sizeof caption, entry.value);
+        if (AppendMenu(MenuHandleTable[level], MF_POPUP,
+                       reinterpret_cast<std::uintptr_t>(MenuHandleTable[submenuLevel]), caption))
+            AttachedLevel[submenuLevel] = true;
+    }
+    bool LevelLimitMet() override {
+        ShowMessage(ResidentWindow, STRING_TOO_MANY_SUBMENUS, MB_OK, nullptr);
+        return true;
+    }
+};
+
+} // namespace
+
 int BuildPopup(const char* name, PairList* list) {
     for (int level = 0; level < MENU_LEVELS; ++level) {
         MenuHandleTable[level] = nullptr;
         AttachedLevel[level] = false;
     }
-    return BuildMenuLevel(0, name, list);
-}
-
-int BuildMenuLevel(int level, const char* name, PairList* list) {
-    if (level < 0 || level >= LEVEL_LIMIT) return 0;
-    HMENU menu = CreatePopupMenu();
-    MenuListTable[level] = list;
-    MenuListNumbers[level] = list ? list->itemNumber : 0;
-    MenuHandleTable[level] = menu;
-    AttachedLevel[level] = false;
-    if (!menu) return 0; // nothing to build into; the level stays free
-    if (IsEmptyList(list)) return 1;
-    int position = 0;
-    for (Pair* entry = list->head; entry != list->end; entry = entry->next) {
-        ++position;
-        if (entry->key[0] == '-') {
-            AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-            continue;
-        }
-        const char* value = entry->value;
-        if (IsSubmenuEntry(value)) {
-            char submenuName[MENU_NAME_SIZE];
-            const int fits = SubmenuSectionName(submenuName, name, value);
-            const int newLevel = FreeMenuLevel(level);
-            if (newLevel >= LEVEL_LIMIT) {
-                ShowMessage(ResidentWindow, STRING_TOO_MANY_SUBMENUS, MB_OK, nullptr);
-                return 0;
-            }
-            // A submenu whose section is unknown (or whose name cannot be formed) is empty.
-            if (!BuildMenuLevel(newLevel, submenuName, fits ? SubmenuList(submenuName) : nullptr))
-                return 0;
-            char caption[MENU_NAME_SIZE];
-            SubmenuCaption(caption, sizeof caption, value);
-            if (AppendMenu(menu, MF_POPUP,
-                           reinterpret_cast<std::uintptr_t>(MenuHandleTable[newLevel]), caption))
-                AttachedLevel[newLevel] = true;
-            continue;
-        }
-        char label[LABEL_SIZE];
-        ItemLabel(label, entry->key, value);
-        // Past the 99th entry a menu has no ItemIds: such items are shown grayed, never run.
-        const unsigned id = ItemIdOf(level, position);
-        AppendMenu(menu, id ? MF_STRING : MF_STRING | MF_GRAYED, id, label);
-    }
-    return 1;
+    PopupBuilder builder;
+    return WalkMenuTree(0, name, list, builder) ? 0 : 1;
 }
 
 void DestroyPopupMenus() {

@@ -33,7 +33,6 @@ PairList* ActiveAppMenu(char* nameOut);
 PairList* RequestedMenu(char* nameOut);
 // Builds the whole pop-up from level 0; 0 when the submenu limit cut it short (after message 14).
 int BuildPopup(const char* name, PairList* list);
-int BuildMenuLevel(int level, const char* name, PairList* list);
 // Destroys every menu of the pop-up in MenuHandleTable exactly once and empties the slots.
 void DestroyPopupMenus();
 

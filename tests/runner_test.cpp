@@ -54,7 +54,7 @@ class RunnerCaseTest : public RunnerTest, public ::testing::WithParamInterface<R
         case Setting::Plain:
             break;
         case Setting::NoKeybdEvent:
-            sim::KeybdEventExported = false;
+            sim::State().keyboard.keybdEventExported = false;
             sim::AddStandardFiles();
             break;
         case Setting::Japanese:
@@ -518,14 +518,14 @@ INSTANTIATE_TEST_SUITE_P(WithoutKeybdEventKeysFailAndTheRestStillWorks, RunnerCa
                          ::testing::ValuesIn(NO_KEYBD_EVENT), CaseName);
 
 TEST_F(RunnerTest, WithoutKeybdEventKeysFailAndTheRestStillWorks) {
-    sim::KeybdEventExported = false;
+    sim::State().keyboard.keybdEventExported = false;
     EXPECT_TRUE(SameEvents({"0 beep", "0 end"}, PlayDirect("a")));
     EXPECT_EQ(KeyEventEntry, nullptr);
     // Found once USER has it, and kept.
-    sim::KeybdEventExported = true;
+    sim::State().keyboard.keybdEventExported = true;
     SetActiveWindow(pad.frame);
     EXPECT_TRUE(SameEvents({"0 keydown 0x41", "0 keyup 0x41", "0 end"}, PlayDirect("a")));
-    sim::KeybdEventExported = false;
+    sim::State().keyboard.keybdEventExported = false;
     EXPECT_TRUE(SameEvents({"0 keydown 0x42", "0 keyup 0x42", "0 end"}, PlayDirect("b")));
 }
 

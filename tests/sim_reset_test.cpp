@@ -44,7 +44,8 @@ class SimResetTest : public PopupScenario {
         for (const auto& [handle, w] : sim::State().windows) {
             const HWND window = w.handle;
             record.push_back(sim::Hex2(static_cast<unsigned>(handle)) + " " + w.className + " \"" +
-                             w.title + "\" task " + std::to_string(sim::TaskOf(window)) + " at " +
+                             w.title + "\" task " +
+                             std::to_string(static_cast<int>(sim::TaskOf(window))) + " at " +
                              std::to_string(w.rect.left) + "," + std::to_string(w.rect.top));
             for (const std::string& line : sim::Received(window))
                 record.push_back("  received " + line);
@@ -69,7 +70,7 @@ TEST_F(SimResetTest, AScenarioPlayedTwiceInOneProcessGivesTheSameRecord) {
 // is not the new window's.
 TEST_F(SimResetTest, AHandleReusedAfterAResetShowsNothingOfItsEarlierWindow) {
     const HWND page = sim::StartScrollWindow("Page", {300, 200, 700, 600});
-    const int task = sim::TaskOf(page);
+    const sim::TaskId task = sim::TaskOf(page);
     SendMessage(page, WM_VSCROLL, SB_LINEDOWN, 0);
     ASSERT_EQ(sim::ScrollCount(page, WM_VSCROLL, SB_LINEDOWN), 1);
     ResetDesktop();

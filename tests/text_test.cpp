@@ -299,5 +299,43 @@ TEST(TextTest, FormatTextLongArgumentStaysInBounds) {
     EXPECT_EQ(std::string(buffer.data(), 2), "<x");
 }
 
+// Both overflow policies on ranges where they differ, the blank sets, and a text that ends
+// where its view ends rather than at a terminator.
+TEST(TextTest, ScanSignedNumberKeepsEachOverflowPolicy) {
+    constexpr NumberRule SHORT{-32768, 32767, Overflow::Saturate, Blanks::SpaceAndTab};
+    constexpr NumberRule WAIT{-1073741824, 2147483647, Overflow::Saturate, Blanks::WhiteSpace};
+    constexpr NumberRule WORD32{0, 0xFFFFFFFF, Overflow::Wrap, Blanks::SpaceAndTab};
+    constexpr NumberRule WORD16{-32768, 32767, Overflow::Wrap, Blanks::SpaceAndTab};
+    struct Case {
+        std::string_view text;
+        NumberRule rule;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"", SHORT, 0},
+        {"  \t-12x", SHORT, -12},
+        {"+7", SHORT, 7},
+        {"-", SHORT, 0},
+        {"\n5", SHORT, 0}, // a line feed is no blank of this rule
+        {"\n\v\f\r 5", WAIT, 5},
+        {"32768", SHORT, 32767},
+        {"-32768", SHORT, -32768},
+        {"-32769", SHORT, -32768},
+        {"000000000000000000000000012", SHORT, 12},
+        {"99999999999999999999999999", SHORT, 32767},
+        {"-1073741825", WAIT, -1073741824},
+        {"2147483648", WAIT, 2147483647},
+        {"-1", WORD32, 4294967295},
+        {"4294967296", WORD32, 0},
+        {"4294967297", WORD32, 1},
+        {"-4294967297", WORD32, 4294967295},
+        {"32768", WORD16, -32768},
+        {"-32769", WORD16, 32767},
+        {std::string_view("123456", 2), WORD32, 12},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScanSignedNumber(c.text, c.rule), c.expected) << c.text;
+}
+
 } // namespace
 } // namespace tv

@@ -15,6 +15,7 @@
 // TAVRIN.DLL or with an unknown id.
 #include <windows.h>
 
+#include "e2e/wide_text.h"
 #include "platform/win32/win32_dialog_template.h"
 #include "resources/resources.h"
 
@@ -29,22 +30,6 @@ constexpr UINT kMeasure = WM_APP + 1;
 constexpr UINT_PTR kPollTimer = 1;
 const wchar_t* nextFile = L"";
 int currentId = 0;
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, nullptr);
-    return out;
-}
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[64] = L"";
-    GetClassNameW(window, name, 64);
-    return name;
-}
 
 std::wstring TextOf(HWND window) {
     wchar_t text[512] = L"";

@@ -35,6 +35,8 @@
 // Exit code 0: success (found, shown ...), 1: not so, 2: usage.
 #include <windows.h>
 
+#include "e2e/wide_text.h"
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -44,24 +46,6 @@
 #include <vector>
 
 namespace {
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, nullptr);
-    return out;
-}
-
-std::wstring Wide(const std::string& text) {
-    if (text.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
 
 // '*' matches any run of characters; everything else matches itself.
 bool Fits(const wchar_t* title, const wchar_t* pattern) {
@@ -78,12 +62,6 @@ bool Fits(const wchar_t* title, const wchar_t* pattern) {
 std::wstring TitleOf(HWND window) {
     wchar_t buffer[1024] = L"";
     GetWindowTextW(window, buffer, 1024);
-    return buffer;
-}
-
-std::wstring ClassOf(HWND window) {
-    wchar_t buffer[256] = L"";
-    GetClassNameW(window, buffer, 256);
     return buffer;
 }
 

@@ -3,14 +3,16 @@
 // Single-threaded. Time moves only while the program waits for input: the desktop then delivers
 // the next scripted user action, or advances the virtual clock to the next due timer. A modal loop
 // that needs input when the script is empty fails with a description of what is on screen.
+//
+// This is what tests and tavrinctl use: the record of the desktop (sim_state.h), setting up and
+// running, the scripted user's steps and the queries. The sim files share more among themselves
+// in sim_internal.h.
 #pragma once
 
-#include "platform/api.h"
+#include "platform/sim/sim_state.h"
 
-#include <deque>
 #include <functional>
-#include <map>
-#include <set>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,147 +26,6 @@ struct ScriptEnd {};
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// --- Windows ------------------------------------------------------------------------------------
-using AppProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
-
-struct Window {
-    HWND handle = nullptr;
-    std::string className;
-    std::string title;
-    std::uint32_t style = 0;
-    RECT rect{};       // screen coordinates, right/bottom exclusive
-    RECT normalRect{}; // the restored rectangle while iconic or zoomed
-    HWND parent = nullptr;
-    HWND owner = nullptr;
-    int task = 0; // 0: the program under test; others: simulated applications
-    int controlId = 0;
-    bool visible = false;
-    bool iconic = false;
-    bool zoomed = false;
-    bool enabled = true;
-    bool destroyed = false;
-    bool hasMenuBar = false;
-    bool doubleClicks = true; // client double clicks: the class asks for them (CS_DBLCLKS)
-    WNDPROC_T proc = nullptr; // the program's window procedure
-    AppProc appProc;          // a simulated application's procedure
-    HMENU systemMenu = nullptr;
-    std::map<std::string, std::intptr_t> props; // free per-window data of simulated controls
-    // State of the standard controls (list box, combo box, button, edit, static).
-    std::vector<std::string> listItems;
-    int listSelection = -1;
-    int listTop = 0; // list boxes: the first row in view
-    int checked = 0;
-    bool pressed = false;   // buttons: held down by the mouse or the space bar
-    int textLimit = 0;      // edit boxes: 0 until EM_LIMITTEXT sets one (then the default holds)
-    std::size_t caret = 0;  // edit boxes: byte offsets of the caret and of the selection's
-    std::size_t anchor = 0; // other end (equal: nothing selected)
-    unsigned char pendingLead = 0; // edit boxes: a lead byte typed, waiting for its trail byte
-    EDITWORDBREAKPROC_T wordBreak = nullptr;
-    bool formatLines = false;   // EM_FMTLINES: the text is handed out with soft breaks "\r\r\n"
-    bool transparent = false;   // lets the mouse through to what lies below (statics, frames)
-    HWND droppedList = nullptr; // a drop-down combo box: its open list
-    HICON icon = nullptr;       // icon statics: the picture shown
-};
-
-enum class ModalKind { None, MessageBox, Menu, Dialog, OpenFile };
-
-// One open modal loop: a message box, a tracked menu or a dialog.
-struct ModalFrame {
-    ModalKind kind = ModalKind::None;
-    std::string description; // what the user sees, for failure reports
-    bool done = false;
-    int result = 0;
-    void* data = nullptr;                  // the loop's own record (menu state, dialog window...)
-    std::function<std::string()> describe; // when set, the current description (dialogs)
-};
-
-// One step of the scripted user.
-struct Action {
-    std::string description;
-    ModalKind needs = ModalKind::None; // a step that answers a modal loop names its kind
-    std::function<void(ModalFrame*)> run;
-};
-
-struct Menu {
-    struct Item {
-        UINT flags = 0;
-        std::uintptr_t id = 0;
-        HMENU submenu = nullptr;
-        std::string text;
-    };
-    std::vector<Item> items;
-    bool destroyed = false;
-    bool isSystem = false;
-};
-
-struct Timer {
-    HWND window;
-    UINT id;
-    UINT period;
-    DWORD due;
-    bool pending = false; // a WM_TIMER for it is in the queue
-};
-
-// A queued message; input messages (keys and mouse from the hardware) pass the input hooks.
-struct QueuedMessage {
-    MSG msg;
-    bool input = false;
-};
-
-struct HookRecord {
-    int type;
-    HOOKPROC_T proc;
-};
-
-// The whole desktop. Other sim files extend the desktop through these records.
-struct DesktopState {
-    DWORD now = 0;
-    DWORD waitUntil = 0;
-    bool waiting = false;
-    std::map<std::uintptr_t, Window> windows;
-    std::vector<HWND> zOrder; // top-level windows, topmost first
-    std::uintptr_t nextHandle = 0x100;
-    std::map<std::string, WNDCLASS> classes;
-    std::map<int, std::deque<QueuedMessage>> queues; // by task
-    bool quitPosted = false;
-    int quitCode = 0;
-    std::vector<Timer> timers;
-    std::vector<HookRecord> hooks;
-    std::map<std::uintptr_t, Menu> menus;
-    std::deque<Action> script;
-    std::vector<ModalFrame*> modalStack;
-    std::vector<std::string> events;
-    HWND active = nullptr;
-    HWND focus = nullptr;
-    HWND capture = nullptr;
-    HWND desktopWindow = nullptr;
-    POINT cursor{0, 0};
-    int cursorShowCount = 0;
-    HCURSOR currentCursor = reinterpret_cast<HCURSOR>(std::uintptr_t{32512}); // the arrow
-
-    // System properties a test can set before starting the program.
-    DWORD version = 0x0A03; // Windows 3.10
-    UINT doubleClickTime = 500;
-    bool timersAvailable = true;
-    int screenWidth = 1024;
-    int screenHeight = 768;
-    int captionHeight = 20;
-    std::set<std::string> libraries{"TAVRIN.DLL"}; // names LoadLibrary finds (upper case)
-    std::map<std::uintptr_t, std::string> loadedLibraries;
-    int messageBoxAutoAnswer = 0; // non-zero: message boxes answer it at once
-    std::function<void(const std::string&)> messageBoxSink; // sees every message box's text
-    std::function<void(const std::string&)> eventSink;      // sees every logged event
-    unsigned messagesSinceInput = 0;                        // guards against a message storm
-    std::vector<HWND> invalid; // windows of the program waiting for WM_PAINT, in order
-    struct DeviceContext {
-        DWORD background = 0xFFFFFF;
-        DWORD textColor = 0x000000;
-    };
-    std::map<std::uintptr_t, DeviceContext> deviceContexts;
-};
-
-DesktopState& State();
 
 // --- Setting up and running ---------------------------------------------------------------------
 // Everything back to a fresh desktop: no windows but the desktop window, clock at start time,
@@ -203,49 +64,17 @@ HWND FindWindowByTitle(const std::string& title);
 std::vector<std::string> MenuLabels(HMENU menu); // separators as "-", popups as ">" + text
 std::string DescribeScreen();
 
-// --- Internal services shared by the sim files --------------------------------------------------
-HWND NewWindow(Window window); // registers and returns the handle (no messages sent)
-void DestroyWindowRecord(HWND handle);
-HMENU NewMenu(bool isSystem = false);
-Menu* FindMenu(HMENU menu);
-void PostToTask(int task, const MSG& msg, bool input = false);
-// Runs one modal loop until the frame is done; the script drives it. A filter sees each message
-// first and keeps it from being dispatched by answering true (a dialog's keyboard interface).
-int RunModal(ModalFrame& frame, const std::function<bool(MSG&)>& filter = nullptr);
-// The window whose parent chain ends in the top-level window; the top-level window itself.
-HWND TopLevelOf(HWND window);
-bool IsDescendant(HWND window, HWND ancestor);
-// The next visible, non-iconic top-level window to activate when after goes away.
-HWND NextToActivate(HWND after);
-// Width of a window's frame (border) in pixels, from its style.
-int FrameWidth(const Window& window);
-// Marks a window of the program for painting: it gets WM_PAINT when its task has nothing else.
-void Invalidate(HWND window);
-// The next WM_PAINT due, removed from the list; false when nothing waits for painting.
-bool TakePaintMessage(MSG* msg);
-// Delivers pending messages of simulated applications (their message loops).
-void PumpApplications();
-// Calls the installed hooks of a type in order; returns the first non-zero result (keyboard).
-LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam);
-bool HasHook(int type);
-LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-std::string TitleOf(HWND window);
-
-// Input pieces (sim_input.cpp: keyboard; sim_mouse.cpp: mouse).
-void ResetInput();
-void ResetMouse();
+// --- Input (sim_input.cpp: keyboard; sim_mouse.cpp: mouse) -------------------------------------
 // A key press or release entering the system as the hardware or keybd_event would.
 void InjectKey(BYTE vk, bool up);
 // A mouse action entering the system (button messages to the window under the cursor).
 void InjectMouse(UINT message, POINT at);
 bool KeyIsDown(BYTE vk);
-// Called for each input message a task retrieves: the keyboard hook for keys, then the key
-// state; false when the hook discarded the message.
-bool FilterInputMessage(MSG& msg);
-// Window and hit test that a mouse message at a screen point goes to.
-int HitTest(HWND window, POINT screen);
+// Delivers the pending messages of the simulated applications, as their message loops would.
+void PumpApplications();
 
-// Simulated applications (sim_apps.cpp). Each records the messages its windows receive.
+// --- Simulated applications (sim_apps.cpp) -----------------------------------------------------
+// Each records the messages its windows receive.
 struct Notepad {
     HWND frame = nullptr;
     HWND edit = nullptr;
@@ -257,40 +86,25 @@ Notepad StartNotepad(const std::string& title, RECT rect = {100, 100, 600, 500})
 HWND StartAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
                     RECT rect, bool activate = true);
 std::string EditText(HWND edit);
-// The menu bar's keyboard interface of the simulated applications, for each input message a
-// task retrieves after the hooks: a tap of Alt (Alt down while no other key is, and up with no
-// other key going down between) logs "menubar on TITLE" and gives the window's menu bar the key
-// messages that follow, which the application then never gets, until Escape or Alt ("menubar off
-// TITLE") or a click. True when the menu bar takes the message.
-bool MenuBarTakes(int task, const MSG& msg);
 // The messages a simulated application's window received, as "WM_KEYDOWN 0x41", "WM_CHAR 0x61".
 const std::vector<std::string>& Received(HWND window);
-void ResetApps();
 // The standard control classes (sim_controls.cpp): ListBox, ComboBox, Button, Edit, Static.
 void RegisterStandardControls();
-// The window procedure of the edit control class (sim_edit.cpp); a notepad's edit box uses it.
-LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The window procedure of TAVRIN.DLL's "Rimframe" class while the library is loaded: a frame
-// with no behaviour that lets the mouse through.
-LRESULT CompanionFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // --- Created application windows and scroll-bar windows (sim_scroll_window.cpp) ----------------
 // A window of a simulated application made the way CreateWindow makes one: WM_CREATE is sent to
 // it (through SendMessage, so the call-window-procedure hook sees it) before the call returns.
 // The style decides its kind: overlapped (with or without WS_BORDER / WS_DLGFRAME), WS_POPUP, or
 // WS_CHILD of parent; WS_MAXIMIZE makes it maximised and WS_MINIMIZE iconic, rect (in screen
-// coordinates, children too) then being its normal rectangle. task 0 starts a new simulated
-// application; pass a window's task to give it another window. Every such window records what it
-// receives (ReceivedByCreated), counts its WM_VSCROLL and WM_HSCROLL by code, and logs them as
-// "vscroll CODE" / "hscroll CODE".
+// coordinates, children too) then being its normal rectangle. Without a task it starts a new
+// simulated application; pass a window's task to give it another window. Every such window records
+// what it receives (ReceivedByCreated), counts its WM_VSCROLL and WM_HSCROLL by code, and logs them
+// as "vscroll CODE" / "hscroll CODE".
 HWND CreateAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
-                     RECT rect, HWND parent = nullptr, int task = 0);
-// Forgets every created window's records and numbers their tasks from the start again (ResetApps
-// calls it).
-void ResetCreatedWindows();
+                     RECT rect, HWND parent = nullptr, std::optional<TaskId> task = std::nullopt);
 // A main window with both scroll bars, made with CreateAppWindow.
 HWND StartScrollWindow(const std::string& title, RECT rect);
-int TaskOf(HWND window);
+TaskId TaskOf(HWND window); // DESKTOP_TASK when there is no such window
 // WM_VSCROLL or WM_HSCROLL messages with the code in the low word of wParam that window received.
 int ScrollCount(HWND window, UINT message, int code);
 // The messages a created window received: "WM_VSCROLL 0x00", "WM_KEYDOWN 0x26", "WM_SETFOCUS",
@@ -369,21 +183,16 @@ std::vector<std::vector<std::string>> OpenMenus();
 std::vector<std::string> MenuTree(HMENU menu);
 // Every menu made with CreatePopupMenu that is not destroyed yet (leak checks).
 int LiveMenuCount();
-void ResetMenus(); // no menu tracked (ResetMouse calls it)
 // Mouse: the position and time of the last press of each button, for double clicks (a second
 // press of the same button on the same window within GetDoubleClickTime() ms and 4 pixels is
 // a double click; any window receives them).
 // === end of pop-up menus and the mouse ===========================================================
 
 // === Command engine services (sim_input.cpp, sim_apps.cpp, sim_system.cpp) =====================
-// Keyboard. False makes GetProcAddress(USER, "Keybd_Event") find nothing (reset: true).
-extern bool KeybdEventExported;
-// A key event carrying the scan code that keybd_event was given.
-void InjectKey(BYTE vk, BYTE scan, bool up);
-// The key state as the key messages retrieved so far have it (what GetKeyState tells apps).
-bool KeyStateDown(BYTE vk);
+// Keyboard. State().keyboard.keybdEventExported false makes GetProcAddress(USER, "Keybd_Event")
+// find nothing (reset: true).
 // Every WM_CHAR sent to another application's window is logged as "char 0xNN" (an observer of
-// sent messages that Reset installs below every program hook).
+// sent messages of the desktop's own, which sees them after every program hook).
 
 // Applications. A notepad, activated (focus in its edit box) or not. The edit box keeps a caret
 // and a selection: WM_CHAR inserts at the caret (BS deletes, CR inserts "\r\n"), the arrow keys,
@@ -413,7 +222,6 @@ void SetPath(const std::vector<std::string>& directories);
 void SetShellExecuteResult(int result);
 const std::vector<HWND>& StartedApplications(); // the main windows ShellExecute started
 // ExitWindows logs "exitwindows 0xNN" and returns FALSE (Windows goes on).
-void ResetSystem(); // called by ResetApps
 // === end of the command engine services ========================================================
 
 // === Dialogs and their controls (sim_dialogs.cpp, sim_controls.cpp, sim_edit.cpp) ==============
@@ -549,53 +357,13 @@ std::string DescribeDialog(HWND dialog);
 // The lines an edit box shows, wrapped as it wraps them.
 std::vector<std::string> EditLines(HWND edit);
 // The last painting of a window: what its parent answered to WM_CTLCOLOR*.
-struct ControlPaint {
-    int count = 0;    // paintings so far
-    UINT message = 0; // the WM_CTLCOLOR* message sent
-    DWORD background = 0xFFFFFF;
-    DWORD textColor = 0;
-    std::uintptr_t brush = 0; // 0: the procedure left it to the system
-};
 ControlPaint LastPaint(HWND window);
-// Internal: forgets every dialog, template and painting (Reset); delivers the control's painting.
-void ResetDialogs();
-void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage);
-// Sends the control's parent WM_COMMAND with the notification.
-void NotifyParent(HWND control, int code);
-// Rows a list box (or an open combo list) shows, and the middle of one of them (counted from the
-// first row in view).
-int RowsInView(const Window& list);
-POINT RowPoint(const Window& list, int rowInView);
-bool IsDialogWindow(HWND window);
-// Internal (sim_mouse.cpp): the next press starts a new pair (no double click with the last).
-void ForgetLastPress();
-// Codes of WM_GETDLGCODE.
-constexpr LRESULT DLGC_WANTARROWS = 0x0001;
-constexpr LRESULT DLGC_WANTTAB = 0x0002;
-constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
-constexpr LRESULT DLGC_HASSETSEL = 0x0008;
-constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
-constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
-constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
-constexpr LRESULT DLGC_WANTCHARS = 0x0080;
-constexpr LRESULT DLGC_STATIC = 0x0100;
-constexpr LRESULT DLGC_BUTTON = 0x2000;
 // === end of dialogs ==============================================================================
 
 // === The open-file dialog and the program behind a window (sim_common_dialogs.cpp) ===========
 // GetOpenFileName logs "getopenfilename TITLE|DIRECTORY|FILTER|...|INDEX|FLAGS" and runs a modal
 // loop (ModalKind::OpenFile) that the script answers; then "getopenfilename-answer PATH" or
 // "getopenfilename-cancel".
-struct OpenFileRequest {
-    HWND owner = nullptr;
-    std::string title;
-    std::string initialDirectory;
-    std::vector<std::string> filters; // descriptions and patterns, in order
-    DWORD filterIndex = 0;
-    DWORD flags = 0;
-    DWORD fileBufferSize = 0;
-    DWORD fileTitleBufferSize = 0;
-};
 // What the program asked for in its last GetOpenFileName.
 const OpenFileRequest& LastOpenFileRequest();
 // Chooses the file of this full DOS path (with OFN_FILEMUSTEXIST it must be on the disk).
@@ -603,8 +371,7 @@ void AnswerOpenFile(const std::string& path);
 void CancelOpenFile();
 // The program file of a task's windows: task 0 is C:\TAVRIN\TAVRIN.EXE, a notepad without one set
 // here C:\WINDOWS\NOTEPAD.EXE, programs that ShellExecute started their own file; others none.
-void SetTaskModule(int task, const std::string& path);
-void ResetCommonDialogs(); // called by ResetApps
+void SetTaskModule(TaskId task, const std::string& path);
 // === end of the open-file dialog ===============================================================
 
 } // namespace tv::sim

@@ -1,5 +1,5 @@
 // Simulated applications: a notepad with an edit box and plain windows that record what they get.
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 
 #include <algorithm>
 
@@ -7,52 +7,31 @@ namespace tv::sim {
 
 namespace {
 
-std::map<HWND, std::vector<std::string>> received;
-int nextTask = 1;
-
-// The keyboard interface of an application's menu bar, per task: Alt pressed alone and released
-// with no other key going down between (as the application retrieves its keys) is a tap of Alt,
-// which gives the menu bar the keys that follow until Escape, Alt or a click takes them back.
-struct MenuBarState {
-    bool altAlone = false; // Alt went down, and no other key since
-    HWND active = nullptr; // the window whose menu bar has the keys
-};
-std::map<int, MenuBarState> menuBars;
-
-const char* NameOf(UINT message) {
+// The messages an application's window records: keys, characters, scrolling and clicks.
+bool RecordedByApplications(UINT message) {
     switch (message) {
     case WM_KEYDOWN:
-        return "WM_KEYDOWN";
     case WM_KEYUP:
-        return "WM_KEYUP";
     case WM_SYSKEYDOWN:
-        return "WM_SYSKEYDOWN";
     case WM_SYSKEYUP:
-        return "WM_SYSKEYUP";
     case WM_CHAR:
-        return "WM_CHAR";
     case WM_SYSCHAR:
-        return "WM_SYSCHAR";
     case WM_VSCROLL:
-        return "WM_VSCROLL";
     case WM_HSCROLL:
-        return "WM_HSCROLL";
     case WM_RBUTTONDOWN:
-        return "WM_RBUTTONDOWN";
     case WM_RBUTTONUP:
-        return "WM_RBUTTONUP";
     case WM_LBUTTONDOWN:
-        return "WM_LBUTTONDOWN";
     case WM_LBUTTONUP:
-        return "WM_LBUTTONUP";
+        return true;
     default:
-        return nullptr;
+        return false;
     }
 }
 
 void Record(HWND window, UINT message, WPARAM wParam) {
-    if (const char* name = NameOf(message))
-        received[window].push_back(std::string(name) + " " + Hex2(static_cast<unsigned>(wParam)));
+    if (RecordedByApplications(message))
+        State().apps.received[window].push_back(std::string(MessageName(message)) + " " +
+                                                Hex2(static_cast<unsigned>(wParam)));
 }
 
 // The edit box of a notepad is the standard edit control; it records what it receives.
@@ -71,16 +50,6 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-// Sees every sent message (the desktop installs it at reset, below every program hook): a
-// WM_CHAR sent to another application's window is a character leaving the program.
-LRESULT SentCharacterObserver(int code, WPARAM, LPARAM lParam) {
-    const auto* record = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code >= 0 && record && record->message == WM_CHAR)
-        if (Window* w = Find(record->hwnd); w && w->task > 0)
-            Log("char " + Hex2(static_cast<unsigned>(record->wParam & 0xFF)));
-    return 0;
-}
-
 Window NewTopLevel(const std::string& className, const std::string& title, std::uint32_t style,
                    RECT rect) {
     Window w;
@@ -89,16 +58,23 @@ Window NewTopLevel(const std::string& className, const std::string& title, std::
     w.style = style | WS_VISIBLE;
     w.rect = rect;
     w.normalRect = rect;
-    w.task = nextTask++;
+    w.task = NextTask(State().apps.nextTask);
     w.visible = true;
     w.appProc = FrameProc;
     return w;
 }
 } // namespace
 
-bool MenuBarTakes(int task, const MSG& msg) {
-    if (task <= 0) return false;
-    MenuBarState& bar = menuBars[task];
+// A WM_CHAR sent to another application's window is a character leaving the program.
+void ObserveSentMessage(const CWPSTRUCT& sent) {
+    if (sent.message != WM_CHAR) return;
+    if (Window* w = Find(sent.hwnd); w && IsApplicationTask(w->task))
+        Log("char " + Hex2(static_cast<unsigned>(sent.wParam & 0xFF)));
+}
+
+bool MenuBarTakes(TaskId task, const MSG& msg) {
+    if (!IsApplicationTask(task)) return false;
+    AppsState::MenuBar& bar = State().apps.menuBars[task];
     const UINT m = msg.message;
     const bool keyDown = m == WM_KEYDOWN || m == WM_SYSKEYDOWN;
     const bool keyUp = m == WM_KEYUP || m == WM_SYSKEYUP;
@@ -109,7 +85,7 @@ bool MenuBarTakes(int task, const MSG& msg) {
         if (!keyDown && !keyUp && !press) return false;
         if (press || (keyDown && (vk == VK_ESCAPE || vk == VK_MENU))) {
             Log("menubar off \"" + TitleOf(bar.active) + "\"");
-            bar = MenuBarState{};
+            bar = AppsState::MenuBar{};
             return !press; // the click itself goes on to the window
         }
         return true;
@@ -134,16 +110,6 @@ bool MenuBarTakes(int task, const MSG& msg) {
     return false;
 }
 
-void ResetApps() {
-    received.clear();
-    menuBars.clear();
-    nextTask = 1;
-    ResetCreatedWindows();
-    State().hooks.push_back(HookRecord{WH_CALLWNDPROC, SentCharacterObserver});
-    ResetSystem();
-    ResetCommonDialogs();
-}
-
 HWND StartAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
                     RECT rect, bool activate) {
     HWND handle = NewWindow(NewTopLevel(className, title, style, rect));
@@ -158,7 +124,7 @@ Notepad MakeNotepad(const std::string& title, RECT rect, bool activate) {
     Notepad pad;
     Window frame = NewTopLevel("Notepad", title, WS_OVERLAPPEDWINDOW, rect);
     frame.hasMenuBar = true;
-    const int task = frame.task;
+    const TaskId task = frame.task;
     pad.frame = NewWindow(std::move(frame));
     Window edit;
     edit.className = "Edit";
@@ -203,11 +169,11 @@ std::size_t EditCaret(HWND edit) {
 }
 
 const std::vector<std::string>& Received(HWND window) {
-    return received[window];
+    return State().apps.received[window];
 }
 
 void ForgetReceived() {
-    for (auto& [window, list] : received)
+    for (auto& [window, list] : State().apps.received)
         list.clear();
 }
 

@@ -1,19 +1,12 @@
 // The common open-file dialog of the simulated desktop, answered by the script, and the program
 // file behind each window.
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 
 #include <map>
 
 namespace tv::sim {
 
 namespace {
-struct CommonDialogState {
-    OpenFileRequest lastRequest;
-    std::map<int, std::string> taskModules;
-};
-CommonDialogState state;
-
-constexpr int PROGRAM_TASK = 0;
 constexpr const char* PROGRAM_FILE = "C:\\TAVRIN\\TAVRIN.EXE";
 constexpr const char* NOTEPAD_FILE = "C:\\WINDOWS\\NOTEPAD.EXE";
 
@@ -40,7 +33,7 @@ std::string FileNameOf(const std::string& path) {
 } // namespace
 
 const OpenFileRequest& LastOpenFileRequest() {
-    return state.lastRequest;
+    return State().commonDialogs.lastRequest;
 }
 
 void AnswerOpenFile(const std::string& path) {
@@ -66,12 +59,8 @@ void CancelOpenFile() {
           }});
 }
 
-void SetTaskModule(int task, const std::string& path) {
-    state.taskModules[task] = path;
-}
-
-void ResetCommonDialogs() {
-    state = CommonDialogState{};
+void SetTaskModule(TaskId task, const std::string& path) {
+    State().commonDialogs.taskModules[task] = path;
 }
 
 } // namespace tv::sim
@@ -82,7 +71,7 @@ using namespace tv::sim;
 
 BOOL GetOpenFileName(OPENFILENAME* ofn) {
     if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
-    OpenFileRequest& request = state.lastRequest;
+    OpenFileRequest& request = State().commonDialogs.lastRequest;
     request = OpenFileRequest{};
     request.owner = ofn->hwndOwner;
     request.title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
@@ -120,7 +109,8 @@ int WindowModuleFileName(HWND window, char* out, int size) {
     std::string module;
     if (w->task == PROGRAM_TASK)
         module = PROGRAM_FILE;
-    else if (auto it = state.taskModules.find(w->task); it != state.taskModules.end())
+    else if (auto it = State().commonDialogs.taskModules.find(w->task);
+             it != State().commonDialogs.taskModules.end())
         module = it->second;
     else if (w->className == "Notepad")
         module = NOTEPAD_FILE;

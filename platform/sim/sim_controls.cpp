@@ -1,6 +1,6 @@
 // The standard controls of the simulated desktop, as the dialogs rely on them: statics, buttons,
 // list boxes, drop-down combo boxes and TAVRIN.DLL's frame (edit boxes: sim_edit.cpp).
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 
 #include <algorithm>
 
@@ -8,97 +8,7 @@ namespace tv::sim {
 
 namespace {
 
-constexpr int SCROLL_BAR_SIZE = 16;
 constexpr int COMBO_FIELD_HEIGHT = 12 * DIALOG_UNIT; // the closed combo box; the rest is its list
-
-std::map<HWND, ControlPaint> paints;
-
-// --- Rows of list boxes and combo boxes ----------------------------------------------------------
-
-std::string Upper(const std::string& text) {
-    std::string out = text;
-    AnsiUpperBuff(out.data(), static_cast<unsigned>(out.size()));
-    return out;
-}
-
-int Count(const Window& w) {
-    return static_cast<int>(w.listItems.size());
-}
-
-// Keeps a row in view: the rows shown start at listTop.
-void ShowRow(Window& w, int row, int rowsInView) {
-    if (row < 0) return;
-    if (row < w.listTop) w.listTop = row;
-    if (row >= w.listTop + rowsInView) w.listTop = row - rowsInView + 1;
-}
-
-void ClampTop(Window& w, int rowsInView) {
-    w.listTop = std::clamp(w.listTop, 0, std::max(0, Count(w) - rowsInView));
-}
-
-LRESULT AddItem(Window& w, const char* text, bool sorted) {
-    std::string item = text ? text : "";
-    auto position = w.listItems.end();
-    if (sorted)
-        position =
-            std::find_if(w.listItems.begin(), w.listItems.end(), [&](const std::string& other) {
-                return lstrcmpi(other.c_str(), item.c_str()) > 0;
-            });
-    // The insert may move the rows: the index comes from its own result, after it.
-    const auto inserted = w.listItems.insert(position, item);
-    const int index = static_cast<int>(inserted - w.listItems.begin());
-    if (w.listSelection >= index) ++w.listSelection;
-    return index;
-}
-
-LRESULT InsertItem(Window& w, WPARAM wParam, const char* text) {
-    const int index = static_cast<int>(wParam) < 0 ? Count(w) : static_cast<int>(wParam);
-    if (index > Count(w)) return LB_ERR;
-    w.listItems.insert(w.listItems.begin() + index, text ? text : "");
-    if (w.listSelection >= index) ++w.listSelection;
-    return index;
-}
-
-// A deleted selected row leaves no selection; the rows below move up one, the selection with them.
-LRESULT DeleteItem(Window& w, WPARAM wParam) {
-    const int index = static_cast<int>(wParam);
-    if (index < 0 || index >= Count(w)) return LB_ERR;
-    w.listItems.erase(w.listItems.begin() + index);
-    if (w.listSelection == index)
-        w.listSelection = -1;
-    else if (w.listSelection > index)
-        --w.listSelection;
-    return Count(w);
-}
-
-LRESULT GetItem(const Window& w, WPARAM index, LPARAM out, LRESULT error) {
-    if (index >= w.listItems.size()) return error;
-    if (out)
-        std::copy_n(w.listItems[index].c_str(), w.listItems[index].size() + 1,
-                    reinterpret_cast<char*>(out));
-    return static_cast<LRESULT>(w.listItems[index].size());
-}
-
-// The first row after start (-1: from the top, wrapping round) whose text begins with the given
-// one, or equals it, without regard to case.
-LRESULT FindItem(const Window& w, WPARAM start, const char* text, bool exact) {
-    const std::string wanted = Upper(text ? text : "");
-    const int count = Count(w);
-    const int first = static_cast<int>(start) < 0 || static_cast<int>(start) >= count
-                          ? 0
-                          : static_cast<int>(start) + 1;
-    for (int n = 0; n < count; ++n) {
-        const int i = (first + n) % count;
-        const std::string row = Upper(w.listItems[static_cast<std::size_t>(i)]);
-        if (exact ? row == wanted : row.compare(0, wanted.size(), wanted) == 0) return i;
-    }
-    return LB_ERR;
-}
-
-WPARAM CommandWParam(int id, int code) {
-    return static_cast<WPARAM>(static_cast<WORD>(id)) |
-           (static_cast<WPARAM>(static_cast<WORD>(code)) << 16);
-}
 
 short SignedWord(WORD value) {
     return static_cast<short>(value);
@@ -115,62 +25,26 @@ void SelectListRow(HWND window, int row, bool notify) {
     if (notify && (w->style & LBS_NOTIFY)) NotifyParent(window, LBN_SELCHANGE);
 }
 
+const RowControl LIST_BOX{[](HWND window, int row) { SelectListRow(window, row, false); },
+                          [](HWND window, int) {
+                              if (Window* w = Find(window)) ClampTop(*w, RowsInView(*w));
+                              Invalidate(window);
+                          }};
+
 LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return LB_ERR;
-    const char* text = reinterpret_cast<const char*>(lParam);
+    if (LRESULT result = 0;
+        RowMessage(LIST_BOX_ROWS, LIST_BOX, window, message, wParam, lParam, &result))
+        return result;
     switch (message) {
-    case LB_ADDSTRING:
-    case LB_INSERTSTRING: {
-        LRESULT index = message == LB_ADDSTRING ? AddItem(*w, text, (w->style & LBS_SORT) != 0)
-                                                : InsertItem(*w, wParam, text);
-        Invalidate(window);
-        return index;
-    }
-    case LB_DELETESTRING: {
-        LRESULT left = DeleteItem(*w, wParam);
-        ClampTop(*w, RowsInView(*w));
-        Invalidate(window);
-        return left;
-    }
-    case LB_RESETCONTENT:
-        w->listItems.clear();
-        w->listSelection = -1;
-        w->listTop = 0;
-        Invalidate(window);
-        return 0;
-    case LB_GETCOUNT:
-        return Count(*w);
-    case LB_GETTEXT:
-        return GetItem(*w, wParam, lParam, LB_ERR);
-    case LB_GETTEXTLEN:
-        return GetItem(*w, wParam, 0, LB_ERR);
-    case LB_GETCURSEL:
-        return w->listSelection;
     case LB_GETSEL:
         if (wParam >= w->listItems.size()) return LB_ERR;
         return w->listSelection == static_cast<int>(wParam) ? 1 : 0;
-    case LB_SETCURSEL:
-        // -1 clears the selection and answers LB_ERR, as Windows does.
-        if (static_cast<int>(wParam) < 0 || wParam >= w->listItems.size()) {
-            w->listSelection = -1;
-            Invalidate(window);
-            return LB_ERR;
-        }
-        SelectListRow(window, static_cast<int>(wParam), false);
-        return static_cast<LRESULT>(wParam);
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-        return FindItem(*w, wParam, text, message == LB_FINDSTRINGEXACT);
-    case LB_SELECTSTRING: {
-        LRESULT index = FindItem(*w, wParam, text, false);
-        if (index >= 0) SelectListRow(window, static_cast<int>(index), false);
-        return index;
-    }
     case LB_GETTOPINDEX:
         return w->listTop;
     case LB_SETTOPINDEX:
-        if (Count(*w) > 0 && wParam >= w->listItems.size()) return LB_ERR;
+        if (RowCount(*w) > 0 && wParam >= w->listItems.size()) return LB_ERR;
         w->listTop = static_cast<int>(wParam);
         ClampTop(*w, RowsInView(*w));
         Invalidate(window);
@@ -179,8 +53,8 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (State().focus != window) SetFocus(window);
         w = Find(window);
         if (!w || w->listItems.empty()) return 0;
-        const int y = SignedWord(HIWORD(static_cast<DWORD>(lParam))) - FrameWidth(*w);
-        const int row = std::clamp(w->listTop + y / LINE_HEIGHT, 0, Count(*w) - 1);
+        const int y = SignedWord(HIWORD(static_cast<DWORD>(lParam)));
+        const int row = std::clamp(RowAt(*w, *w, y), 0, RowCount(*w) - 1);
         w->pressed = true;
         if (row != w->listSelection) SelectListRow(window, row, false);
         return 0;
@@ -195,26 +69,8 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (w->style & LBS_NOTIFY) NotifyParent(window, LBN_DBLCLK);
         return 0;
     case WM_KEYDOWN: {
-        const int last = Count(*w) - 1;
-        if (last < 0) return 0;
-        int row = w->listSelection;
-        switch (wParam) {
-        case VK_UP:
-            row = std::max(0, row - 1);
-            break;
-        case VK_DOWN:
-            row = std::min(last, row + 1);
-            break;
-        case VK_HOME:
-            row = 0;
-            break;
-        case VK_END:
-            row = last;
-            break;
-        default:
-            return 0;
-        }
-        if (row != w->listSelection) SelectListRow(window, row, true);
+        const int row = RowAfterKey(*w, wParam, true);
+        if (row >= 0 && row != w->listSelection) SelectListRow(window, row, true);
         return 0;
     }
     case WM_SETFOCUS:
@@ -243,7 +99,7 @@ LRESULT ComboListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void SelectComboRow(HWND combo, int row) {
     Window* w = Find(combo);
     if (!w) return;
-    w->listSelection = row >= 0 && row < Count(*w) ? row : -1;
+    w->listSelection = row >= 0 && row < RowCount(*w) ? row : -1;
     w->title = w->listSelection >= 0 ? w->listItems[static_cast<std::size_t>(row)] : "";
     Invalidate(combo);
 }
@@ -253,7 +109,7 @@ void DropDown(HWND combo) {
     Window* c = Find(combo);
     if (!c || c->droppedList) return;
     const int listHeight = static_cast<int>(c->props["listHeight"]);
-    const int rows = std::clamp(Count(*c), 1, std::max(1, (listHeight - 2) / LINE_HEIGHT));
+    const int rows = std::clamp(RowCount(*c), 1, std::max(1, (listHeight - 2) / LINE_HEIGHT));
     Window list;
     list.className = "ComboLBox";
     list.style = WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE;
@@ -315,8 +171,8 @@ LRESULT ComboListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONUP: {
         if (!list->pressed || !inside) return 0;
-        const int row = c->listTop + (y - FrameWidth(*list)) / LINE_HEIGHT;
-        if (row >= 0 && row < Count(*c)) CloseUp(combo, row);
+        const int row = RowAt(*c, *list, y);
+        if (row >= 0 && row < RowCount(*c)) CloseUp(combo, row);
         return 0;
     }
     case WM_PAINT:
@@ -327,9 +183,19 @@ LRESULT ComboListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+const RowControl COMBO_BOX{SelectComboRow, [](HWND window, int selectedBefore) {
+                               Window* w = Find(window);
+                               if (w && selectedBefore >= 0 && w->listSelection < 0)
+                                   w->title.clear();
+                               Invalidate(window);
+                           }};
+
 LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return CB_ERR;
+    if (LRESULT result = 0;
+        RowMessage(COMBO_BOX_ROWS, COMBO_BOX, window, message, wParam, lParam, &result))
+        return result;
     const char* text = reinterpret_cast<const char*>(lParam);
     switch (message) {
     case WM_CREATE: {
@@ -340,50 +206,6 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         w->rect.bottom = w->rect.top + std::min(full, COMBO_FIELD_HEIGHT);
         w->normalRect = w->rect;
         return 0;
-    }
-    case CB_ADDSTRING:
-    case CB_INSERTSTRING: {
-        LRESULT index = message == CB_ADDSTRING ? AddItem(*w, text, (w->style & CBS_SORT) != 0)
-                                                : InsertItem(*w, wParam, text);
-        Invalidate(window);
-        return index;
-    }
-    case CB_DELETESTRING: {
-        const int selected = w->listSelection;
-        LRESULT left = DeleteItem(*w, wParam);
-        if (selected >= 0 && w->listSelection < 0) w->title.clear();
-        Invalidate(window);
-        return left;
-    }
-    case CB_RESETCONTENT:
-        w->listItems.clear();
-        w->listSelection = -1;
-        w->listTop = 0;
-        w->title.clear();
-        Invalidate(window);
-        return CB_OKAY;
-    case CB_GETCOUNT:
-        return Count(*w);
-    case CB_GETLBTEXT:
-        return GetItem(*w, wParam, lParam, CB_ERR);
-    case CB_GETLBTEXTLEN:
-        return GetItem(*w, wParam, 0, CB_ERR);
-    case CB_GETCURSEL:
-        return w->listSelection;
-    case CB_SETCURSEL:
-        if (static_cast<int>(wParam) < 0 || wParam >= w->listItems.size()) {
-            SelectComboRow(window, -1);
-            return CB_ERR;
-        }
-        SelectComboRow(window, static_cast<int>(wParam));
-        return static_cast<LRESULT>(wParam);
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-        return FindItem(*w, wParam, text, message == CB_FINDSTRINGEXACT);
-    case CB_SELECTSTRING: {
-        LRESULT index = FindItem(*w, wParam, text, false);
-        if (index >= 0) SelectComboRow(window, static_cast<int>(index));
-        return index;
     }
     case CB_SHOWDROPDOWN:
         if (wParam && !w->droppedList)
@@ -397,7 +219,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE; // a drop-down list has no text of its own to limit
     case WM_SETTEXT: {
         // A drop-down list shows only its rows: the text selects the row that has it.
-        LRESULT index = FindItem(*w, static_cast<WPARAM>(-1), text, true);
+        LRESULT index = FindRow(*w, static_cast<WPARAM>(-1), text, true);
         if (index < 0) return CB_ERR;
         SelectComboRow(window, static_cast<int>(index));
         return TRUE;
@@ -422,15 +244,8 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             DropDown(window);
             return 0;
         }
-        const int last = Count(*w) - 1;
-        int row = w->listSelection;
-        if (wParam == VK_UP)
-            row = std::max(0, row - 1);
-        else if (wParam == VK_DOWN)
-            row = std::min(last, row + 1);
-        else
-            return 0;
-        if (last >= 0 && row != w->listSelection) {
+        const int row = RowAfterKey(*w, wParam, false);
+        if (row >= 0 && row != w->listSelection) {
             SelectComboRow(window, row);
             NotifyParent(window, CBN_SELCHANGE);
         }
@@ -659,8 +474,12 @@ void RegisterControl(const char* name, WNDPROC_T proc, UINT style) {
 }
 } // namespace
 
+WPARAM CommandWParam(int id, int code) {
+    return static_cast<WPARAM>(static_cast<WORD>(id)) |
+           (static_cast<WPARAM>(static_cast<WORD>(code)) << 16);
+}
+
 void RegisterStandardControls() {
-    paints.clear();
     RegisterControl("ListBox", ListBoxProc, CS_DBLCLKS);
     RegisterControl("ComboBox", ComboBoxProc, CS_DBLCLKS);
     RegisterControl("Button", ButtonProc, CS_DBLCLKS);
@@ -683,23 +502,9 @@ void NotifyParent(HWND control, int code) {
                 reinterpret_cast<LPARAM>(control));
 }
 
-int RowsInView(const Window& list) {
-    const int height = list.rect.bottom - list.rect.top - 2 * FrameWidth(list);
-    return std::max(1, height / LINE_HEIGHT);
-}
-
-POINT RowPoint(const Window& list, int rowInView) {
-    const int frame = FrameWidth(list);
-    const int scrollBar = (list.style & WS_VSCROLL) ? SCROLL_BAR_SIZE : 0;
-    const int width = list.rect.right - list.rect.left - 2 * frame - scrollBar;
-    return {list.rect.left + frame + width / 2,
-            list.rect.top + frame + rowInView * LINE_HEIGHT + LINE_HEIGHT / 2};
-}
-
 void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage) {
     // A fresh device context for each painting, with the system's colours until someone sets them.
-    HDC dc = reinterpret_cast<HDC>(State().nextHandle);
-    State().nextHandle += 2;
+    HDC dc = reinterpret_cast<HDC>(NewHandle());
     const auto key = reinterpret_cast<std::uintptr_t>(dc);
     State().deviceContexts[key] = {};
     LRESULT brush = parent ? SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
@@ -707,7 +512,7 @@ void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage) {
                            : 0;
     const DesktopState::DeviceContext used = State().deviceContexts[key];
     State().deviceContexts.erase(key);
-    ControlPaint& paint = paints[window];
+    ControlPaint& paint = State().dialogs.paints[window];
     ++paint.count;
     paint.message = ctlColorMessage;
     paint.background = used.background;
@@ -716,6 +521,7 @@ void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage) {
 }
 
 ControlPaint LastPaint(HWND window) {
+    const auto& paints = State().dialogs.paints;
     auto it = paints.find(window);
     return it == paints.end() ? ControlPaint{} : it->second;
 }

@@ -1,6 +1,6 @@
 // Modal dialogs of the simulated desktop: built from templates, run by a dialog manager as
 // Windows runs them, and driven by the scripted user's steps.
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 #include "resources/resources.h"
 
 #include <algorithm>
@@ -8,24 +8,8 @@
 
 namespace tv::sim {
 
-namespace {
-
-constexpr int DEFAULT_WIDTH = 200; // dialog units, for a template that gives no size
-constexpr int DEFAULT_HEIGHT = 120;
-constexpr std::uint32_t DEFAULT_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-constexpr const char* DIALOG_CLASS = "#32770";
-constexpr std::size_t ROWS_DESCRIBED = 40;
-
-// A test template with the storage its DialogResource points into.
-struct StoredDialog {
-    TestDialog source;
-    std::vector<DialogControl> controls;
-    DialogResource resource{};
-};
-std::map<int, std::unique_ptr<StoredDialog>> testDialogs;
-
 // One open dialog: its window and what its modal loop needs.
-struct DialogState {
+struct OpenDialog {
     int templateId = 0;
     HWND window = nullptr;
     HWND owner = nullptr;
@@ -39,11 +23,18 @@ struct DialogState {
     int defaultId = 0;         // DM_SETDEFID; 0: the template's default push button
     HWND savedFocus = nullptr; // the focus while the dialog is not active
 };
-std::map<HWND, DialogState*> dialogs;
 
-DialogState* StateOf(HWND dialog) {
-    auto it = dialogs.find(dialog);
-    return it == dialogs.end() ? nullptr : it->second;
+namespace {
+
+constexpr int DEFAULT_WIDTH = 200; // dialog units, for a template that gives no size
+constexpr int DEFAULT_HEIGHT = 120;
+constexpr std::uint32_t DEFAULT_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+constexpr const char* DIALOG_CLASS = "#32770";
+constexpr std::size_t ROWS_DESCRIBED = 40;
+
+OpenDialog* StateOf(HWND dialog) {
+    auto it = State().dialogs.open.find(dialog);
+    return it == State().dialogs.open.end() ? nullptr : it->second;
 }
 
 std::string Upper(std::string text) {
@@ -65,14 +56,9 @@ bool ClassIs(const Window& w, const char* name) {
 }
 
 const DialogResource* FindTemplate(int id) {
-    auto it = testDialogs.find(id);
-    if (it != testDialogs.end()) return &it->second->resource;
+    auto it = State().dialogs.templates.find(id);
+    if (it != State().dialogs.templates.end()) return &it->second->resource;
     return ResourceDialog(id);
-}
-
-WPARAM CommandWParam(int id, int code) {
-    return static_cast<WPARAM>(static_cast<WORD>(id)) |
-           (static_cast<WPARAM>(static_cast<WORD>(code)) << 16);
 }
 
 // The controls of a dialog in the order they were made (the template's: the tab order).
@@ -115,13 +101,13 @@ void DialogFocus(HWND control) {
         SendMessage(control, EM_SETSEL, 0, -1);
 }
 
-void SaveFocus(DialogState& s) {
+void SaveFocus(OpenDialog& s) {
     if (State().focus && IsDescendant(State().focus, s.window)) s.savedFocus = State().focus;
 }
 
 // Activation brings back the focus saved when the dialog lost it; the focus given to the dialog
 // itself goes to that control, or else to the first tab stop.
-void RestoreFocus(DialogState& s, bool justActivated) {
+void RestoreFocus(OpenDialog& s, bool justActivated) {
     if (s.ended) return;
     HWND target = s.savedFocus;
     s.savedFocus = nullptr;
@@ -136,7 +122,7 @@ void RestoreFocus(DialogState& s, bool justActivated) {
         DialogFocus(target);
 }
 
-LRESULT DefaultId(DialogState& s) {
+LRESULT DefaultId(OpenDialog& s) {
     if (s.ended) return 0;
     if (s.defaultId) return MAKELPARAM(static_cast<WORD>(s.defaultId), DC_HASDEFID);
     for (HWND control : Children(s.window))
@@ -147,7 +133,7 @@ LRESULT DefaultId(DialogState& s) {
 
 // What a dialog does with a message its procedure leaves (answers FALSE to).
 LRESULT DefaultDialogHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    DialogState* s = StateOf(window);
+    OpenDialog* s = StateOf(window);
     switch (message) {
     case WM_CLOSE: {
         // As IDCANCEL, unless that button is disabled.
@@ -201,7 +187,7 @@ LRESULT DefaultDialogHandling(HWND window, UINT message, WPARAM wParam, LPARAM l
 // The window procedure of every dialog: the dialog procedure first. Its answer is the result
 // (a brush for WM_CTLCOLOR*); FALSE leaves the message to the dialog's default handling.
 LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    DialogState* s = StateOf(window);
+    OpenDialog* s = StateOf(window);
     if (s && s->proc) {
         DLGPROC_T proc = s->proc;
         if (BOOL answer = proc(window, message, wParam, lParam)) return answer;
@@ -210,7 +196,7 @@ LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 // Enter: the push button that has the focus, else the default button (when enabled), else IDOK.
-void PressDefault(DialogState& s) {
+void PressDefault(OpenDialog& s) {
     HWND focus = State().focus;
     if (focus && IsDescendant(focus, s.window) &&
         (SendMessage(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
@@ -232,7 +218,7 @@ void PressDefault(DialogState& s) {
 
 // The dialog manager's keyboard interface, before a message of the dialog is dispatched: true
 // when it took the message. A control that asks for every key (WM_GETDLGCODE) gets it.
-bool DialogMessage(DialogState& s, const MSG& msg) {
+bool DialogMessage(OpenDialog& s, const MSG& msg) {
     if (msg.message != WM_KEYDOWN) return false;
     if (msg.hwnd != s.window && !IsDescendant(msg.hwnd, s.window)) return false;
     const LRESULT code = msg.hwnd == s.window ? 0
@@ -259,7 +245,7 @@ bool DialogMessage(DialogState& s, const MSG& msg) {
 
 // The dialog ends: the owner is enabled again and, when the dialog was on screen and active,
 // active again.
-void Conclude(DialogState& s) {
+void Conclude(OpenDialog& s) {
     if (s.concluded) return;
     s.concluded = true;
     if (s.disabledOwner && Find(s.owner)) EnableWindow(s.owner, TRUE);
@@ -283,8 +269,8 @@ void DestroyQuietly(HWND dialog) {
 
 // Removes the dialog: normally with WM_DESTROY to it and its controls; when the script failed
 // inside it (the stack unwinds) without calling the program any more.
-void Dismantle(DialogState& s, bool normally) {
-    if (!s.window || !dialogs.count(s.window)) {
+void Dismantle(OpenDialog& s, bool normally) {
+    if (!s.window || !State().dialogs.open.count(s.window)) {
         if (!normally && s.disabledOwner && !s.concluded)
             if (Window* owner = Find(s.owner)) owner->enabled = true;
         return;
@@ -298,7 +284,7 @@ void Dismantle(DialogState& s, bool normally) {
         if (Window* owner = Find(s.owner)) owner->enabled = true;
     }
     DestroyQuietly(s.window);
-    dialogs.erase(s.window);
+    State().dialogs.open.erase(s.window);
 }
 
 RECT DialogRect(const DialogResource& t, std::uint32_t style) {
@@ -338,7 +324,7 @@ void MakeControl(HWND dialog, const DialogControl& c, POINT origin, HINSTANCE in
               origin.x + (c.x + c.width) * DIALOG_UNIT, origin.y + (c.y + c.height) * DIALOG_UNIT};
     w.normalRect = w.rect;
     w.parent = dialog;
-    w.task = 0;
+    w.task = PROGRAM_TASK;
     w.controlId = c.id;
     w.visible = (w.style & WS_VISIBLE) != 0;
     w.enabled = !(w.style & WS_DISABLED);
@@ -430,11 +416,11 @@ std::string DescribeControl(const Window& w) {
     return out;
 }
 
-DialogState& StateOfFrame(ModalFrame* frame) {
-    return *static_cast<DialogState*>(frame->data);
+OpenDialog& StateOfFrame(ModalFrame* frame) {
+    return *static_cast<OpenDialog*>(frame->data);
 }
 
-bool Matches(const DialogRef& ref, const DialogState& s) {
+bool Matches(const DialogRef& ref, const OpenDialog& s) {
     if (ref.templateId) return s.templateId == ref.templateId;
     Window* w = Find(s.window);
     return w && w->title == ref.caption;
@@ -588,8 +574,9 @@ void TypeText(const DialogRef& ref, int id, const std::string& text) {
                        }
                        // What no key makes comes as an input method sends it.
                        for (char byte : character)
-                           PostToTask(0, MSG{edit, WM_CHAR, static_cast<unsigned char>(byte), 1,
-                                             State().now, State().cursor});
+                           PostToTask(PROGRAM_TASK,
+                                      MSG{edit, WM_CHAR, static_cast<unsigned char>(byte), 1,
+                                          State().now, State().cursor});
                    });
     }
 }
@@ -710,12 +697,7 @@ void AddTestDialog(const TestDialog& dialog) {
                                       s.height,
                                       stored->controls.data(),
                                       static_cast<int>(stored->controls.size())};
-    testDialogs[dialog.id] = std::move(stored);
-}
-
-void ResetDialogs() {
-    testDialogs.clear();
-    dialogs.clear();
+    State().dialogs.templates[dialog.id] = std::move(stored);
 }
 
 bool IsDialogWindow(HWND window) {
@@ -803,7 +785,7 @@ void CloseBySystemMenu(const DialogRef& dialog) {
     DialogStep(dialog, "choose Close on the system menu", [](HWND d, const std::string& step) {
         if (!(Find(d)->style & WS_SYSMENU)) StepFails(step, "the dialog has no system menu");
         UserLog(d, "chooses Close on the system menu");
-        PostToTask(0, MSG{d, WM_SYSCOMMAND, SC_CLOSE, 0, State().now, State().cursor});
+        PostToTask(PROGRAM_TASK, MSG{d, WM_SYSCOMMAND, SC_CLOSE, 0, State().now, State().cursor});
     });
 }
 
@@ -819,7 +801,7 @@ HWND TopDialog() {
 }
 
 int DialogTemplateId(HWND dialog) {
-    DialogState* s = StateOf(dialog);
+    OpenDialog* s = StateOf(dialog);
     return s ? s->templateId : 0;
 }
 
@@ -870,12 +852,12 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
         }
 
     // A dialog below keeps its focus for when it is active again.
-    if (DialogState* below = StateOf(State().active)) SaveFocus(*below);
-    DialogState state;
+    if (OpenDialog* below = StateOf(State().active)) SaveFocus(*below);
+    OpenDialog state;
     state.templateId = templateId;
     state.owner = TopLevelOf(owner);
     struct Cleanup {
-        DialogState& s;
+        OpenDialog& s;
         bool normally = false;
         ~Cleanup() { Dismantle(s, normally); }
     } cleanup{state};
@@ -892,11 +874,11 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
     window.rect = DialogRect(*t, window.style);
     window.normalRect = window.rect;
     window.owner = state.owner;
-    window.task = 0;
+    window.task = PROGRAM_TASK;
     window.proc = DialogWindowProc;
     window.doubleClicks = false;
     state.window = NewWindow(std::move(window));
-    dialogs[state.window] = &state;
+    State().dialogs.open[state.window] = &state;
     // The dialog procedure sees nothing of the creation: it is installed after it.
     CREATESTRUCT cs{nullptr, instance, nullptr, owner, 0, 0, 0, 0, 0, t->caption, DIALOG_CLASS, 0};
     SendMessage(state.window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
@@ -935,7 +917,7 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
 }
 
 BOOL EndDialog(HWND dialog, int result) {
-    DialogState* s = StateOf(dialog);
+    OpenDialog* s = StateOf(dialog);
     if (!s) return FALSE;
     s->result = result;
     s->ended = true;

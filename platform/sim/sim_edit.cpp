@@ -3,7 +3,7 @@
 //
 // The text is the window's title; the caret and the other end of the selection are byte offsets
 // that never stand inside a double-byte character or between the two bytes of a line break.
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 
 #include <algorithm>
 
@@ -13,7 +13,6 @@ namespace {
 
 constexpr int DEFAULT_LIMIT = 32767; // until EM_LIMITTEXT sets another
 constexpr int LARGEST_LIMIT = 0x7FFFFFFE;
-constexpr int SCROLL_BAR_SIZE = 16;
 
 struct Line {
     std::size_t start;
@@ -35,18 +34,6 @@ bool InDialog(const Window& w) {
 
 std::size_t Limit(const Window& w) {
     return static_cast<std::size_t>(w.textLimit > 0 ? w.textLimit : DEFAULT_LIMIT);
-}
-
-int Columns(const Window& w) {
-    const int width = w.rect.right - w.rect.left - 2 * FrameWidth(w) -
-                      ((w.style & WS_VSCROLL) ? SCROLL_BAR_SIZE : 0);
-    return std::max(1, width / EDIT_CHAR_WIDTH);
-}
-
-int VisibleLines(const Window& w) {
-    const int height = w.rect.bottom - w.rect.top - 2 * FrameWidth(w) -
-                       ((w.style & WS_HSCROLL) ? SCROLL_BAR_SIZE : 0);
-    return std::max(1, height / LINE_HEIGHT);
 }
 
 bool IsBlank(char c) {
@@ -115,7 +102,7 @@ std::size_t WrapLength(const Window& w, const std::string& line, int columns) {
 std::vector<Line> LinesOf(const Window& w, const std::string& text) {
     std::vector<Line> lines;
     if (!Multiline(w)) return {{0, text.size(), false}};
-    const int columns = Columns(w);
+    const int columns = ColumnsInView(w);
     std::size_t position = 0;
     for (;;) {
         std::size_t hardEnd = text.find("\r\n", position);
@@ -151,10 +138,11 @@ std::string HandedOut(const Window& w) {
 // multi-line without ES_AUTOVSCROLL the lines that fit its height.
 bool Fits(const Window& w, const std::string& text) {
     if (!Multiline(w)) {
-        return (w.style & ES_AUTOHSCROLL) || text.size() <= static_cast<std::size_t>(Columns(w));
+        return (w.style & ES_AUTOHSCROLL) ||
+               text.size() <= static_cast<std::size_t>(ColumnsInView(w));
     }
     if (w.style & ES_AUTOVSCROLL) return true;
-    return LinesOf(w, text).size() <= static_cast<std::size_t>(VisibleLines(w));
+    return LinesOf(w, text).size() <= static_cast<std::size_t>(RowsInView(w));
 }
 
 std::size_t Previous(const std::string& text, std::size_t at) {

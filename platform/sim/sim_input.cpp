@@ -1,16 +1,12 @@
 // The keyboard of the simulated desktop: a US layout, key state, the keyboard hook, characters.
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 
 #include <array>
 #include <cstring>
 
 namespace tv::sim {
 
-bool KeybdEventExported = true;
-
 namespace {
-std::array<bool, 256> physicalDown{}; // as the hardware has it
-std::array<bool, 256> messageDown{};  // as the retrieved key messages have it
 
 // US layout: the virtual key and shift state of each printable ASCII character.
 struct KeyOfChar {
@@ -114,19 +110,12 @@ bool IsKeyMessage(UINT message) {
 
 } // namespace
 
-void ResetInput() {
-    physicalDown.fill(false);
-    messageDown.fill(false);
-    KeybdEventExported = true;
-    ResetMouse();
-}
-
 bool KeyIsDown(BYTE vk) {
-    return physicalDown[vk];
+    return State().keyboard.physicalDown[vk];
 }
 
 bool KeyStateDown(BYTE vk) {
-    return messageDown[vk];
+    return State().keyboard.messageDown[vk];
 }
 
 void InjectKey(BYTE vk, bool up) {
@@ -134,6 +123,7 @@ void InjectKey(BYTE vk, bool up) {
 }
 
 void InjectKey(BYTE vk, BYTE scan, bool up) {
+    auto& physicalDown = State().keyboard.physicalDown;
     bool wasDown = physicalDown[vk];
     physicalDown[vk] = !up;
     bool alt = physicalDown[VK_MENU];
@@ -157,7 +147,8 @@ bool FilterInputMessage(MSG& msg) {
         if (HasHook(WH_KEYBOARD) && CallHooks(WH_KEYBOARD, 0, msg.wParam,
                                               static_cast<LPARAM>(static_cast<DWORD>(msg.lParam))))
             return false;
-        messageDown[msg.wParam & 0xFF] = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+        State().keyboard.messageDown[msg.wParam & 0xFF] =
+            msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     }
     return true;
 }
@@ -233,8 +224,8 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra) {
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    bool shift = messageDown[VK_SHIFT];
-    bool ctrl = messageDown[VK_CONTROL];
+    bool shift = KeyStateDown(VK_SHIFT);
+    bool ctrl = KeyStateDown(VK_CONTROL);
     char c = CharOfKey(static_cast<BYTE>(msg->wParam), shift);
     if (!c) return FALSE;
     if (ctrl) {

@@ -1,5 +1,5 @@
 // Tracked pop-up menus of the simulated desktop: a modal loop driven by the mouse, keys and script.
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +14,10 @@ struct Level {
     int selected = -1; // entry index, -1: none
 };
 
-struct Tracking {
+} // namespace
+
+// The menu being tracked: its loop, its open levels and what the user did.
+struct MenuTracking {
     ModalFrame frame;
     UINT flags = 0;
     HWND owner = nullptr;
@@ -26,35 +29,12 @@ struct Tracking {
     std::uintptr_t choice = 0;
 };
 
-Tracking* tracking = nullptr; // the menu being tracked, if any
+namespace {
 
-const char* MessageName(UINT message) {
-    switch (message) {
-    case WM_MOUSEMOVE:
-        return "WM_MOUSEMOVE";
-    case WM_LBUTTONDOWN:
-        return "WM_LBUTTONDOWN";
-    case WM_LBUTTONUP:
-        return "WM_LBUTTONUP";
-    case WM_LBUTTONDBLCLK:
-        return "WM_LBUTTONDBLCLK";
-    case WM_RBUTTONDOWN:
-        return "WM_RBUTTONDOWN";
-    case WM_RBUTTONUP:
-        return "WM_RBUTTONUP";
-    case WM_RBUTTONDBLCLK:
-        return "WM_RBUTTONDBLCLK";
-    case WM_KEYDOWN:
-        return "WM_KEYDOWN";
-    case WM_KEYUP:
-        return "WM_KEYUP";
-    case WM_SYSKEYDOWN:
-        return "WM_SYSKEYDOWN";
-    case WM_SYSKEYUP:
-        return "WM_SYSKEYUP";
-    default:
-        return "WM_?";
-    }
+// A message the menu takes, as its log line names it.
+std::string NameOf(UINT message) {
+    const char* name = MessageName(message);
+    return name ? name : "WM_?";
 }
 
 std::string PointText(POINT p) {
@@ -94,8 +74,8 @@ char MnemonicOf(const std::string& text) {
     return 0;
 }
 
-std::vector<Menu::Item>& ItemsOf(const Level& level) {
-    static std::vector<Menu::Item> none;
+const std::vector<Menu::Item>& ItemsOf(const Level& level) {
+    static const std::vector<Menu::Item> none;
     Menu* menu = FindMenu(level.menu);
     return menu ? menu->items : none;
 }
@@ -116,7 +96,7 @@ RECT PlaceMenu(HMENU menu, int x, int y, int parentLeft) {
     return {x, y, x + MENU_WIDTH, y + height};
 }
 
-void Describe(Tracking& t) {
+void Describe(MenuTracking& t) {
     std::string text = "pop-up menu";
     for (const Level& level : t.levels) {
         text += " [";
@@ -134,17 +114,17 @@ void Describe(Tracking& t) {
     t.frame.description = text;
 }
 
-void Finish(Tracking& t) {
+void Finish(MenuTracking& t) {
     t.frame.done = true;
     t.frame.result = t.chosen ? 1 : 0;
 }
 
-void Cancel(Tracking& t) {
+void Cancel(MenuTracking& t) {
     Log("menu cancel");
     Finish(t);
 }
 
-void Choose(Tracking& t, const Menu::Item& item) {
+void Choose(MenuTracking& t, const Menu::Item& item) {
     t.chosen = true;
     t.choice = item.id;
     Log("menu choose " + std::to_string(item.id));
@@ -152,7 +132,7 @@ void Choose(Tracking& t, const Menu::Item& item) {
 }
 
 // Closes the open menus deeper than depth (depth 0: every submenu).
-void CloseBelow(Tracking& t, std::size_t depth) {
+void CloseBelow(MenuTracking& t, std::size_t depth) {
     while (t.levels.size() > depth + 1) {
         const Level& parent = t.levels[t.levels.size() - 2];
         const auto& items = ItemsOf(parent);
@@ -166,7 +146,7 @@ void CloseBelow(Tracking& t, std::size_t depth) {
 }
 
 // Opens the submenu of the selected entry of the deepest menu.
-void OpenSelected(Tracking& t, bool selectFirst) {
+void OpenSelected(MenuTracking& t, bool selectFirst) {
     Level& parent = t.levels.back();
     const auto& items = ItemsOf(parent);
     if (parent.selected < 0 || parent.selected >= static_cast<int>(items.size())) return;
@@ -190,7 +170,7 @@ void OpenSelected(Tracking& t, bool selectFirst) {
 }
 
 // The deepest open menu whose rectangle holds p, and the entry under p there (-1: the frame).
-bool FindAt(const Tracking& t, POINT p, std::size_t& depth, int& index) {
+bool FindAt(const MenuTracking& t, POINT p, std::size_t& depth, int& index) {
     for (std::size_t d = t.levels.size(); d-- > 0;) {
         const Level& level = t.levels[d];
         if (!Inside(level.rect, p)) continue;
@@ -205,7 +185,7 @@ bool FindAt(const Tracking& t, POINT p, std::size_t& depth, int& index) {
 }
 
 // The armed menu follows the mouse: selects the entry under it and opens submenus at once.
-void Follow(Tracking& t, POINT p) {
+void Follow(MenuTracking& t, POINT p) {
     std::size_t depth = 0;
     int index = -1;
     if (!FindAt(t, p, depth, index)) {
@@ -224,9 +204,9 @@ void Follow(Tracking& t, POINT p) {
     }
 }
 
-void MouseMessage(Tracking& t, const MSG& msg) {
+void MouseMessage(MenuTracking& t, const MSG& msg) {
     const POINT p = msg.pt;
-    Log(std::string("menu gets ") + MessageName(msg.message) + " " + PointText(p));
+    Log("menu gets " + NameOf(msg.message) + " " + PointText(p));
     const bool left = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP ||
                       msg.message == WM_LBUTTONDBLCLK;
     const bool right = msg.message == WM_RBUTTONDOWN || msg.message == WM_RBUTTONUP ||
@@ -275,7 +255,7 @@ void MoveSelection(Level& level, int step) {
 }
 
 // Enter on the selected entry, or a mnemonic: a command is chosen, a submenu opened.
-void Activate(Tracking& t) {
+void Activate(MenuTracking& t) {
     Level& level = t.levels.back();
     const auto& items = ItemsOf(level);
     if (level.selected < 0 || level.selected >= static_cast<int>(items.size())) return;
@@ -286,16 +266,16 @@ void Activate(Tracking& t) {
         Choose(t, item);
 }
 
-void Escape(Tracking& t) {
+void Escape(MenuTracking& t) {
     if (t.levels.size() > 1)
         CloseBelow(t, t.levels.size() - 2);
     else
         Cancel(t);
 }
 
-void KeyMessage(Tracking& t, const MSG& msg) {
+void KeyMessage(MenuTracking& t, const MSG& msg) {
     const BYTE vk = static_cast<BYTE>(msg.wParam);
-    Log(std::string("menu gets ") + MessageName(msg.message) + " " + Hex2(vk));
+    Log("menu gets " + NameOf(msg.message) + " " + Hex2(vk));
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return;
     Level& level = t.levels.back();
     switch (vk) {
@@ -349,29 +329,8 @@ bool IsKeyMessage(UINT message) {
            message == WM_SYSKEYUP;
 }
 
-// Sees every message a task retrieves, after the program's own hooks (it is installed below
-// them): the open menu takes its input and leaves WM_NULL to be dispatched in its place.
-LRESULT MenuInput(int code, WPARAM, LPARAM lParam) {
-    if (code < 0 || !tracking || !lParam) return 0;
-    Tracking& t = *tracking;
-    if (t.frame.done || State().modalStack.empty() || State().modalStack.back() != &t.frame)
-        return 0;
-    MSG& msg = *reinterpret_cast<MSG*>(lParam);
-    if (IsMouseMessage(msg.message) && msg.hwnd == t.window) {
-        MouseMessage(t, msg);
-    } else if (IsKeyMessage(msg.message)) {
-        Window* w = Find(msg.hwnd);
-        if (!w || w->task != 0) return 0;
-        KeyMessage(t, msg);
-    } else {
-        return 0;
-    }
-    msg.message = WM_NULL;
-    if (!t.frame.done) Describe(t);
-    return 0;
-}
-
-Tracking& Open(const char* step) {
+MenuTracking& Open(const char* step) {
+    MenuTracking* tracking = State().menu.tracking;
     if (!tracking || tracking->frame.done)
         throw Failure(std::string("\"") + step + "\" needs an open menu, but the screen shows:\n" +
                       DescribeScreen());
@@ -386,9 +345,9 @@ int FindLabel(const Level& level, const std::string& label) {
     return -1;
 }
 
-void Step(const std::string& description, std::function<void(Tracking&)> run) {
+void Step(const std::string& description, std::function<void(MenuTracking&)> run) {
     Push({description, ModalKind::Menu, [description, run](ModalFrame*) {
-              Tracking& t = Open(description.c_str());
+              MenuTracking& t = Open(description.c_str());
               run(t);
               if (!t.frame.done) Describe(t);
           }});
@@ -418,10 +377,30 @@ void Tree(HMENU menu, const std::string& indent, int depth, std::vector<std::str
 
 } // namespace
 
+// Sees every message a task retrieves, after the program's own hooks: the open menu takes its
+// input and leaves WM_NULL to be dispatched in its place.
+void ObserveRetrievedMessage(MSG& msg) {
+    MenuTracking* tracking = State().menu.tracking;
+    if (!tracking) return;
+    MenuTracking& t = *tracking;
+    if (t.frame.done || State().modalStack.empty() || State().modalStack.back() != &t.frame) return;
+    if (IsMouseMessage(msg.message) && msg.hwnd == t.window) {
+        MouseMessage(t, msg);
+    } else if (IsKeyMessage(msg.message)) {
+        Window* w = Find(msg.hwnd);
+        if (!w || w->task != PROGRAM_TASK) return;
+        KeyMessage(t, msg);
+    } else {
+        return;
+    }
+    msg.message = WM_NULL;
+    if (!t.frame.done) Describe(t);
+}
+
 // --- Script steps and queries ------------------------------------------------------------------
 
 void MenuChoose(const std::vector<std::string>& path) {
-    Step("choose \"" + Joined(path) + "\" in the menu", [path](Tracking& t) {
+    Step("choose \"" + Joined(path) + "\" in the menu", [path](MenuTracking& t) {
         if (path.empty()) throw Failure("choose in the menu: no label given");
         for (std::size_t depth = 0; depth < path.size(); ++depth) {
             if (depth >= t.levels.size())
@@ -453,7 +432,7 @@ void MenuChoose(const std::vector<std::string>& path) {
 }
 
 void MenuEnter(const std::string& label) {
-    Step("open the submenu \"" + label + "\"", [label](Tracking& t) {
+    Step("open the submenu \"" + label + "\"", [label](MenuTracking& t) {
         Level& level = t.levels.back();
         const int index = FindLabel(level, label);
         if (index < 0 || !(ItemsOf(level)[static_cast<std::size_t>(index)].flags & MF_POPUP))
@@ -465,10 +444,11 @@ void MenuEnter(const std::string& label) {
 }
 
 void MenuEscape() {
-    Step("press Escape in the menu", [](Tracking& t) { Escape(t); });
+    Step("press Escape in the menu", [](MenuTracking& t) { Escape(t); });
 }
 
 POINT MenuItemPoint(const std::string& label) {
+    const MenuTracking* tracking = State().menu.tracking;
     if (!tracking || tracking->frame.done)
         throw Failure("no menu is open to find \"" + label + "\" in");
     for (std::size_t d = tracking->levels.size(); d-- > 0;) {
@@ -482,6 +462,7 @@ POINT MenuItemPoint(const std::string& label) {
 
 std::vector<std::vector<std::string>> OpenMenus() {
     std::vector<std::vector<std::string>> out;
+    const MenuTracking* tracking = State().menu.tracking;
     if (tracking && !tracking->frame.done)
         for (const Level& level : tracking->levels)
             out.push_back(MenuLabels(level.menu));
@@ -501,10 +482,6 @@ int LiveMenuCount() {
     return count;
 }
 
-void ResetMenus() {
-    tracking = nullptr;
-}
-
 } // namespace tv::sim
 
 namespace tv {
@@ -512,8 +489,8 @@ using namespace sim;
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     Log("trackpopupmenu " + Hex2(flags) + " " + std::to_string(x) + "," + std::to_string(y));
-    if (!FindMenu(menu) || tracking) return FALSE;
-    Tracking t;
+    if (!FindMenu(menu) || State().menu.tracking) return FALSE;
+    MenuTracking t;
     t.frame.kind = ModalKind::Menu;
     t.frame.data = &t;
     t.flags = flags;
@@ -528,23 +505,18 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     window.style = WS_POPUP | WS_VISIBLE;
     window.rect = top.rect;
     window.normalRect = top.rect;
-    window.task = 0;
+    window.task = PROGRAM_TASK;
     window.visible = true;
     t.window = NewWindow(std::move(window));
     t.previousCapture = State().capture;
     State().capture = t.window;
-    State().hooks.insert(State().hooks.begin(), HookRecord{WH_GETMESSAGE, MenuInput});
     Describe(t);
-    tracking = &t;
+    State().menu.tracking = &t;
 
     struct Cleanup {
-        Tracking& t;
+        MenuTracking& t;
         ~Cleanup() {
-            tracking = nullptr;
-            auto& hooks = State().hooks;
-            hooks.erase(std::remove_if(hooks.begin(), hooks.end(),
-                                       [](const HookRecord& h) { return h.proc == MenuInput; }),
-                        hooks.end());
+            State().menu.tracking = nullptr;
             if (State().capture == t.window)
                 State().capture = Find(t.previousCapture) ? t.previousCapture : nullptr;
             DestroyWindowRecord(t.window);

@@ -1,5 +1,5 @@
 // The mouse of the simulated desktop: hit tests, button messages, double clicks, capture, cursor.
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,19 +8,7 @@ namespace tv::sim {
 
 namespace {
 
-constexpr int SCROLL_BAR_SIZE = 16;
 constexpr int DOUBLE_CLICK_DISTANCE = 4;
-
-// The last press, for double clicks: a second press of the same button on the same window
-// within the double-click time and distance.
-struct LastPress {
-    bool valid = false;
-    UINT button = 0; // WM_LBUTTONDOWN or WM_RBUTTONDOWN
-    DWORD time = 0;
-    POINT point{0, 0};
-    HWND window = nullptr;
-};
-LastPress lastPress;
 
 bool IsPress(UINT message) {
     return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
@@ -29,6 +17,7 @@ bool IsPress(UINT message) {
 // A press becomes a double click when it is the second of a pair.
 UINT DoubleClickOf(UINT message, HWND target, POINT at) {
     if (!IsPress(message)) return message;
+    MouseState::Press& lastPress = State().mouse.lastPress;
     const bool isDouble = lastPress.valid && lastPress.button == message &&
                           lastPress.window == target &&
                           State().now - lastPress.time <= State().doubleClickTime &&
@@ -84,13 +73,8 @@ void KeyStep(BYTE vk, bool up) {
 
 } // namespace
 
-void ResetMouse() {
-    lastPress = LastPress{};
-    ResetMenus();
-}
-
 void ForgetLastPress() {
-    lastPress = LastPress{};
+    State().mouse.lastPress = MouseState::Press{};
 }
 
 int HitTest(HWND window, POINT p) {

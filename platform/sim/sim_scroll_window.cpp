@@ -1,53 +1,36 @@
 // Simulated application windows created with WM_CREATE, windows with scroll bars, and the
 // coordinate and cursor services that scroll mode needs.
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 #include "resources/resources.h"
 
 namespace tv::sim {
 
 namespace {
-// What a created window has received. Records are made afresh when a window is created, so a
-// handle reused after a desktop reset never shows an earlier window's messages.
-struct CreatedRecord {
-    std::vector<std::string> received;
-    std::map<std::pair<UINT, int>, int> scrolls; // (message, code) -> count
-};
-std::map<HWND, CreatedRecord> created;
-constexpr int FIRST_CREATED_TASK = 1000; // apart from the tasks of the other simulated applications
-int nextCreatedTask = FIRST_CREATED_TASK;
-
-std::string Line(const char* name, WPARAM wParam) {
-    return std::string(name) + " " + Hex2(static_cast<unsigned>(wParam & 0xFFFF));
+// A message with its parameter as the record shows it: "WM_KEYDOWN 0x26".
+std::string Line(UINT message, WPARAM wParam) {
+    return std::string(MessageName(message)) + " " + Hex2(static_cast<unsigned>(wParam & 0xFFFF));
 }
 
 LRESULT CreatedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    CreatedRecord& record = created[window];
+    CreatedWindowsState::Record& record = State().created.records[window];
     switch (message) {
     case WM_CREATE:
-        record.received.push_back("WM_CREATE");
-        return 0;
     case WM_SETFOCUS:
-        record.received.push_back("WM_SETFOCUS");
-        return 0;
     case WM_KILLFOCUS:
-        record.received.push_back("WM_KILLFOCUS");
+        record.received.push_back(MessageName(message));
         return 0;
     case WM_VSCROLL:
     case WM_HSCROLL: {
         int code = static_cast<int>(LOWORD(wParam));
-        record.received.push_back(Line(message == WM_VSCROLL ? "WM_VSCROLL" : "WM_HSCROLL", code));
+        record.received.push_back(Line(message, static_cast<WPARAM>(code)));
         ++record.scrolls[{message, code}];
         Log(std::string(message == WM_VSCROLL ? "vscroll " : "hscroll ") + std::to_string(code));
         return 0;
     }
     case WM_KEYDOWN:
-        record.received.push_back(Line("WM_KEYDOWN", wParam));
-        return 0;
     case WM_KEYUP:
-        record.received.push_back(Line("WM_KEYUP", wParam));
-        return 0;
     case WM_CHAR:
-        record.received.push_back(Line("WM_CHAR", wParam));
+        record.received.push_back(Line(message, wParam));
         return 0;
     default:
         return DefWindowProc(window, message, wParam, lParam);
@@ -56,7 +39,7 @@ LRESULT CreatedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 HWND CreateAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
-                     RECT rect, HWND parent, int task) {
+                     RECT rect, HWND parent, std::optional<TaskId> task) {
     Window w;
     w.className = className;
     w.title = title;
@@ -69,14 +52,14 @@ HWND CreateAppWindow(const std::string& className, const std::string& title, std
     if (child && Find(parent))
         w.task = Find(parent)->task;
     else
-        w.task = task ? task : nextCreatedTask++;
+        w.task = task ? *task : NextTask(State().created.nextTask);
     w.visible = (style & WS_VISIBLE) != 0;
     w.iconic = (style & WS_MINIMIZE) != 0;
     w.zoomed = !w.iconic && (style & WS_MAXIMIZE) != 0;
     if (w.zoomed) w.rect = {0, 0, State().screenWidth, State().screenHeight};
     w.appProc = CreatedProc;
     HWND handle = NewWindow(std::move(w));
-    created[handle] = CreatedRecord{};
+    State().created.records[handle] = CreatedWindowsState::Record{};
     CREATESTRUCT cs{nullptr,
                     nullptr,
                     nullptr,
@@ -93,32 +76,29 @@ HWND CreateAppWindow(const std::string& className, const std::string& title, std
     return handle;
 }
 
-void ResetCreatedWindows() {
-    created.clear();
-    nextCreatedTask = FIRST_CREATED_TASK;
-}
-
 HWND StartScrollWindow(const std::string& title, RECT rect) {
     return CreateAppWindow("ScrollView", title,
                            WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, rect);
 }
 
-int TaskOf(HWND window) {
+TaskId TaskOf(HWND window) {
     Window* w = Find(window);
-    return w ? w->task : -1;
+    return w ? w->task : DESKTOP_TASK;
 }
 
 int ScrollCount(HWND window, UINT message, int code) {
-    auto it = created.find(window);
-    if (it == created.end()) return 0;
+    const auto& records = State().created.records;
+    auto it = records.find(window);
+    if (it == records.end()) return 0;
     auto count = it->second.scrolls.find({message, code});
     return count == it->second.scrolls.end() ? 0 : count->second;
 }
 
 const std::vector<std::string>& ReceivedByCreated(HWND window) {
     static const std::vector<std::string> none;
-    auto it = created.find(window);
-    return it == created.end() ? none : it->second.received;
+    const auto& records = State().created.records;
+    auto it = records.find(window);
+    return it == records.end() ? none : it->second.received;
 }
 
 } // namespace tv::sim

@@ -1,6 +1,6 @@
 // The simulated system: a disk of DOS file names with a search path (OpenFile), program launch
 // (ShellExecute, which may start a simulated application) and ExitWindows, each recorded.
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_internal.h"
 
 #include <set>
 
@@ -11,14 +11,10 @@ namespace {
 constexpr const char* WINDOWS_DIRECTORY = "C:\\WINDOWS"; // as GetWindowsDirectory says
 constexpr const char* SYSTEM_DIRECTORY = "C:\\WINDOWS\\SYSTEM";
 
-struct SystemState {
-    std::set<std::string> files; // full DOS paths, upper case
-    std::string currentDirectory = "C:\\TAVRIN";
-    std::vector<std::string> path; // the PATH's directories, in order
-    int shellExecuteResult = 0;    // non-zero: what every ShellExecute returns
-    std::vector<HWND> started;
-};
-SystemState state;
+// ShellExecute's error codes (below 32) and the instance handles of started programs.
+constexpr std::uintptr_t FILE_NOT_FOUND = 2;
+constexpr std::uintptr_t NO_ASSOCIATION = 31;
+constexpr std::uintptr_t FIRST_PROGRAM_INSTANCE = 0x1000;
 
 std::string Upper(const std::string& text) {
     std::string out = text;
@@ -50,7 +46,7 @@ std::vector<std::string> Components(const std::string& path) {
 std::string FullPath(const std::string& name) {
     std::string prefix;
     std::string rest;
-    const std::string& cwd = state.currentDirectory;
+    const std::string& cwd = State().system.currentDirectory;
     if (name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1])) {
         // \\SERVER\SHARE\...: the server and share stay, the rest is the path.
         std::vector<std::string> parts = Components(name.substr(2));
@@ -114,17 +110,17 @@ std::string Locate(const std::string& name, const std::string& firstDirectory = 
                                             (name.size() > 1 && name[1] == ':')
                                         ? name
                                         : Join(firstDirectory, name));
-        return state.files.count(Upper(full)) ? Upper(full) : "";
+        return State().system.files.count(Upper(full)) ? Upper(full) : "";
     }
     std::vector<std::string> directories;
     if (!firstDirectory.empty()) directories.push_back(firstDirectory);
-    directories.push_back(state.currentDirectory);
+    directories.push_back(State().system.currentDirectory);
     directories.push_back(WINDOWS_DIRECTORY);
     directories.push_back(SYSTEM_DIRECTORY);
-    directories.insert(directories.end(), state.path.begin(), state.path.end());
+    directories.insert(directories.end(), State().system.path.begin(), State().system.path.end());
     for (const std::string& directory : directories) {
         std::string full = Upper(FullPath(Join(directory, name)));
-        if (state.files.count(full)) return full;
+        if (State().system.files.count(full)) return full;
     }
     return "";
 }
@@ -205,18 +201,14 @@ HWND StartProgram(const std::string& program, const std::string& document, int s
     default:
         break;
     }
-    state.started.push_back(frame);
+    State().system.started.push_back(frame);
     return frame;
 }
 
 } // namespace
 
-void ResetSystem() {
-    state = SystemState{};
-}
-
 void AddFile(const std::string& dosPath) {
-    state.files.insert(Upper(FullPath(dosPath)));
+    State().system.files.insert(Upper(FullPath(dosPath)));
 }
 
 void AddStandardFiles() {
@@ -245,21 +237,22 @@ void AddStandardFiles() {
 }
 
 void SetCurrentDirectory(const std::string& dosPath) {
-    state.currentDirectory = Upper(FullPath(dosPath));
-    if (state.currentDirectory.size() > 3 && state.currentDirectory.back() == '\\')
-        state.currentDirectory.pop_back();
+    State().system.currentDirectory = Upper(FullPath(dosPath));
+    if (State().system.currentDirectory.size() > 3 &&
+        State().system.currentDirectory.back() == '\\')
+        State().system.currentDirectory.pop_back();
 }
 
 void SetPath(const std::vector<std::string>& directories) {
-    state.path = directories;
+    State().system.path = directories;
 }
 
 void SetShellExecuteResult(int result) {
-    state.shellExecuteResult = result;
+    State().system.shellExecuteResult = result;
 }
 
 const std::vector<HWND>& StartedApplications() {
-    return state.started;
+    return State().system.started;
 }
 
 } // namespace tv::sim
@@ -302,10 +295,11 @@ HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, cons
         line += operation;
     }
     Log(line);
-    if (state.shellExecuteResult)
-        return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(state.shellExecuteResult));
+    if (State().system.shellExecuteResult)
+        return reinterpret_cast<HINSTANCE>(
+            static_cast<std::uintptr_t>(State().system.shellExecuteResult));
     std::string found = Locate(file ? file : "", directory ? directory : "");
-    if (found.empty()) return reinterpret_cast<HINSTANCE>(std::uintptr_t{2}); // file not found
+    if (found.empty()) return reinterpret_cast<HINSTANCE>(FILE_NOT_FOUND);
     std::string extension = Extension(found);
     std::string program = found;
     std::string document = FirstWord(params);
@@ -315,13 +309,13 @@ HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, cons
             {"TXT", "NOTEPAD.EXE"}, {"INI", "NOTEPAD.EXE"}, {"LOG", "NOTEPAD.EXE"},
             {"WRI", "WRITE.EXE"},   {"BMP", "PBRUSH.EXE"},  {"CRD", "CARDFILE.EXE"}};
         auto it = associations.find(extension);
-        if (it == associations.end())
-            return reinterpret_cast<HINSTANCE>(std::uintptr_t{31}); // no association
+        if (it == associations.end()) return reinterpret_cast<HINSTANCE>(NO_ASSOCIATION);
         program = it->second;
         document = FileNameOf(found);
     }
     HWND frame = StartProgram(program, document, show);
-    return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x1000 + 2 * Find(frame)->task));
+    const auto task = static_cast<std::uintptr_t>(Find(frame)->task);
+    return reinterpret_cast<HINSTANCE>(FIRST_PROGRAM_INSTANCE + HANDLE_STEP * task);
 }
 
 BOOL ExitWindows(DWORD code, UINT reserved) {

@@ -247,19 +247,24 @@ void InjectReplacement(UINT message, ::POINT at, bool originalMoved) {
     ::SendInput(static_cast<UINT>(count), inputs, sizeof(::INPUT));
 }
 
-// Builds the message that Windows 3.1 would have queued for this mouse event.
-bool BuildMouseMessage(UINT event, const MSLLHOOKSTRUCT& data, MSG* msg) {
-    UINT message = event;
+// The mouse events the program looks at; wheel, middle and extra buttons are none of them.
+bool IsProgramMouseEvent(UINT event) {
     switch (event) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        break;
+        return true;
     default:
-        return false; // wheel, middle and extra buttons: nothing the program looks at
+        return false;
     }
+}
+
+// Builds the message that Windows 3.1 would have queued for this mouse event.
+bool BuildMouseMessage(UINT event, const MSLLHOOKSTRUCT& data, MSG* msg) {
+    UINT message = event;
+    if (!IsProgramMouseEvent(event)) return false;
     ::HWND window = ::WindowFromPoint(data.pt);
     if (window && IsShellDesktop(window)) window = ::GetDesktopWindow();
     if (!window) window = ::GetDesktopWindow();
@@ -321,16 +326,7 @@ bool DeliverToCapture(UINT event, const MSLLHOOKSTRUCT& data) {
         emulatedCapture = nullptr;
         return false;
     }
-    switch (event) {
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        break;
-    default:
-        return false;
-    }
+    if (!IsProgramMouseEvent(event)) return false;
     ::HWND under = ::WindowFromPoint(data.pt);
     if (under && ::GetWindowThreadProcessId(under, nullptr) == ::GetCurrentThreadId()) return false;
     WPARAM keys = 0;

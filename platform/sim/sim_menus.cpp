@@ -1,0 +1,112 @@
+// Menus of the simulated desktop as records: system menus, pop-up menus and their items
+// (tracked pop-up menus: sim_menu.cpp).
+#include "platform/sim/sim_internal.h"
+
+namespace tv::sim {
+
+HMENU NewMenu(bool isSystem) {
+    HMENU handle = reinterpret_cast<HMENU>(NewHandle());
+    Menu menu;
+    menu.isSystem = isSystem;
+    State().menus[reinterpret_cast<std::uintptr_t>(handle)] = std::move(menu);
+    return handle;
+}
+
+Menu* FindMenu(HMENU handle) {
+    auto it = State().menus.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (it == State().menus.end() || it->second.destroyed) return nullptr;
+    return &it->second;
+}
+
+std::vector<std::string> MenuLabels(HMENU handle) {
+    std::vector<std::string> labels;
+    if (Menu* menu = FindMenu(handle))
+        for (const auto& item : menu->items) {
+            if (item.flags & MF_SEPARATOR)
+                labels.push_back("-");
+            else if (item.flags & MF_POPUP)
+                labels.push_back(">" + item.text);
+            else
+                labels.push_back(item.text);
+        }
+    return labels;
+}
+
+} // namespace tv::sim
+
+namespace tv {
+using namespace sim;
+
+HMENU GetSystemMenu(HWND window, BOOL revert) {
+    Window* w = Find(window);
+    if (!w) return nullptr;
+    if (!w->systemMenu || revert) {
+        // The standard system menu of an overlapped window with a system-menu box.
+        HMENU menu = NewMenu(true);
+        Menu* m = FindMenu(menu);
+        m->items = {{MF_STRING, SC_RESTORE, nullptr, "&Restore"},
+                    {MF_STRING, SC_MOVE, nullptr, "&Move"},
+                    {MF_STRING, SC_SIZE, nullptr, "&Size"},
+                    {MF_STRING, SC_MINIMIZE, nullptr, "Mi&nimize"},
+                    {MF_STRING, SC_MAXIMIZE, nullptr, "Ma&ximize"},
+                    {MF_SEPARATOR, 0, nullptr, ""},
+                    {MF_STRING, SC_CLOSE, nullptr, "&Close\tAlt+F4"},
+                    {MF_SEPARATOR, 0, nullptr, ""},
+                    {MF_STRING, SC_TASKLIST, nullptr, "S&witch To...\tCtrl+Esc"}};
+        w->systemMenu = menu;
+    }
+    return w->systemMenu;
+}
+
+HMENU CreatePopupMenu() {
+    return NewMenu(false);
+}
+
+BOOL DestroyMenu(HMENU menu) {
+    Menu* m = FindMenu(menu);
+    if (!m) {
+        Log("destroymenu of a menu that does not exist");
+        return FALSE;
+    }
+    m->destroyed = true;
+    for (const auto& item : m->items)
+        if (item.flags & MF_POPUP) DestroyMenu(item.submenu);
+    return TRUE;
+}
+
+BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t idOrSubmenu, const char* text) {
+    Menu* m = FindMenu(menu);
+    if (!m) return FALSE;
+    Menu::Item item;
+    item.flags = flags;
+    if (flags & MF_POPUP)
+        item.submenu = reinterpret_cast<HMENU>(idOrSubmenu);
+    else
+        item.id = idOrSubmenu;
+    item.text = (flags & MF_SEPARATOR) || !text ? "" : text;
+    m->items.push_back(item);
+    return TRUE;
+}
+
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
+    Menu* m = FindMenu(menu);
+    if (!m) return FALSE;
+    if (flags & MF_BYPOSITION) {
+        if (position >= m->items.size()) return FALSE;
+        m->items.erase(m->items.begin() + position);
+        return TRUE;
+    }
+    for (auto it = m->items.begin(); it != m->items.end(); ++it)
+        if (!(it->flags & MF_POPUP) && it->id == position) {
+            m->items.erase(it);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+int GetMenuItemCount(HMENU menu) {
+    Menu* m = FindMenu(menu);
+    return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+} // namespace tv

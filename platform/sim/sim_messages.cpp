@@ -1,0 +1,147 @@
+// Message queues of the simulated desktop: posting, sending, and the one way a task's messages
+// are retrieved (the program's GetMessage, the simulated applications' loops).
+#include "platform/sim/sim_internal.h"
+
+#include <algorithm>
+
+namespace tv::sim {
+
+namespace {
+// Counts a message handed out without the script moving on: a program that keeps feeding itself
+// would never wait for input again.
+void CountTowardsStorm(const char* failure) {
+    if (++State().messagesSinceInput > MESSAGE_STORM_LIMIT) throw Failure(failure);
+}
+
+// The next WM_PAINT due, removed from the list; false when nothing waits for painting.
+bool TakePaintMessage(MSG* msg) {
+    while (!State().invalid.empty()) {
+        HWND window = State().invalid.front();
+        State().invalid.erase(State().invalid.begin());
+        // Only what is on screen paints: a hidden window, or one inside a hidden one, waits.
+        bool shown = Find(window) != nullptr;
+        for (HWND h = window; shown && h; h = Find(h)->parent)
+            shown = Find(h) && Find(h)->visible;
+        if (!shown) continue;
+        *msg = MSG{window, WM_PAINT, 0, 0, State().now, State().cursor};
+        return true;
+    }
+    return false;
+}
+
+// The next message of the task, before any hook has seen it; input tells whether it came from
+// the keyboard or the mouse.
+bool TakeNext(TaskId task, MSG* msg, bool* input) {
+    auto& queue = State().queues[task];
+    *input = false;
+    if (!queue.empty()) {
+        const QueuedMessage queued = queue.front();
+        queue.pop_front();
+        *msg = queued.msg;
+        *input = queued.input;
+        CountTowardsStorm(task == PROGRAM_TASK
+                              ? "the program keeps posting messages to itself without waiting"
+                              : "a simulated application keeps posting messages without waiting");
+        if (msg->message == WM_TIMER)
+            for (Timer& timer : State().timers)
+                if (timer.window == msg->hwnd && timer.id == msg->wParam) timer.pending = false;
+        return true;
+    }
+    if (task == PROGRAM_TASK && TakePaintMessage(msg)) {
+        CountTowardsStorm("the program keeps asking itself to paint without waiting");
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool RetrieveMessage(TaskId task, MSG* msg) {
+    bool input = false;
+    while (TakeNext(task, msg, &input)) {
+        if (input && !FilterInputMessage(*msg)) continue;
+        if (HasHook(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, 0, 0, reinterpret_cast<LPARAM>(msg));
+        ObserveRetrievedMessage(*msg);
+        if (input && MenuBarTakes(task, *msg)) continue;
+        return true;
+    }
+    return false;
+}
+
+void Invalidate(HWND window) {
+    Window* w = Find(window);
+    if (!w || w->task != PROGRAM_TASK) return;
+    if (std::find(State().invalid.begin(), State().invalid.end(), window) == State().invalid.end())
+        State().invalid.push_back(window);
+}
+
+void PostToTask(TaskId task, const MSG& msg, bool input) {
+    State().queues[task].push_back(QueuedMessage{msg, input});
+}
+
+void PumpApplications() {
+    // Simulated applications retrieve their messages in task order, as their own loops would.
+    for (bool any = true; any;) {
+        any = false;
+        for (auto& [task, queue] : State().queues) {
+            MSG msg;
+            if (task == PROGRAM_TASK || !RetrieveMessage(task, &msg)) continue;
+            any = true;
+            tv::TranslateMessage(&msg);
+            tv::DispatchMessage(&msg);
+            break; // queues may have changed
+        }
+    }
+}
+
+LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = Find(window);
+    if (!w) return 0;
+    if (w->proc) return w->proc(window, message, wParam, lParam);
+    if (w->appProc) {
+        AppProc proc = w->appProc; // the window may go away inside
+        return proc(window, message, wParam, lParam);
+    }
+    return tv::DefWindowProc(window, message, wParam, lParam);
+}
+
+} // namespace tv::sim
+
+namespace tv {
+using namespace sim;
+
+void Yield() {
+    PumpApplications();
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!Find(window)) return 0;
+    CWPSTRUCT record{lParam, wParam, message, window};
+    if (HasHook(WH_CALLWNDPROC)) CallHooks(WH_CALLWNDPROC, 0, 0, reinterpret_cast<LPARAM>(&record));
+    ObserveSentMessage(record);
+    return CallWindow(window, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = Find(window);
+    if (!w) return FALSE;
+    PostToTask(w->task, MSG{window, message, wParam, lParam, State().now, State().cursor});
+    return TRUE;
+}
+
+BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
+    WaitForInput(msg, nullptr);
+    return msg->message != WM_QUIT;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg || !msg->hwnd) return 0;
+    return CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    State().quitPosted = true;
+    State().quitCode = exitCode;
+    Log("postquitmessage " + std::to_string(exitCode));
+}
+
+} // namespace tv
