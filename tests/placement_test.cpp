@@ -361,34 +361,41 @@ INSTANTIATE_TEST_SUITE_P(Positions, PlacementPositionTest,
                          }),
                          SettingsName);
 
-TEST_F(PlacementTest, HookNotesOnlyWhatItShould) {
+struct HookCase {
+    const char* name;
+    int code;
+    bool windowGone;
+    UINT message;
+    WORD count;
+};
+
+void PrintTo(const HookCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlacementHookTest : public PlacementTest, public ::testing::WithParamInterface<HookCase> {};
+
+TEST_P(PlacementHookTest, HookNotesOnlyWhatItShould) {
     // Called as the system calls it, without the program running.
+    const HookCase& c = GetParam();
     HWND window = sim::StartAppWindow("Files", "Files - A", MAIN, SOMEWHERE, false);
     HWND gone = sim::StartAppWindow("Files", "Files - B", MAIN, SOMEWHERE, false);
     DestroyWindow(gone);
-    struct Case {
-        const char* name;
-        int code;
-        HWND window;
-        UINT message;
-        WORD count;
-    };
-    const Case cases[] = {
-        {"WM_CREATE of a main window", 0, window, WM_CREATE, 1},
-        {"negative code", -1, window, WM_CREATE, 0},
-        {"another message", 0, window, WM_NCCREATE, 0},
-        {"a window that is gone", 0, gone, WM_CREATE, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ResetPlacementState();
-        CWPSTRUCT record{0, 0, c.message, c.window};
-        CALLWNDPROC(c.code, 0, reinterpret_cast<LPARAM>(&record));
-        EXPECT_EQ(PlacementCount, c.count);
-        EXPECT_EQ(PlacementSlots[0].countdown, c.count ? 2 : 0);
-        EXPECT_EQ(PlacementSlots[0].window, c.count ? window : nullptr);
-    }
+    ResetPlacementState();
+    CWPSTRUCT record{0, 0, c.message, c.windowGone ? gone : window};
+    CALLWNDPROC(c.code, 0, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ(PlacementCount, c.count);
+    EXPECT_EQ(PlacementSlots[0].countdown, c.count ? 2 : 0);
+    EXPECT_EQ(PlacementSlots[0].window, c.count ? window : nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, PlacementHookTest,
+    ::testing::Values(HookCase{"WM_CREATE of a main window", 0, false, WM_CREATE, 1},
+                      HookCase{"negative code", -1, false, WM_CREATE, 0},
+                      HookCase{"another message", 0, false, WM_NCCREATE, 0},
+                      HookCase{"a window that is gone", 0, true, WM_CREATE, 0}),
+    Described<HookCase>);
 
 TEST_F(PlacementTest, SlotsAreClaimedFirstFreeFirstAndNeverBeyondFive) {
     ResetPlacementState();

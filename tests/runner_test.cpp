@@ -338,7 +338,6 @@ INSTANTIATE_TEST_SUITE_P(WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld, Runne
                          ::testing::ValuesIn(WAITS), CaseName);
 
 TEST_F(RunnerTest, WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld) {
-
     Start("<WAIT -1>x");
     EXPECT_EQ(WaitTicks, 4294967294u);
     for (int i = 0; i < 1000; ++i)
@@ -347,31 +346,6 @@ TEST_F(RunnerTest, WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld) {
     EXPECT_EQ(WaitTicks, 4294967294u - 1000u);
     // Suspended until another command is started.
     EXPECT_TRUE(SameEvents({"0 keydown 0x59", "0 keyup 0x59", "0 end"}, PlayDirect("y")));
-
-    // A number beyond the range in which twice it keeps its meaning is held at its limit: a
-    // positive one waits the longest there is, a negative one stays a suspension; both wait for
-    // years and let the hooks recognise triggers. Wrapped, 2147483648 would wait no tick at all
-    // and a long number some number of ticks that its last digits decide.
-    const struct {
-        const char* command;
-        DWORD ticks;
-    } held[] = {
-        {"<WAIT 2147483647>", 4294967294u},
-        {"<WAIT 2147483648>", 4294967294u},
-        {"<WAIT 4294967295>", 4294967294u},
-        {"<WAIT 99999999999999999999>", 4294967294u},
-        {"<WAIT 0099999999999999999999>", 4294967294u},
-        {"<WAIT -1073741824>", 2147483648u},
-        {"<WAIT -1073741825>", 2147483648u},
-        {"<WAIT -2147483648>", 2147483648u},
-        {"<WAIT -99999999999999999999>", 2147483648u},
-    };
-    for (const auto& c : held) {
-        SCOPED_TRACE(c.command);
-        Start(c.command);
-        EXPECT_EQ(WaitTicks, c.ticks);
-        EXPECT_FALSE(CommandBlocksTriggers());
-    }
 
     // Neither scroll mode nor an open box lets the wait count down.
     Start("<WAIT 1>x");
@@ -390,6 +364,47 @@ TEST_F(RunnerTest, WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld) {
     RunnerTickTail();
     EXPECT_FALSE(CommandRunning());
 }
+
+// A number beyond the range in which twice it keeps its meaning is held at its limit: a
+// positive one waits the longest there is, a negative one stays a suspension; both wait for
+// years and let the hooks recognise triggers. Wrapped, 2147483648 would wait no tick at all
+// and a long number some number of ticks that its last digits decide.
+struct HeldWait {
+    const char* command;
+    DWORD ticks;
+};
+
+void PrintTo(const HeldWait& c, std::ostream* out) {
+    *out << c.command;
+}
+
+class RunnerHeldWaitTest : public RunnerTest, public ::testing::WithParamInterface<HeldWait> {};
+
+TEST_P(RunnerHeldWaitTest, ANumberBeyondTheRangeIsHeldAtItsLimit) {
+    Start(GetParam().command);
+    EXPECT_EQ(WaitTicks, GetParam().ticks);
+    EXPECT_FALSE(CommandBlocksTriggers());
+}
+
+// The case's number and its command in letters and digits.
+std::string HeldName(const ::testing::TestParamInfo<HeldWait>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* c = info.param.command; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-') name += *c == '-' ? 'm' : *c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RunnerHeldWaitTest,
+                         ::testing::Values(HeldWait{"<WAIT 2147483647>", 4294967294u},
+                                           HeldWait{"<WAIT 2147483648>", 4294967294u},
+                                           HeldWait{"<WAIT 4294967295>", 4294967294u},
+                                           HeldWait{"<WAIT 99999999999999999999>", 4294967294u},
+                                           HeldWait{"<WAIT 0099999999999999999999>", 4294967294u},
+                                           HeldWait{"<WAIT -1073741824>", 2147483648u},
+                                           HeldWait{"<WAIT -1073741825>", 2147483648u},
+                                           HeldWait{"<WAIT -2147483648>", 2147483648u},
+                                           HeldWait{"<WAIT -99999999999999999999>", 2147483648u}),
+                         HeldName);
 
 const RunnerCase MESSAGES[] = {
     {"<MSG>x",
@@ -558,7 +573,8 @@ TEST_F(RunnerTest, ScrollModeHoldsTheRunnerAndTheScrollCommandsComputeModeAndSpe
         PlayDirect(command);
         EndScrollMode();
     }
-    EXPECT_EQ(starts, (std::vector<std::string>{"5 5", "4 3", "9 5", "10 9", "13 5", "14 5"}));
+    EXPECT_TRUE(test::SameSequence({"5 5", "4 3", "9 5", "10 9", "13 5", "14 5"}, starts,
+                                   "the modes and speeds scroll mode started with"));
 }
 
 const RunnerCase BAD_INPUT[] = {
