@@ -170,22 +170,28 @@ struct Event {
 };
 
 // Records the desktop's log from construction (or Restart) to destruction, each event with the
-// virtual clock's milliseconds since the start.
+// virtual clock's milliseconds since the start. A recorder made while another records (PlayDirect
+// inside a scenario, say) passes every event on to it, and gives it the log back when it ends.
 class Recorder {
   public:
     Recorder() { Restart(); }
-    ~Recorder() { sim::State().eventSink = nullptr; }
+    ~Recorder() {
+        const Sink* sink = sim::State().eventSink.target<Sink>();
+        if (sink && sink->recorder == this) sim::State().eventSink = sink->next;
+    }
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // Forgets what was recorded; the time base starts again at the clock's present time.
+    // Forgets what was recorded; the time base starts again at the clock's present time. (A
+    // reset of the desktop ends every recording: call it again after sim::Reset.)
     void Restart() {
         events.clear();
         notes.clear();
         start = sim::State().now;
-        sim::State().eventSink = [this](const std::string& e) {
-            events.push_back({sim::State().now - start, e});
-        };
+        std::function<void(const std::string&)> next = sim::State().eventSink;
+        if (const Sink* mine = next.target<Sink>(); mine && mine->recorder == this)
+            next = mine->next;
+        sim::State().eventSink = Sink{this, next};
     }
     // Adds a marker row of the test's own ("end", say) at the present time.
     void Note(const std::string& marker) {
@@ -215,6 +221,16 @@ class Recorder {
     DWORD start = 0;
 
   private:
+    // What the desktop's log calls: this recorder, then the one it took the log from.
+    struct Sink {
+        Recorder* recorder;
+        std::function<void(const std::string&)> next;
+        void operator()(const std::string& e) const {
+            recorder->events.push_back({sim::State().now - recorder->start, e});
+            if (next) next(e);
+        }
+    };
+
     std::set<std::size_t> notes; // indices of the test's own markers, which every filter keeps
 
     Lines Format(const Filter& filter, bool timed) const {

@@ -105,5 +105,35 @@ INSTANTIATE_TEST_SUITE_P(
         return name + "_" + std::to_string(info.index);
     });
 
+TEST(Recorder, ARecorderInsideAnotherLeavesItRecording) {
+    sim::Reset();
+    Recorder outer;
+    sim::Log("beep");
+    {
+        Recorder inner;
+        sim::Log("char 0x61");
+        inner.Restart();
+        sim::Log("char 0x62");
+        EXPECT_TRUE(inner.Matches({"char 0x62"}));
+    }
+    sim::Log("char 0x63");
+    EXPECT_TRUE(outer.Matches({"beep", "char 0x61", "char 0x62", "char 0x63"}));
+    sim::Reset();
+}
+
+TEST(Recorder, TimesAreMillisecondsSinceTheStartAndNotesAreAlwaysSeen) {
+    sim::Reset();
+    sim::State().now += 7;
+    Recorder recorder;
+    sim::State().now += 50;
+    sim::Log("keydown 0x41");
+    sim::Log("settimer 1 50");
+    recorder.Note("end");
+    EXPECT_TRUE(recorder.MatchesTimed({"50 keydown 0x41", "50 end"}));
+    EXPECT_TRUE(recorder.MatchesTimed({"50 settimer 1 50", "50 end"}, Only({"settimer"})));
+    EXPECT_EQ(recorder.Count("settimer"), 1u);
+    sim::Reset();
+}
+
 } // namespace
 } // namespace tv::test
