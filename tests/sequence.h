@@ -47,6 +47,14 @@ inline bool IsUserVisible(const std::string& event) {
 inline const Filter USER_VISIBLE{"every user-visible event", IsUserVisible};
 inline const Filter WHOLE_LOG{"the whole log", [](const std::string&) { return true; }};
 
+// The user-visible events with the scripted user's own steps among them: keys and mouse ("user
+// ..."), and what the user does in a menu ("menu open", "menu choose", "menu cancel" ...).
+inline const Filter WITH_USER_ACTIONS{
+    "user-visible and the user's own actions (user, menu)", [](const std::string& e) {
+        const std::string name = EventName(e);
+        return IsUserVisible(e) || name == "user" || name == "menu";
+    }};
+
 // Only the events of these names.
 inline Filter Only(std::initializer_list<const char*> names) {
     std::set<std::string> kept(names.begin(), names.end());
@@ -264,5 +272,19 @@ inline Sequence At(DWORD ms, Sequence rows) {
 }
 // A pop-up menu shown, wherever it is.
 inline const Sequence POPUP_SHOWN{AnyArgs("trackpopupmenu")};
+// A pop-up menu shown and the user choosing the item of that id in it (seen WITH_USER_ACTIONS).
+inline Sequence PopupChosen(unsigned itemId) {
+    return POPUP_SHOWN + Sequence{"menu choose " + std::to_string(itemId)};
+}
+// A modifier latched and released with nothing between, as a command's <CTRL> alone plays.
+inline const Sequence CTRL_LATCHED_AND_RELEASED = Tap(VK_CONTROL);
+// The scripted user's tap of a key, and of a key with a modifier held around it.
+inline Sequence UserTap(unsigned vk) {
+    return {"user keydown " + sim::Hex2(vk), "user keyup " + sim::Hex2(vk)};
+}
+inline Sequence UserTapWith(unsigned modifier, unsigned vk) {
+    return Sequence{"user keydown " + sim::Hex2(modifier)} + UserTap(vk) +
+           Sequence{"user keyup " + sim::Hex2(modifier)};
+}
 
 } // namespace tv::test

@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"RecurringFlows",
                     Tap(0x41) + TapWith(0x11, 0x43) + POPUP_SHOWN,
                     {"keydown 0x41", "keyup 0x41", "keydown 0x11", "keydown 0x43", "keyup 0x43",
-                     "keyup 0x11", "trackpopupmenu 0x0 0,0"}}),
+                     "keyup 0x11", "trackpopupmenu 0x0 0,0"}},
+        CompareCase{"UserFlows",
+                    UserTapWith(0x11, 0x74) + PopupChosen(7) + CTRL_LATCHED_AND_RELEASED,
+                    {"user keydown 0x11", "user keydown 0x74", "user keyup 0x74", "user keyup 0x11",
+                     "trackpopupmenu 0x02 512,384", "menu choose 7", "keydown 0x11",
+                     "keyup 0x11"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FilterCase {
@@ -104,6 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name + "_" + std::to_string(info.index);
     });
+
+TEST(Filters, NamedFiltersKeepWhatTheirNamesSay) {
+    EXPECT_TRUE(WITH_USER_ACTIONS.keeps("user keydown 0x41"));
+    EXPECT_TRUE(WITH_USER_ACTIONS.keeps("menu choose 5"));
+    EXPECT_TRUE(WITH_USER_ACTIONS.keeps("beep"));
+    EXPECT_FALSE(WITH_USER_ACTIONS.keeps("settimer 1 50"));
+    EXPECT_TRUE(VisibleAnd({"settimer"}).keeps("settimer 1 50"));
+    EXPECT_TRUE(VisibleAnd({"settimer"}).keeps("beep"));
+    EXPECT_FALSE(VisibleWithout({"beep"}).keeps("beep"));
+    EXPECT_TRUE(VisibleWithout({"beep"}).keeps("char 0x61"));
+    EXPECT_FALSE(Only({"beep"}).keeps("char 0x61"));
+    EXPECT_EQ(Only({"keydown", "keyup"}).name, "only keydown keyup");
+}
 
 TEST(Recorder, ARecorderInsideAnotherLeavesItRecording) {
     sim::Reset();
