@@ -66,6 +66,17 @@ inline Filter VisibleWithout(std::initializer_list<const char*> names) {
             }};
 }
 
+// The user-visible events and those of these names too (the user's own actions, say).
+inline Filter VisibleAnd(std::initializer_list<const char*> names) {
+    std::set<std::string> added(names.begin(), names.end());
+    std::string title = "user-visible and";
+    for (const char* n : names)
+        title += std::string(" ") + n;
+    return {title, [added](const std::string& e) {
+                return IsUserVisible(e) || added.count(EventName(e)) > 0;
+            }};
+}
+
 // One row of an expected sequence. A plain row must equal the actual line; an any-arguments row
 // matches a line that starts with its text followed by a space (or nothing); an optional row may
 // be absent.
