@@ -171,7 +171,7 @@ TEST_P(RewriteTest, WhileAMenuIsOpenRightButtonMessagesAreRewrittenByTheirTime) 
     PopupStartTime = c.start;
     PopupDelayTicks = 12;
     MSG msg{sim::State().desktopWindow, c.message, 0, 0, c.time, {300, 300}};
-    const std::size_t mark = sim::State().events.size();
+    recorder.Restart();
     GETMESSAGEPROC(0, 0, reinterpret_cast<LPARAM>(&msg));
     EXPECT_EQ(msg.message, c.out);
     EXPECT_EQ(PressDownPending, c.pendingAfter);
@@ -185,7 +185,7 @@ TEST_P(RewriteTest, WhileAMenuIsOpenRightButtonMessagesAreRewrittenByTheirTime) 
                               : Lines{"setcursorpos 0,0", "mouse_event rightup 0,0",
                                       "setcursorpos 300,300", "showcursor 0", "showcursor 1"})
                    : Lines{};
-    EXPECT_TRUE(SameLines(synthesized, sim::EventsSince(mark)));
+    EXPECT_TRUE(recorder.Matches(synthesized, WHOLE_LOG));
 }
 
 INSTANTIATE_TEST_SUITE_P(MouseHook, RewriteTest, ::testing::ValuesIn(REWRITE_CASES), ByCaseName());
@@ -220,12 +220,12 @@ TEST_P(WatchedMovesTest, MovesAreWatchedOnlyWhileAMenuIsOnScreen) {
     if (!c.watched) {
         sim::Notepad pad = sim::StartNotepad("Notepad - A", NOTEPAD);
         MSG msg{pad.edit, WM_MOUSEMOVE, 0, 0x00640064, 1100, {300, 300}};
-        const std::size_t mark = sim::State().events.size();
+        recorder.Restart();
         GETMESSAGEPROC(0, 0, reinterpret_cast<LPARAM>(&msg));
         EXPECT_EQ(msg.message, static_cast<UINT>(WM_MOUSEMOVE));
         EXPECT_EQ(PressDownPending, c.pending);
         EXPECT_EQ(PopupCountdown, 0);
-        EXPECT_TRUE(SameLines({}, sim::EventsSince(mark)));
+        EXPECT_TRUE(recorder.Matches({}, WHOLE_LOG));
     }
     ScrollState = 0;
 }
