@@ -33,14 +33,14 @@ struct Filter {
 };
 
 // What the user sees or hears of the program: keys and characters it sends, beeps, message boxes,
-// pop-up menus, programs started, windows shown, menu bars taking the keys, dialogs, help and
-// Windows ending. The user's own actions and the program's housekeeping (timers, hooks, classes)
-// are left out.
+// pop-up menus, programs started, windows shown, windows' contents scrolled, menu bars taking the
+// keys, dialogs, help and Windows ending. The user's own actions and the program's housekeeping
+// (timers, hooks, classes) are left out.
 inline bool IsUserVisible(const std::string& event) {
     static const std::set<std::string> names = {
         "keydown",        "keyup",           "char",        "beep",       "msgbox",
         "trackpopupmenu", "shellexecute",    "exitwindows", "showwindow", "menubar",
-        "dialog",         "getopenfilename", "winhelp"};
+        "dialog",         "getopenfilename", "winhelp",     "vscroll",    "hscroll"};
     return names.count(EventName(event)) > 0;
 }
 
@@ -66,7 +66,7 @@ inline Filter VisibleWithout(std::initializer_list<const char*> names) {
             }};
 }
 
-// The user-visible events and those of these names too (the user's own actions, say).
+// The user-visible events and those of these names too.
 inline Filter VisibleAnd(std::initializer_list<const char*> names) {
     std::set<std::string> added(names.begin(), names.end());
     std::string title = "user-visible and";
@@ -149,11 +149,17 @@ inline ::testing::AssertionResult SameSequence(const Sequence& expected, const L
     failure << "sequences differ at row " << (first - rows.begin()) << ": expected \""
             << first->expected << "\", got \"" << first->actual << "\"\n"
             << "(seen: " << seen << "; expected | actual)\n";
-    for (auto r = rows.begin(); r != rows.end(); ++r)
-        failure << (r == first ? "  >> "
-                    : r->wrong ? "   * "
-                               : "     ")
-                << (r - rows.begin()) << ": " << r->expected << " | " << r->actual << "\n";
+    std::size_t width = 0;
+    for (const Shown& r : rows)
+        width = std::max(width, std::min<std::size_t>(r.expected.size(), 48));
+    for (auto r = rows.begin(); r != rows.end(); ++r) {
+        const char* marker = r == first ? "  >> " : r->wrong ? "   * " : "     ";
+        std::string number = std::to_string(r - rows.begin());
+        number.insert(0, number.size() < 3 ? 3 - number.size() : 0, ' ');
+        std::string shown = r->expected;
+        if (shown.size() < width) shown.append(width - shown.size(), ' ');
+        failure << marker << number << "  " << shown << " | " << r->actual << "\n";
+    }
     return failure;
 }
 
@@ -232,6 +238,13 @@ inline Sequence Tap(unsigned vk) {
 inline Sequence TapWith(unsigned modifier, unsigned vk) {
     return Sequence{"keydown " + sim::Hex2(modifier)} + Tap(vk) +
            Sequence{"keyup " + sim::Hex2(modifier)};
+}
+// The rows as timed rows, all at the same time: At(50, Tap(0x41)) is "50 keydown 0x41", "50 keyup
+// 0x41".
+inline Sequence At(DWORD ms, Sequence rows) {
+    for (Row& row : rows)
+        row.text = std::to_string(ms) + " " + row.text;
+    return rows;
 }
 // A pop-up menu shown, wherever it is.
 inline const Sequence POPUP_SHOWN{AnyArgs("trackpopupmenu")};
