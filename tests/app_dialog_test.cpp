@@ -143,6 +143,11 @@ TEST_P(NewApplicationTest, RefusesTakenAndUnstorableNamesAndAddsTheRest) {
     }
     sim::PressEscape(IDD_APPLICATIONS);
     ASSERT_TRUE(Play());
+    const Sequence named =
+        c.refusal ? Sequence{"msgbox 0x00 TAVRIN: " + std::string(c.refusal), "dialog 4 end 0"}
+                  : Sequence{"dialog 4 end 1"};
+    EXPECT_TRUE(
+        Saw(Sequence{"dialog 2 open", "dialog 4 open"} + named + Sequence{"dialog 2 end 0"}));
     if (c.refusal) {
         EXPECT_EQ(File(), before);
         EXPECT_EQ(SettingsOf(c.typed), "(none)");
