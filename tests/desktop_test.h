@@ -45,23 +45,26 @@ class DesktopTest : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // A fresh desktop again with the clock at startTime (for tests of the clock's wrap), the
-    // Windows directory and its files kept.
-    void ResetAt(DWORD startTime) const {
+    // A fresh desktop again, the Windows directory and its files kept; startTime is the clock's
+    // (for tests of the clock's wrap).
+    void ResetDesktop(DWORD startTime = 1000000) const {
         sim::Reset(startTime);
         SimSetWindowsDirectory(windows().string());
     }
+    void ResetAt(DWORD startTime) const { ResetDesktop(startTime); }
 
     std::filesystem::path dir;
 
   private:
-    // Suite and test, parameterised ones included, as one name fit for a directory.
+    // The test's name, parameterised ones included, short and fit for a directory, and a number
+    // that keeps it apart from every other test of the run.
     static std::string CurrentTestName() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        static unsigned tests = 0;
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (name.size() > 40) name.erase(0, name.size() - 40);
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
+        return std::to_string(++tests) + "-" + name;
     }
 };
 

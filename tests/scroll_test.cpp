@@ -55,7 +55,7 @@ class ScrollTest : public test::DesktopTest {
     }
     // Starts again with other settings.
     void Restart(const std::string& system) {
-        ResetAt(1000000);
+        ResetDesktop();
         Start(system);
     }
 
