@@ -11,13 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace tv::test {
 
-// Plain expected lines against actual ones (kept for the tests written before Sequence).
+// Plain lines (the messages a window received, the keys of a section) compared row by row.
 inline ::testing::AssertionResult SameLines(const Lines& expected, const Lines& actual) {
     return SameSequence(expected, actual, "the lines given");
 }
@@ -55,32 +54,7 @@ class PopupScenario : public DesktopTest {
         return recorder.MatchesTimed(expected, filter);
     }
 
-    // The older prefix selections, kept for the tests not yet moved to Saw and SawTimed.
-    static bool HasPrefix(const std::string& e, std::initializer_list<const char*> prefixes) {
-        for (const char* prefix : prefixes)
-            if (e.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-    Lines Timed(std::initializer_list<const char*> prefixes) const {
-        Lines out;
-        for (const auto& [ms, e] : timed)
-            if (HasPrefix(e, prefixes)) out.push_back(std::to_string(ms) + " " + e);
-        return out;
-    }
-    Lines Events(std::initializer_list<const char*> prefixes) const {
-        Lines out;
-        for (const auto& [ms, e] : timed)
-            if (HasPrefix(e, prefixes)) out.push_back(e);
-        return out;
-    }
-    std::size_t Count(const std::string& prefix) const {
-        return static_cast<std::size_t>(
-            std::count_if(timed.begin(), timed.end(),
-                          [&](const auto& t) { return t.text.rfind(prefix, 0) == 0; }));
-    }
-
     Recorder recorder;
-    std::vector<Event>& timed = recorder.events;
     DWORD start = 0;
 };
 
