@@ -52,14 +52,14 @@ load_wait_text() {
     }
 }
 
-# Under Wine the keys from X go to the window with the X input focus. After TAVRIN's menu it can
-# stay on TAVRIN's own window (a click into the application does not move it back), and what the
-# user types then never reaches the application: that is counted, and the X focus is given back
-# to the Wine desktop, which hands the keys to the foreground window.
+# Under Wine the keys from X go to the window with the X input focus. After TAVRIN's menu it must
+# leave TAVRIN's windows, or what the user types next never reaches the application: the menus
+# after which it stays are counted, and the test fails on any.
+load_x_focus_elsewhere() { [[ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" != TAVRIN* ]]; }
 load_after_menu() {
-    [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = TAVRIN ] || return 0
+    wait_until 2 load_x_focus_elsewhere && return 0
     load_focus_kept=$((load_focus_kept + 1))
-    e2e_focus_desktop
+    echo "after menu $load_menus the X input focus stays on $(xdotool getwindowfocus getwindowname 2>/dev/null)"
 }
 
 # One round: 112 events, two menus, two commands.
@@ -167,6 +167,7 @@ test_input_under_load() {
     [ "$(load_hook_count right-click "$times")" = "$load_right_clicks" ] ||
         { echo "the mouse hook missed right clicks"; return 1; }
     [ "$hooks" = "keyboard=1 mouse=1 create=1 reinstalls=0" ] || { echo "hooks: $hooks"; return 1; }
+    [ "$load_focus_kept" = 0 ] || { echo "the X input focus stayed on TAVRIN after $load_focus_kept menus"; return 1; }
 
     # A hook dropped (as Windows drops a slow one): the next input goes unseen, the watchdog
     # reinstalls the hooks, and the item hot key works again.

@@ -53,6 +53,39 @@ bool RunningUnderWine() {
     return wine;
 }
 
+// Under Wine the keys the user types follow the X input focus, and only a window's own thread
+// moves it, by setting its focus to a different window. The menu's owner takes it when it comes
+// to the front for the menu; the application that gets the foreground back often sets no focus
+// (its focus is where it was), and when it does, the X focus does not always follow, so it stays
+// on the owner, which then gets the keys the user types for the application. A window of ours,
+// shown for a moment, takes the X focus from the owner and, as it hides, the X server hands it to
+// the Wine desktop, which passes the keys to the foreground window.
+class XFocusCatcher {
+  public:
+    // Call while our thread is in the foreground: moves the X focus to the catcher.
+    void Take(int x, int y) {
+        if (!window_)
+            window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"STATIC",
+                                        L"TAVRIN focus", WS_POPUP, x, y, 1, 1, nullptr, nullptr,
+                                        ::GetModuleHandleW(nullptr), nullptr);
+        if (!window_) return;
+        ::SetWindowPos(window_, nullptr, x, y, 1, 1, SWP_NOZORDER | SWP_SHOWWINDOW);
+        ::SetFocus(window_);
+        shown_ = true;
+    }
+    // Call once another application is in the foreground: the X focus goes to the desktop.
+    void Release() {
+        if (!shown_) return;
+        ::ShowWindow(window_, SW_HIDE);
+        shown_ = false;
+    }
+
+  private:
+    ::HWND window_ = nullptr;
+    bool shown_ = false;
+};
+XFocusCatcher xFocusCatcher;
+
 // The keys the keyboard holds down now: not the mouse buttons, and the modifiers by their sides
 // (VK_LCONTROL ...), not also as the generic keys that stand for either side.
 void KeysDown(bool down[256]) {
@@ -88,6 +121,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     // The chosen command types into the application that was active before the menu: it must be
     // the foreground window again, with its focus back, before the first key is sent.
     if (previous && previous != ownerWindow && ::IsWindow(previous)) {
+        if (RunningUnderWine()) xFocusCatcher.Take(x, y);
         const bool back = BringToForeground(previous);
         TraceMoment("foreground-set", back);
         if (!back) {
@@ -113,6 +147,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
             }
         }
         SyncWithWindowThread(previous);
+        xFocusCatcher.Release();
         TraceMoment("foreground-back");
     }
     return result;
