@@ -9,7 +9,7 @@
 # The figures (events sent and received, the hooks' own timings, the watchdog's moments) go to
 # the test's log and to build/e2e-artifacts/input-under-load.txt.
 
-LOAD_TESTS=(input_under_load)
+LOAD_TESTS=(input_under_load input_under_load_own_focus)
 
 LOAD_TITLE='Load target'
 LOAD_COMMAND_TEXT='[ok]' # what the command of the configuration types
@@ -108,11 +108,13 @@ load_round() {
 # The hooks' own count of calls of a kind (0 when none), from the table of hook-times.
 load_hook_count() { awk -v kind="$1" '$1 == kind { sub("count=", "", $2); print $2; f = 1 } END { if (!f) print 0 }' <<<"$2"; }
 
-test_input_under_load() {
-    local events=${LOAD_EVENTS:-600} figures="$E2E_ARTIFACTS/input-under-load.txt"
+# load_run EVENTS FIGURES [own-focus]: the rounds, into the probe's recorder (with own-focus a
+# window that keeps the focus itself, with no child), and the checks of what arrived.
+load_run() {
+    local events=$1 figures=$2
     use_config "$E2E_ROOT/e2e/configs/load.ini"
     start_tavrin /E || return 1
-    start_program "$RUN_DIR" "$E2E_PROBE" recorder "$LOAD_TITLE" 200 150 800 600 'C:\load.rec'
+    start_program "$RUN_DIR" "$E2E_PROBE" recorder "$LOAD_TITLE" 200 150 800 600 'C:\load.rec' ${3:-}
     wait_until 20 probe find "$LOAD_TITLE" || { echo "no target window"; return 1; }
     local xy
     xy=$(window_centre "$LOAD_TITLE") || return 1
@@ -168,6 +170,11 @@ test_input_under_load() {
         { echo "the mouse hook missed right clicks"; return 1; }
     [ "$hooks" = "keyboard=1 mouse=1 create=1 reinstalls=0" ] || { echo "hooks: $hooks"; return 1; }
     [ "$load_focus_kept" = 0 ] || { echo "the X input focus stayed on TAVRIN after $load_focus_kept menus"; return 1; }
+}
+
+test_input_under_load() {
+    load_run "${LOAD_EVENTS:-600}" "$E2E_ARTIFACTS/input-under-load.txt" || return 1
+    local figures="$E2E_ARTIFACTS/input-under-load.txt"
 
     # A hook dropped (as Windows drops a slow one): the next input goes unseen, the watchdog
     # reinstalls the hooks, and the item hot key works again.
@@ -194,5 +201,11 @@ test_input_under_load() {
     } | tee -a "$figures"
     [ "$(load_received_chars)" = "$(load_expected_chars)" ] ||
         { echo "the characters typed around the drop differ"; return 1; }
+    close_tavrin
+}
+
+# The keys typed after each menu reach a window that keeps the focus itself, too.
+test_input_under_load_own_focus() {
+    load_run "${LOAD_EVENTS:-224}" "$E2E_ARTIFACTS/input-under-load-own-focus.txt" own-focus || return 1
     close_tavrin
 }

@@ -26,9 +26,10 @@
 //   tavrin <request>                 asks TAVRIN: sysmenu, popup, hooks, drop-hooks, hook-times,
 //                                    hook-times-reset
 //   target <title> <l> <t> <r> <b>   shows a plain window of that title there until it is closed
-//   recorder <title> <l> <t> <r> <b> <file>
+//   recorder <title> <l> <t> <r> <b> <file> [own-focus]
 //                                    the same, with a child that holds the focus and writes each
-//                                    input message it receives to the file
+//                                    input message it receives to the file (with own-focus there
+//                                    is no child: the window keeps the focus and writes them)
 //                                    as it comes, one a line: "c XX" a character (hex), "L"/"l"
 //                                    left button down/up, "R"/"r" right, "m" a move
 //   watch <title> <count> <seconds>  watches the window's edit box and the pop-up menus, printing
@@ -231,6 +232,9 @@ LRESULT CALLBACK RecorderChildProc(HWND window, UINT message, WPARAM wParam, LPA
         break;
     case WM_CONTEXTMENU:
         return 0;
+    case WM_DESTROY:
+        if (!GetParent(window)) PostQuitMessage(0); // the recording window itself
+        break;
     default:
         break;
     }
@@ -254,7 +258,7 @@ LRESULT CALLBACK RecorderFrameProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 int ShowRecorder(const std::wstring& title, int left, int top, int right, int bottom,
-                 const std::wstring& file) {
+                 const std::wstring& file, bool ownFocus) {
     recording = _wfopen(file.c_str(), L"wb");
     if (!recording) return 1;
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -268,15 +272,16 @@ int ShowRecorder(const std::wstring& title, int left, int top, int right, int bo
     wc.lpfnWndProc = RecorderChildProc;
     wc.lpszClassName = L"ProbeRecorderPane";
     RegisterClassW(&wc);
-    HWND window =
-        CreateWindowExW(0, L"ProbeRecorder", title.c_str(), WS_OVERLAPPEDWINDOW, left, top,
-                        right - left, bottom - top, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExW(0, ownFocus ? L"ProbeRecorderPane" : L"ProbeRecorder",
+                                  title.c_str(), WS_OVERLAPPEDWINDOW, left, top, right - left,
+                                  bottom - top, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
     RECT client;
     GetClientRect(window, &client);
-    recordingChild =
-        CreateWindowExW(0, L"ProbeRecorderPane", L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                        client.bottom, window, nullptr, instance, nullptr);
+    if (!ownFocus)
+        recordingChild =
+            CreateWindowExW(0, L"ProbeRecorderPane", L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                            client.bottom, window, nullptr, instance, nullptr);
     ShowWindow(window, SW_SHOW);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -527,7 +532,8 @@ int Run(const std::vector<std::string>& args) {
                           std::atoi(arg(4).c_str()), std::atoi(arg(5).c_str()));
     if (command == "recorder")
         return ShowRecorder(Wide(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()),
-                            std::atoi(arg(4).c_str()), std::atoi(arg(5).c_str()), Wide(arg(6)));
+                            std::atoi(arg(4).c_str()), std::atoi(arg(5).c_str()), Wide(arg(6)),
+                            arg(7) == "own-focus");
     if (command == "watch")
         return Watch(Wide(arg(1)), std::atol(arg(2).c_str()), std::atof(arg(3).c_str()));
     return 2;
