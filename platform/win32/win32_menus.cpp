@@ -62,7 +62,9 @@ bool RunningUnderWine() {
 // the Wine desktop, which passes the keys to the foreground window.
 class XFocusCatcher {
   public:
-    // Call while our thread is in the foreground: moves the X focus to the catcher.
+    // Call while our thread is in the foreground, before the menu: moves the X focus to the
+    // catcher (the menu has the keyboard all the same), and our thread reads the X events of
+    // that change while the menu is on screen.
     void Take(int x, int y) {
         if (!window_)
             window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"STATIC",
@@ -74,10 +76,18 @@ class XFocusCatcher {
         shown_ = true;
     }
     // Call once another application is in the foreground: the X focus goes to the desktop.
+    // The desktop's thread, given the X focus, sets the key state it keeps to what X says is
+    // down: a key that a command then latches (Ctrl) would be let go. Its X events are read
+    // before the message it is sent, so waiting for it once the X server has had our request
+    // puts that before the command's keys.
     void Release() {
         if (!shown_) return;
         ::ShowWindow(window_, SW_HIDE);
         shown_ = false;
+        ::MSG ignored;
+        ::PeekMessageW(&ignored, nullptr, 0, 0, PM_NOREMOVE); // sends our X requests
+        SyncWithWindowThread(::GetDesktopWindow());
+        SyncWithWindowThread(::GetDesktopWindow());
     }
 
   private:
@@ -109,6 +119,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     // (minimized) owner the foreground window first.
     if (previous != ownerWindow && !BringToForeground(ownerWindow))
         ::OutputDebugStringW(L"TAVRIN: the system refused the foreground to the menu's owner\n");
+    const bool catchXFocus = RunningUnderWine() && previous && previous != ownerWindow;
+    if (catchXFocus) xFocusCatcher.Take(x, y);
     trackingPopup = true;
     trackedMenu = Native(menu);
     TraceMoment("track");
@@ -121,7 +133,6 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     // The chosen command types into the application that was active before the menu: it must be
     // the foreground window again, with its focus back, before the first key is sent.
     if (previous && previous != ownerWindow && ::IsWindow(previous)) {
-        if (RunningUnderWine()) xFocusCatcher.Take(x, y);
         const bool back = BringToForeground(previous);
         TraceMoment("foreground-set", back);
         if (!back) {
@@ -147,9 +158,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
             }
         }
         SyncWithWindowThread(previous);
-        xFocusCatcher.Release();
         TraceMoment("foreground-back");
     }
+    xFocusCatcher.Release();
     return result;
 }
 
