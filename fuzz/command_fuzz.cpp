@@ -125,5 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tv::RunKeyword(token.c_str());
     }
     CheckNothingHeld("EXEC/ACTIVE");
+    // The desktop freed here rather than by the next input: with as many frees as allocations,
+    // libFuzzer has no cause to rerun the input for a leak check.
+    tv::sim::Reset();
     return 0;
 }

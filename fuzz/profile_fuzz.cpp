@@ -241,5 +241,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ExpectOnlyTheFile();
     tv::SetActiveCodePage(1252);
+    // The cached file freed here rather than by the next input: with as many frees as
+    // allocations, libFuzzer has no cause to rerun the input for a leak check.
+    tv::ProfileFlushCache();
     return 0;
 }
