@@ -4,13 +4,12 @@
 #include "dialogs/dialogs.h"
 #include "store/config.h"
 #include "store/pair_list.h"
+#include "tests/case_table.h"
 #include "tests/popup_harness.h"
 
 #include <algorithm>
 #include <csignal>
 #include <functional>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <sys/resource.h>
@@ -48,9 +47,11 @@ const char* const NESTED = "[AppsList$$]\r\n"
 
 class AppDialogTest : public PopupScenario {
   protected:
-    std::string File() const {
-        std::ifstream in(dir / "windows" / "tavrin.ini", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string File() const { return Read("tavrin.ini"); }
+    // The message box of a change that could not be written to the file.
+    std::string NotStored() const {
+        return "msgbox 0x30 TAVRIN: The change could not be written to " +
+               (windows() / "tavrin.ini").string() + ": it is not stored.";
     }
     // Opens Application Definition; the steps pushed after this run inside it.
     void OpenApplications() { sim::ChooseSystemMenu(ResidentWindow, DEFINE_MENU); }
@@ -77,12 +78,6 @@ class AppDialogTest : public PopupScenario {
             out.push_back(std::string(p->key) + "=" + p->value);
         return out;
     }
-    std::vector<std::string> DialogEvents() const {
-        std::vector<std::string> out;
-        for (const auto& [ms, e] : timed)
-            if (e.rfind("dialog ", 0) == 0 || e.rfind("msgbox", 0) == 0) out.push_back(e);
-        return out;
-    }
 };
 
 TEST_F(AppDialogTest, ListsTheDoubleClickMenuFirstThenTheApplicationsSorted) {
@@ -93,7 +88,7 @@ TEST_F(AppDialogTest, ListsTheDoubleClickMenuFirstThenTheApplicationsSorted) {
     ExpectRows({"(DoubleClick)", "File Manager", "Notepad*"}, "at opening");
     sim::PressEscape(IDD_APPLICATIONS);
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"dialog 2 open", "dialog 2 end 0"}, DialogEvents()));
+    EXPECT_TRUE(Saw({"dialog 2 open", "dialog 2 end 0"}));
 }
 
 TEST_F(AppDialogTest, TheJapaneseListStartsWithItsDoubleClickMenu) {
@@ -148,6 +143,11 @@ TEST_P(NewApplicationTest, RefusesTakenAndUnstorableNamesAndAddsTheRest) {
     }
     sim::PressEscape(IDD_APPLICATIONS);
     ASSERT_TRUE(Play());
+    const Sequence named =
+        c.refusal ? Sequence{"msgbox 0x00 TAVRIN: " + std::string(c.refusal), "dialog 4 end 0"}
+                  : Sequence{"dialog 4 end 1"};
+    EXPECT_TRUE(
+        Saw(Sequence{"dialog 2 open", "dialog 4 open"} + named + Sequence{"dialog 2 end 0"}));
     if (c.refusal) {
         EXPECT_EQ(File(), before);
         EXPECT_EQ(SettingsOf(c.typed), "(none)");
@@ -186,8 +186,7 @@ TEST_F(AppDialogTest, NewTakesSeventyNineCharactersAndIgnoresAnEmptyName) {
     sim::PressEscape(IDD_APPLICATIONS);
     ASSERT_TRUE(Play());
     EXPECT_EQ(SettingsOf(long79.c_str()), "0");
-    EXPECT_TRUE(SameLines({"dialog 2 open", "dialog 4 open", "dialog 4 end 1", "dialog 2 end 0"},
-                          DialogEvents()));
+    EXPECT_TRUE(Saw({"dialog 2 open", "dialog 4 open", "dialog 4 end 1", "dialog 2 end 0"}));
 }
 
 // --- Copy -------------------------------------------------------------------------------------
@@ -312,9 +311,8 @@ TEST_F(AppDialogTest, TheFirstLineIsNeitherCopiedNorDeletedButCanBeDefined) {
     ASSERT_TRUE(Play());
     EXPECT_EQ(File(), before);
     // Copy and Delete did nothing; Define and the double click each opened the menu editor.
-    EXPECT_TRUE(SameLines({"dialog 2 open", "dialog 3 open", "dialog 3 end 0", "dialog 3 open",
-                           "dialog 3 end 0", "dialog 2 end 0"},
-                          DialogEvents()));
+    EXPECT_TRUE(Saw({"dialog 2 open", "dialog 3 open", "dialog 3 end 0", "dialog 3 open",
+                     "dialog 3 end 0", "dialog 2 end 0"}));
     EXPECT_STREQ(CurrentMenuName, "Notepad*");
 }
 
@@ -335,9 +333,8 @@ TEST_F(AppDialogTest, TheDoubleClickLineStaysFirstAndIsNeverDeleted) {
     sim::ClickControl(IDD_APPLICATIONS, ID_COPY);
     sim::PressEscape(IDD_APPLICATIONS);
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"dialog 2 open", "dialog 4 open", "dialog 4 end 1", "dialog 4 open",
-                           "dialog 4 end 1", "dialog 2 end 0"},
-                          DialogEvents()));
+    EXPECT_TRUE(Saw({"dialog 2 open", "dialog 4 open", "dialog 4 end 1", "dialog 4 open",
+                     "dialog 4 end 1", "dialog 2 end 0"}));
     EXPECT_NE(File().find("[(DoubleClick)]\r\nNotepad=<EXEC NOTEPAD.EXE>"), std::string::npos);
 }
 
@@ -348,7 +345,7 @@ TEST_F(AppDialogTest, CopyDeleteAndDefineWithoutASelectionDoNothing) {
         sim::ClickControl(IDD_APPLICATIONS, id);
     sim::PressEscape(IDD_APPLICATIONS);
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"dialog 2 open", "dialog 2 end 0"}, DialogEvents()));
+    EXPECT_TRUE(Saw({"dialog 2 open", "dialog 2 end 0"}));
 }
 
 // --- Define Current Application -----------------------------------------------------------------
@@ -374,8 +371,7 @@ TEST_F(DefineCurrentTest, NoFittingApplicationProposesANameAndOpensItsMenu) {
     sim::PressEnter(IDD_ADD_CURRENT);
     sim::PressEscape(IDD_MENU);
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"dialog 4 open", "dialog 4 end 1", "dialog 3 open", "dialog 3 end 0"},
-                          DialogEvents()));
+    EXPECT_TRUE(Saw({"dialog 4 open", "dialog 4 end 1", "dialog 3 open", "dialog 3 end 0"}));
     EXPECT_NE(File().find("File~Manager=0\r\nNotes*=0\r\n"), std::string::npos) << File();
     EXPECT_EQ(SettingsOf("Notes*"), "0");
     EXPECT_STREQ(CurrentMenuName, "Notes*");
@@ -387,7 +383,7 @@ TEST_F(DefineCurrentTest, CancelAddsNothingAndOpensNothing) {
     FromNotepad("Notes - README.TXT");
     sim::PressEscape(IDD_ADD_CURRENT);
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"dialog 4 open", "dialog 4 end 0"}, DialogEvents()));
+    EXPECT_TRUE(Saw({"dialog 4 open", "dialog 4 end 0"}));
     EXPECT_EQ(File(), before);
 }
 
@@ -396,7 +392,7 @@ TEST_F(DefineCurrentTest, AFittingApplicationOpensItsMenuAtOnce) {
     FromNotepad("Notepad - README.TXT");
     sim::PressEscape(IDD_MENU);
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"dialog 3 open", "dialog 3 end 0"}, DialogEvents()));
+    EXPECT_TRUE(Saw({"dialog 3 open", "dialog 3 end 0"}));
     EXPECT_STREQ(CurrentMenuName, "Notepad*");
 }
 
@@ -462,23 +458,25 @@ struct CloseCase {
     const char* how;
     std::function<void()> close;
 };
+const CloseCase ABOUT_CLOSES[] = {
+    {"Enter", [] { sim::PressEnter(IDD_ABOUT); }},
+    {"Escape", [] { sim::PressEscape(IDD_ABOUT); }},
+    {"OK", [] { sim::ClickControl(IDD_ABOUT, IDOK); }},
+    {"system menu", [] { sim::CloseBySystemMenu(IDD_ABOUT); }},
+};
 
-TEST_F(AppDialogTest, AboutClosesInEachOfItsFourWays) {
-    const CloseCase cases[] = {
-        {"Enter", [] { sim::PressEnter(IDD_ABOUT); }},
-        {"Escape", [] { sim::PressEscape(IDD_ABOUT); }},
-        {"OK", [] { sim::ClickControl(IDD_ABOUT, IDOK); }},
-        {"system menu", [] { sim::CloseBySystemMenu(IDD_ABOUT); }},
-    };
+class AboutTest : public AppDialogTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(AboutTest, AboutClosesInEachOfItsFourWays) {
     ASSERT_TRUE(Start(WORKED_EXAMPLE));
-    for (const CloseCase& c : cases) {
-        timed.clear();
-        sim::ChooseSystemMenu(ResidentWindow, "About TAVRIN...");
-        c.close();
-        ASSERT_TRUE(Play()) << c.how;
-        EXPECT_TRUE(SameLines({"dialog 1 open", "dialog 1 end 0"}, DialogEvents())) << c.how;
-    }
+    sim::ChooseSystemMenu(ResidentWindow, "About TAVRIN...");
+    GetParam().close();
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(Saw({"dialog 1 open", "dialog 1 end 0"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(AppDialog, AboutTest, ::testing::ValuesIn(ABOUT_CLOSES),
+                         [](const auto& info) { return CaseName(info.param.how); });
 
 TEST_F(AppDialogTest, EveryControlIsPaintedLightGreyWithBlackText) {
     ASSERT_TRUE(Start(WORKED_EXAMPLE));
@@ -531,65 +529,94 @@ class FullDisk {
     void (*handler_)(int);
 };
 
-TEST_F(AppDialogTest, EveryCommandThatCannotStoreItsChangeSaysSoOnce) {
-    // Each command that changes the file tells the user once, naming the file, in the language of
-    // the program; the file stays as it was.
-    const struct {
-        const char* name;
-        std::function<void(int offset)> steps; // offset: 1000 in Japanese
-    } cases[] = {
-        {"New",
-         [](int offset) {
-             sim::ClickControl(IDD_APPLICATIONS + offset, ID_NEW);
-             sim::TypeInto(IDD_ADD_CURRENT + offset, ID_NAME, "Memo");
-             sim::PressEnter(IDD_ADD_CURRENT + offset);
-             sim::AnswerMessageBox(IDOK);
-         }},
-        {"Copy",
-         [](int offset) {
-             sim::SelectRow(IDD_APPLICATIONS + offset, ID_LIST, "Notepad*");
-             sim::ClickControl(IDD_APPLICATIONS + offset, ID_COPY);
-             sim::TypeInto(IDD_COPY_MENU + offset, ID_NAME, "Memo");
-             sim::PressEnter(IDD_COPY_MENU + offset);
-             sim::AnswerMessageBox(IDOK);
-         }},
-        {"Delete",
-         [](int offset) {
-             sim::SelectRow(IDD_APPLICATIONS + offset, ID_LIST, "Notepad*");
-             sim::ClickControl(IDD_APPLICATIONS + offset, ID_DELETE);
-             sim::AnswerMessageBox(IDYES);
-             sim::AnswerMessageBox(IDOK);
-         }},
-    };
-    for (const char* language : {"/E", "/J"}) {
-        const int offset = language[1] == 'J' ? 1000 : 0;
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " " + language);
-            sim::Reset();
-            SimSetWindowsDirectory((dir / "windows").string());
-            ASSERT_TRUE(Start(NESTED, language));
-            const std::string before = File();
-            std::string label = LoadText(5, nullptr, nullptr);
-            label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
-            sim::ChooseSystemMenu(ResidentWindow, label);
-            c.steps(offset);
-            sim::PressEscape(IDD_APPLICATIONS + offset);
-            {
-                FullDisk full;
-                ASSERT_TRUE(Play());
-            }
-            const Lines boxes = Events({"msgbox 0x30"});
-            ASSERT_EQ(boxes.size(), 1u);
-            const std::string path = (dir / "windows" / "tavrin.ini").string();
-            EXPECT_NE(boxes[0].find(path), std::string::npos) << boxes[0];
-            EXPECT_NE(boxes[0].find(offset ? "\x8f\x91\x82\xab\x8d\x9e\x82\xdf" // 書き込め
-                                           : "could not be written"),
-                      std::string::npos)
-                << boxes[0];
-            EXPECT_EQ(File(), before);
-        }
-    }
+// Each command that changes the file tells the user once, naming the file, in the language of
+// the program; the file stays as it was.
+struct StoreFailureCase {
+    const char* name;
+    std::function<void(int offset)> steps;     // offset: 1000 in Japanese
+    std::function<Sequence(int offset)> shown; // in Application Definition, the box of the failure
+                                               // last
+};
+std::string Dialog(int id, const char* what) {
+    return "dialog " + std::to_string(id) + " " + what;
 }
+const StoreFailureCase STORE_FAILURES[] = {
+    {"New",
+     [](int offset) {
+         sim::ClickControl(IDD_APPLICATIONS + offset, ID_NEW);
+         sim::TypeInto(IDD_ADD_CURRENT + offset, ID_NAME, "Memo");
+         sim::PressEnter(IDD_ADD_CURRENT + offset);
+         sim::AnswerMessageBox(IDOK);
+     },
+     [](int offset) {
+         return Sequence{Dialog(IDD_ADD_CURRENT + offset, "open"),
+                         Dialog(IDD_ADD_CURRENT + offset, "end 1")};
+     }},
+    {"Copy",
+     [](int offset) {
+         sim::SelectRow(IDD_APPLICATIONS + offset, ID_LIST, "Notepad*");
+         sim::ClickControl(IDD_APPLICATIONS + offset, ID_COPY);
+         sim::TypeInto(IDD_COPY_MENU + offset, ID_NAME, "Memo");
+         sim::PressEnter(IDD_COPY_MENU + offset);
+         sim::AnswerMessageBox(IDOK);
+     },
+     [](int offset) {
+         return Sequence{Dialog(IDD_COPY_MENU + offset, "open"),
+                         Dialog(IDD_COPY_MENU + offset, "end 1")};
+     }},
+    {"Delete",
+     [](int offset) {
+         sim::SelectRow(IDD_APPLICATIONS + offset, ID_LIST, "Notepad*");
+         sim::ClickControl(IDD_APPLICATIONS + offset, ID_DELETE);
+         sim::AnswerMessageBox(IDYES);
+         sim::AnswerMessageBox(IDOK);
+     },
+     [](int) { return Sequence{AnyArgs("msgbox 0x04")}; }},
+};
+
+class StoreFailureTest
+    : public AppDialogTest,
+      public ::testing::WithParamInterface<std::tuple<StoreFailureCase, const char*>> {};
+
+TEST_P(StoreFailureTest, EveryCommandThatCannotStoreItsChangeSaysSoOnce) {
+    const auto& [c, language] = GetParam();
+    const int offset = language[1] == 'J' ? 1000 : 0;
+    ASSERT_TRUE(Start(NESTED, language));
+    const std::string before = File();
+    std::string label = LoadText(5, nullptr, nullptr);
+    label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+    sim::ChooseSystemMenu(ResidentWindow, label);
+    c.steps(offset);
+    sim::PressEscape(IDD_APPLICATIONS + offset);
+    {
+        FullDisk full;
+        ASSERT_TRUE(Play());
+    }
+    const Lines boxes = recorder.Untimed(Only({"msgbox"}));
+    ASSERT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                            [](const std::string& b) { return b.rfind("msgbox 0x30", 0) == 0; }),
+              1);
+    const std::string& box = *std::find_if(boxes.begin(), boxes.end(), [](const std::string& b) {
+        return b.rfind("msgbox 0x30", 0) == 0;
+    });
+    const std::string path = (windows() / "tavrin.ini").string();
+    EXPECT_NE(box.find(path), std::string::npos) << box;
+    EXPECT_NE(box.find(offset ? "\x8f\x91\x82\xab\x8d\x9e\x82\xdf" // 書き込め
+                              : "could not be written"),
+              std::string::npos)
+        << box;
+    EXPECT_TRUE(Saw(Sequence{Dialog(IDD_APPLICATIONS + offset, "open")} + c.shown(offset) +
+                    Sequence{AnyArgs("msgbox 0x30"), Dialog(IDD_APPLICATIONS + offset, "end 0")}));
+    EXPECT_EQ(File(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppDialog, StoreFailureTest,
+                         ::testing::Combine(::testing::ValuesIn(STORE_FAILURES),
+                                            ::testing::Values("/E", "/J")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param)[1] == 'J' ? "Japanese" : "English");
+                         });
 
 TEST_F(DefineCurrentTest, ANewApplicationThatCannotBeStoredIsReportedOnce) {
     ASSERT_TRUE(Start(NESTED));
@@ -602,7 +629,8 @@ TEST_F(DefineCurrentTest, ANewApplicationThatCannotBeStoredIsReportedOnce) {
         FullDisk full;
         ASSERT_TRUE(Play());
     }
-    EXPECT_EQ(Events({"msgbox 0x"}).size(), 1u) << ::testing::PrintToString(Events({"msgbox"}));
+    EXPECT_TRUE(
+        Saw({"dialog 4 open", "dialog 4 end 1", NotStored(), "dialog 3 open", "dialog 3 end 0"}));
     EXPECT_EQ(File(), before);
     EXPECT_EQ(SettingsOf("Notes*"), "0"); // it lasts until TAVRIN ends
 }
@@ -617,7 +645,7 @@ TEST_F(AppDialogTest, PreferencesThatCannotBeStoredAreReportedOnce) {
         FullDisk full;
         ASSERT_TRUE(Play());
     }
-    EXPECT_EQ(Events({"msgbox 0x"}).size(), 1u) << ::testing::PrintToString(Events({"msgbox"}));
+    EXPECT_TRUE(Saw({"dialog 13 open", NotStored(), "dialog 13 end 0"}));
     EXPECT_EQ(File(), before);
 }
 

@@ -6,9 +6,12 @@
 #include "shell/shell.h"
 #include "store/config.h"
 #include "store/pair_list.h"
+#include "tests/desktop_test.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include <filesystem>
 #include <functional>
@@ -71,19 +74,21 @@ struct BadFile {
     bool asOrdinaryUser = false;
 };
 
-class BadFilesTest : public ::testing::Test {
+// The Windows directory open to everyone: some cases read it as an ordinary user.
+class BadFilesTest : public test::DesktopTest {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tavrin-badfiles-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "windows");
+        DesktopTest::SetUp();
         fs::permissions(dir, fs::perms::all);
-        fs::permissions(dir / "windows", fs::perms::all);
-        test::WriteBytes(dir / "windows" / "win.ini", "[intl]\r\niCountry=1\r\n");
+        fs::permissions(windows(), fs::perms::all);
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
 };
+
+void PrintTo(const BadFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BadFileTest : public BadFilesTest, public ::testing::WithParamInterface<BadFile> {};
 
 // TAVRIN started on the simulated desktop with the file as its tavrin.ini: whether it ran,
 // whether it said the file could not be read, and whether it has the worked example's menus.
@@ -122,8 +127,45 @@ bool AsOrdinaryUser(const std::function<bool()>& body) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST_F(BadFilesTest, EachGivesAClearErrorOrWhatCanBeRead) {
-    const BadFile cases[] = {
+TEST_P(BadFileTest, EachGivesAClearErrorOrWhatCanBeRead) {
+    const BadFile& c = GetParam();
+    const fs::path config = windows() / "tavrin.ini";
+    c.make(config);
+    const std::string environment = c.asOrdinaryUser && ::geteuid() == 0
+                                        ? "setpriv --reuid=65534 --regid=65534 --clear-groups"
+                                        : "";
+    const test::TavrinctlOutput apps =
+        test::RunTavrinctl({"--ini", config.string(), "--lang", "en", "apps"}, environment);
+    // Lint of the 100 MB file lists its 140,000 unreached sections: measured, not run here.
+    const bool huge = fs::is_regular_file(config) && fs::file_size(config) > (10u << 20);
+    const test::TavrinctlOutput lint =
+        huge ? test::TavrinctlOutput{1, "", ""}
+             : test::RunTavrinctl({"--ini", config.string(), "--lang", "en", "lint"}, environment);
+    if (c.outcome == Outcome::Refused) {
+        EXPECT_EQ(apps.status, 2);
+        EXPECT_EQ(apps.err, "tavrinctl: " + config.string() + ": " + c.reason + "\n");
+        EXPECT_EQ(lint.status, 2);
+    } else {
+        EXPECT_EQ(apps.status, 0);
+        EXPECT_EQ(apps.err, "");
+        EXPECT_EQ(apps.out,
+                  "Notepad*\t1K2a\nFile Manager\t0M100,50,739,529\n(DoubleClick)\t0K6e\n");
+        EXPECT_NE(lint.status, 2);
+    }
+    const auto start = [&] {
+        const Started started = StartTavrin(dir / "windows");
+        EXPECT_TRUE(started.ran);
+        EXPECT_EQ(started.toldUnreadable, c.outcome == Outcome::Refused);
+        EXPECT_EQ(started.hasExample, c.outcome == Outcome::Example);
+        return started.ran && started.toldUnreadable == (c.outcome == Outcome::Refused) &&
+               started.hasExample == (c.outcome == Outcome::Example);
+    };
+    EXPECT_TRUE(c.asOrdinaryUser ? AsOrdinaryUser(start) : start());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFileTest,
+    ::testing::ValuesIn(std::vector<BadFile>{
         {"100 MB", [](const fs::path& p) { test::WriteBytes(p, HundredMegabytes()); },
          Outcome::Example, ""},
         {"directory", [](const fs::path& p) { fs::create_directory(p); }, Outcome::Refused,
@@ -149,46 +191,17 @@ TEST_F(BadFilesTest, EachGivesAClearErrorOrWhatCanBeRead) {
              test::WriteBytes(p, text);
          },
          Outcome::Example, ""},
-    };
-    const fs::path config = dir / "windows" / "tavrin.ini";
-    for (const BadFile& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(config);
-        c.make(config);
-        const std::string environment = c.asOrdinaryUser && ::geteuid() == 0
-                                            ? "setpriv --reuid=65534 --regid=65534 --clear-groups"
-                                            : "";
-        const test::TavrinctlOutput apps =
-            test::RunTavrinctl({"--ini", config.string(), "--lang", "en", "apps"}, environment);
-        // Lint of the 100 MB file lists its 140,000 unreached sections: measured, not run here.
-        const bool huge = fs::is_regular_file(config) && fs::file_size(config) > (10u << 20);
-        const test::TavrinctlOutput lint =
-            huge ? test::TavrinctlOutput{1, "", ""}
-                 : test::RunTavrinctl({"--ini", config.string(), "--lang", "en", "lint"},
-                                      environment);
-        if (c.outcome == Outcome::Refused) {
-            EXPECT_EQ(apps.status, 2);
-            EXPECT_EQ(apps.err, "tavrinctl: " + config.string() + ": " + c.reason + "\n");
-            EXPECT_EQ(lint.status, 2);
-        } else {
-            EXPECT_EQ(apps.status, 0);
-            EXPECT_EQ(apps.err, "");
-            EXPECT_EQ(apps.out,
-                      "Notepad*\t1K2a\nFile Manager\t0M100,50,739,529\n(DoubleClick)\t0K6e\n");
-            EXPECT_NE(lint.status, 2);
-        }
-        const auto start = [&] {
-            const Started started = StartTavrin(dir / "windows");
-            EXPECT_TRUE(started.ran);
-            EXPECT_EQ(started.toldUnreadable, c.outcome == Outcome::Refused);
-            EXPECT_EQ(started.hasExample, c.outcome == Outcome::Example);
-            return started.ran && started.toldUnreadable == (c.outcome == Outcome::Refused) &&
-                   started.hasExample == (c.outcome == Outcome::Example);
-        };
-        EXPECT_TRUE(c.asOrdinaryUser ? AsOrdinaryUser(start) : start());
-    }
-    // The NUL case's finding: the rest of the line is not read.
-    fs::remove_all(config);
+    }),
+    [](const auto& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
+
+TEST_F(BadFilesTest, ANulEndsTheTextOfItsLine) {
+    const fs::path config = windows() / "tavrin.ini";
+    // The rest of the line is not read.
     std::string text = test::WORKED_EXAMPLE;
     text.replace(text.find("Time~stamp=<F5>"), 15, "Time~stamp=<F5>\0junk"s);
     test::WriteBytes(config, text);

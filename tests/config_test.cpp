@@ -10,6 +10,8 @@
 #include "store/pair_list.h"
 #include "store/text_routines.h"
 
+#include "tests/desktop_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,25 +33,24 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 const char JAPANESE_DOUBLE_CLICK[] =
     "(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)"; // (ダブルクリック)
 
-class ConfigTest : public ::testing::Test {
+// The store on a fresh desktop, reading and writing a file of the test's own directory named by
+// its full path.
+class ConfigTest : public test::DesktopTest {
   protected:
     void SetUp() override {
-        sim::Reset();
+        DesktopTest::SetUp();
         sim::State().messageBoxAutoAnswer = IDOK;
         SetActiveCodePage(1252);
         LanguageIndex = 0;
         ResetStoreState();
-        char pattern[] = "/tmp/tavrin-config-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
+        directory = dir;
         UseFile("tavrin.ini");
     }
     void TearDown() override {
         ResetStoreState();
         LanguageIndex = 0;
         SetActiveCodePage(1252);
-        std::error_code ignored;
-        fs::remove_all(directory, ignored);
+        DesktopTest::TearDown();
     }
 
     void UseFile(const std::string& name) {
@@ -162,61 +163,76 @@ struct SettingsCase {
     WORD press, scursor, desktop, delay;
 };
 
-TEST_F(ConfigTest, GlobalSettings) {
-    const SettingsCase cases[] = {
-        {nullptr, 500, 1, 1, 1, 12},
-        {"", 500, 1, 1, 1, 12},
-        {"[System$$]\nPress=0\nSCursor=3\nDesktop=0\n", 200, 0, 3, 0, 6},
-        {"[System$$]\nSCursor=2\n", 49, 1, 2, 1, 2},
-        {"[system$$]\npress=0\n", 1000, 0, 1, 1, 22},
-    };
-    int n = 0;
-    for (const SettingsCase& c : cases) {
-        SCOPED_TRACE(c.file ? c.file : "(no file)");
-        ResetStoreState();
-        UseFile("settings" + std::to_string(n++) + ".ini");
-        if (c.file) WriteFile(c.file);
-        sim::State().doubleClickTime = c.doubleClickTime;
-        ReadSettings();
-        EXPECT_EQ(Press, c.press);
-        EXPECT_EQ(SCursor, c.scursor);
-        EXPECT_EQ(Desktop, c.desktop);
-        EXPECT_EQ(PopupDelayTicks, c.delay);
-    }
+void PrintTo(const SettingsCase& c, std::ostream* out) {
+    *out << (c.file ? c.file : "(no file)");
 }
 
-TEST_F(ConfigTest, BadFilesGiveTheEmptyDefaultTable) {
+class ConfigSettingsTest : public ConfigTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(ConfigSettingsTest, GlobalSettings) {
+    const SettingsCase& c = GetParam();
+    if (c.file) WriteFile(c.file);
+    sim::State().doubleClickTime = c.doubleClickTime;
+    ReadSettings();
+    EXPECT_EQ(Press, c.press);
+    EXPECT_EQ(SCursor, c.scursor);
+    EXPECT_EQ(Desktop, c.desktop);
+    EXPECT_EQ(PopupDelayTicks, c.delay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ConfigSettingsTest,
+                         ::testing::ValuesIn(std::vector<SettingsCase>{
+                             {nullptr, 500, 1, 1, 1, 12},
+                             {"", 500, 1, 1, 1, 12},
+                             {"[System$$]\nPress=0\nSCursor=3\nDesktop=0\n", 200, 0, 3, 0, 6},
+                             {"[System$$]\nSCursor=2\n", 49, 1, 2, 1, 2},
+                             {"[system$$]\npress=0\n", 1000, 0, 1, 1, 22},
+                         }));
+
+struct BadFileCase {
+    const char* name;
+    std::string text;
+    bool write;
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ConfigBadFileTest : public ConfigTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(ConfigBadFileTest, BadFilesGiveTheEmptyDefaultTable) {
+    const BadFileCase& c = GetParam();
+    if (c.write) WriteFile(c.text);
+    ReadSettings();
+    // Whatever the file held, the double-click menu comes last and every entry names its own
+    // list.
+    const Entries apps = EntriesOf(&AppTable);
+    ASSERT_FALSE(apps.empty());
+    EXPECT_EQ(apps.back().first, "(DoubleClick)");
+    for (const auto& [key, value] : apps) {
+        EXPECT_NE(ResolveItemList(value.c_str()), nullptr) << key;
+    }
+    EXPECT_FALSE(OutOfMemoryShown());
+}
+
+std::string BinaryText() {
     std::string binary;
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>((i * 7919 + 13) % 256);
-    const struct {
-        const char* name;
-        std::string text;
-        bool write;
-    } cases[] = {
-        {"missing", "", false},
-        {"empty", "", true},
-        {"binary", binary, true},
-        {"zeros", std::string(100, '\0'), true},
-        {"garbled", "[AppsList$$\nno equals\n=\n[\n]\n[System$$]]\nPress\n", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ResetStoreState();
-        UseFile(std::string(c.name) + ".ini");
-        if (c.write) WriteFile(c.text);
-        ReadSettings();
-        // Whatever the file held, the double-click menu comes last and every entry names its
-        // own list.
-        const Entries apps = EntriesOf(&AppTable);
-        ASSERT_FALSE(apps.empty());
-        EXPECT_EQ(apps.back().first, "(DoubleClick)");
-        for (const auto& [key, value] : apps) {
-            EXPECT_NE(ResolveItemList(value.c_str()), nullptr) << key;
-        }
-        EXPECT_FALSE(OutOfMemoryShown());
-    }
+    return binary;
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ConfigBadFileTest,
+                         ::testing::ValuesIn(std::vector<BadFileCase>{
+                             {"missing", "", false},
+                             {"empty", "", true},
+                             {"binary", BinaryText(), true},
+                             {"zeros", std::string(100, '\0'), true},
+                             {"garbled", "[AppsList$$\nno equals\n=\n[\n]\n[System$$]]\nPress\n",
+                              true},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigTest, MissingFileStartsWithDefaults) {
     ReadSettings();
@@ -275,30 +291,39 @@ std::string SectionOfListSize(const std::string& section, size_t total, size_t* 
     return text;
 }
 
-TEST_F(ConfigTest, KeyListsUpTo58005BytesAreRead) {
-    const struct {
-        size_t total;
-        bool fits;
-    } cases[] = {{2, true},    {6, true},     {7, true},      {2005, true},   {2006, true},
-                 {2007, true}, {58005, true}, {58006, false}, {58010, false}, {70000, false}};
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.total);
-        ResetStoreState();
-        sim::Reset();
-        sim::State().messageBoxAutoAnswer = IDOK;
-        UseFile("size" + std::to_string(n++) + ".ini");
-        size_t count = 0;
-        WriteFile("[AppsList$$]\nMenu=0\n" + SectionOfListSize("Menu", c.total, &count));
-        const std::string before = FileText();
-        LoadConfig();
-        EXPECT_EQ(KeysOf(ItemListOf("Menu")).size(), c.fits ? count : 0u);
-        EXPECT_EQ(OutOfMemoryShown(), !c.fits);
-        EXPECT_EQ(FileText(), before);
-        // The other menus are loaded all the same.
-        EXPECT_EQ(AppSettingsList(), (Entries{{"Menu", "0"}, {"(DoubleClick)", "0"}}));
-    }
+struct ListSizeCase {
+    size_t total;
+    bool fits;
+};
+
+void PrintTo(const ListSizeCase& c, std::ostream* out) {
+    *out << c.total << " bytes";
 }
+
+class ConfigListSizeTest : public ConfigTest, public ::testing::WithParamInterface<ListSizeCase> {};
+
+TEST_P(ConfigListSizeTest, KeyListsUpTo58005BytesAreRead) {
+    const ListSizeCase& c = GetParam();
+    size_t count = 0;
+    WriteFile("[AppsList$$]\nMenu=0\n" + SectionOfListSize("Menu", c.total, &count));
+    const std::string before = FileText();
+    LoadConfig();
+    EXPECT_EQ(KeysOf(ItemListOf("Menu")).size(), c.fits ? count : 0u);
+    EXPECT_EQ(OutOfMemoryShown(), !c.fits);
+    EXPECT_EQ(FileText(), before);
+    // The other menus are loaded all the same.
+    EXPECT_EQ(AppSettingsList(), (Entries{{"Menu", "0"}, {"(DoubleClick)", "0"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ConfigListSizeTest,
+                         ::testing::Values(ListSizeCase{2, true}, ListSizeCase{6, true},
+                                           ListSizeCase{7, true}, ListSizeCase{2005, true},
+                                           ListSizeCase{2006, true}, ListSizeCase{2007, true},
+                                           ListSizeCase{58005, true}, ListSizeCase{58006, false},
+                                           ListSizeCase{58010, false}, ListSizeCase{70000, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.total) + "Bytes";
+                         });
 
 TEST_F(ConfigTest, ApplicationListTooLargeLeavesTheTableEmpty) {
     size_t count = 0;
@@ -765,29 +790,38 @@ TEST_F(ConfigTest, SettingsEndingWithALoneLeadByteKeepTheirMenu) {
     }
 }
 
-TEST_F(ConfigTest, EachLanguageHasItsOwnDoubleClickMenu) {
+struct DoubleClickCase {
+    WORD language;
+    const char* name;
+    const char* settings;
+    const char* item;
+};
+
+void PrintTo(const DoubleClickCase& c, std::ostream* out) {
+    *out << "language " << c.language;
+}
+
+class ConfigDoubleClickTest : public ConfigTest,
+                              public ::testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(ConfigDoubleClickTest, EachLanguageHasItsOwnDoubleClickMenu) {
+    const DoubleClickCase& c = GetParam();
     WriteFile(std::string("[AppsList$$]\nA=0\n[System$$]\n(DoubleClick)=0K6e\n") +
               JAPANESE_DOUBLE_CLICK + "=1K2a\n[(DoubleClick)]\nEnglish=e\n[" +
               JAPANESE_DOUBLE_CLICK + "]\n\x93\xfa\x96\x7b=j\n"); // 日本
-    const struct {
-        WORD language;
-        const char* name;
-        const char* settings;
-        const char* item;
-    } cases[] = {{0, "(DoubleClick)", "0K6e", "English"},
-                 {1, JAPANESE_DOUBLE_CLICK, "1K2a", "\x93\xfa\x96\x7b"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
-        ResetStoreState();
-        UseFile("tavrin.ini");
-        LanguageIndex = c.language;
-        SetActiveCodePage(c.language ? 932 : 1252);
-        EXPECT_STREQ(DoubleClickMenuName(), c.name);
-        ReadSettings();
-        EXPECT_EQ(AppSettingsList(), (Entries{{"A", "0"}, {c.name, c.settings}}));
-        EXPECT_EQ(KeysOf(ItemListOf(c.name)), (std::vector<std::string>{c.item}));
-    }
+    LanguageIndex = c.language;
+    SetActiveCodePage(c.language ? 932 : 1252);
+    EXPECT_STREQ(DoubleClickMenuName(), c.name);
+    ReadSettings();
+    EXPECT_EQ(AppSettingsList(), (Entries{{"A", "0"}, {c.name, c.settings}}));
+    EXPECT_EQ(KeysOf(ItemListOf(c.name)), (std::vector<std::string>{c.item}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ConfigDoubleClickTest,
+    ::testing::Values(DoubleClickCase{0, "(DoubleClick)", "0K6e", "English"},
+                      DoubleClickCase{1, JAPANESE_DOUBLE_CLICK, "1K2a", "\x93\xfa\x96\x7b"}),
+    [](const auto& info) { return std::string(info.param.language ? "Japanese" : "English"); });
 
 TEST_F(ConfigTest, ResetReturnsTheStoreToItsStartState) {
     WriteFile(test::WORKED_EXAMPLE);

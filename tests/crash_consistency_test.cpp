@@ -9,6 +9,7 @@
 #include "store/config.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
+#include "tests/desktop_test.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -98,18 +99,17 @@ void Operate(int i) {
     }
 }
 
-class CrashConsistencyTest : public ::testing::Test {
+class CrashConsistencyTest : public test::DesktopTest {
   protected:
-    void SetUp() override {
-        // A memory file system when there is one: the kills, not the disk, are the subject.
+    // A memory file system when there is one: the kills, not the disk, are the subject.
+    fs::path TemporaryBase() const override {
         const char* chosen = std::getenv("TAVRIN_CRASH_DIRECTORY");
-        const fs::path base = chosen                   ? fs::path(chosen)
-                              : fs::exists("/dev/shm") ? fs::path("/dev/shm")
-                                                       : fs::temp_directory_path();
-        dir = base / ("tavrin-crash-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        sim::Reset();
+        return chosen                   ? fs::path(chosen)
+               : fs::exists("/dev/shm") ? fs::path("/dev/shm")
+                                        : fs::temp_directory_path();
+    }
+    void SetUp() override {
+        DesktopTest::SetUp();
         sim::State().messageBoxAutoAnswer = IDOK;
         SetActiveCodePage(1252);
         LanguageIndex = 0;
@@ -117,7 +117,7 @@ class CrashConsistencyTest : public ::testing::Test {
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(dir, fs::perms::all, ignored);
-        fs::remove_all(dir, ignored);
+        DesktopTest::TearDown();
         ResetStoreState();
     }
     void Use(const fs::path& path) {
@@ -130,7 +130,6 @@ class CrashConsistencyTest : public ::testing::Test {
             if (entry.path().filename().string().find(".~") != std::string::npos) ++count;
         return count;
     }
-    fs::path dir;
 };
 
 TEST_F(CrashConsistencyTest, AKilledWriterLeavesTheOldFileOrTheNewOne) {

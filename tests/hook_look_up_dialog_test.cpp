@@ -1,5 +1,6 @@
 // The hooks' kept look-ups follow what the dialogs change: a hot key pressed before a change
 // filled them, the same window's hot keys after it find the changed menu.
+#include "tests/case_table.h"
 #include "tests/menu_dialog_harness.h"
 
 #include "hooks/hooks.h"
@@ -25,12 +26,6 @@ class HookLookUpDialogTest : public MenuDialogScenario {
         for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
             sim::KeyUp(*it);
         sim::WaitMs(200);
-    }
-    std::string Sent() const {
-        std::string text;
-        for (const std::string& e : Events({"char "}))
-            text += static_cast<char>(std::stoi(e.substr(5), nullptr, 16));
-        return text;
     }
 };
 
@@ -79,8 +74,8 @@ TEST_F(HookLookUpDialogTest, HotKeysChangedInTheDialogsWorkInTheSameWindowAtOnce
     });
     sim::MenuEscape();
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Sent(), "newdc");
-    EXPECT_EQ(Count("trackpopupmenu"), 2u);
+    const Sequence itemAdded = InMenuDialog({"dialog 5 open", "dialog 5 end 1"});
+    EXPECT_TRUE(Saw(POPUP_SHOWN + itemAdded + itemAdded + Typed("newdc") + POPUP_SHOWN));
 }
 
 } // namespace

@@ -12,14 +12,13 @@
 #include "store/menu_tree.h"
 #include "store/pair_list.h"
 
+#include "tests/desktop_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace tv::test {
@@ -108,35 +107,25 @@ class Script {
     std::mt19937 random_;
 };
 
-class HookLookUpTest : public ::testing::Test {
+class HookLookUpTest : public DesktopTest {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tavrin-look-up-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
     void TearDown() override {
         LookUpsKept = true;
         LanguageIndex = 0;
         SetActiveCodePage(1252);
-        std::filesystem::remove_all(dir_);
-    }
-
-    void WriteConfig(const std::string& text) {
-        std::ofstream(dir_ / "tavrin.ini", std::ios::binary) << text;
+        DesktopTest::TearDown();
     }
 
     // Plays one random scenario and returns what the hooks did, event by event.
     std::vector<std::string> Play(unsigned seed, bool kept) {
         LookUpsKept = kept;
         Script script(seed);
-        sim::Reset(); // the program's state too
-        SimSetWindowsDirectory(dir_.string());
-        std::ofstream(dir_ / "win.ini", std::ios::binary) << "[intl]\r\niCountry=1\r\n";
+        sim::Reset(); // the program's state too; the Windows directory and its win.ini kept
+        SimSetWindowsDirectory(windows().string());
         LanguageIndex = script.Chance(30) ? 1 : 0;
         SetActiveCodePage(LanguageIndex == 1 ? 932 : 1252);
         std::vector<std::string> names;
-        WriteConfig(script.Configuration(names));
+        Write("tavrin.ini", script.Configuration(names));
         ReadSettings();
         std::vector<HWND> windows;
         for (int i = 0; i < 3; ++i)
@@ -186,7 +175,7 @@ class HookLookUpTest : public ::testing::Test {
                 note("window");
                 break;
             case 2: { // the whole configuration read again, as after Preferences
-                WriteConfig(script.Configuration(names));
+                Write("tavrin.ini", script.Configuration(names));
                 script.Chance(50) ? ReadSettings() : LoadConfig();
                 note("reload");
                 break;
@@ -242,8 +231,6 @@ class HookLookUpTest : public ::testing::Test {
         SetPatternMode(&AppTable, 1);
         return trace;
     }
-
-    std::filesystem::path dir_;
 };
 
 TEST_F(HookLookUpTest, KeptLookUpsDecideAsFreshOnes) {

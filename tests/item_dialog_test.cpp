@@ -1,5 +1,6 @@
 // The item editor on the simulated desktop: the hot-key prefix split off and put back, the limits
 // of caption and command, the key buttons, the program browser and Select Window.
+#include "tests/case_table.h"
 #include "tests/menu_dialog_harness.h"
 
 #include "dialogs/dialogs.h"
@@ -44,55 +45,59 @@ class ItemDialogTest : public MenuDialogScenario {
     }
 };
 
-TEST_F(ItemDialogTest, EditSplitsTheHotKeyPrefixOffAndPutsItBack) {
-    struct Case {
-        const char* definition;
-        bool alt, ctrl, shift;
-        const char* key;
-        const char* command;
-        std::function<void()> changes;
-        const char* stored;
-    };
-    const Case cases[] = {
-        {"<6e><Enter>", false, true, true, "F5", "<Enter>", [] {}, "<6e><Enter>"},
-        {"<Alt>FS", false, false, false, "(None)", "<Alt>FS",
-         [] {
-             sim::ClickControl(EDIT_ITEM, editor::CTRL);
-             sim::ChooseComboRow(EDIT_ITEM, editor::HOT_KEY, "S");
-         },
-         "<2S><Alt>FS"},
-        // A third character that the key table lacks shows no key; OK drops the prefix.
-        {"<2~>abc", false, true, false, "(None)", "abc", [] {}, "abc"},
-        {"abc", false, false, false, "(None)", "abc",
-         [] { sim::ClickControl(EDIT_ITEM, editor::ALT); }, "abc"},
-        {"x", false, false, false, "(None)", "x",
-         [] { sim::ChooseComboRow(EDIT_ITEM, editor::HOT_KEY, "F5"); }, "<0e>x"},
-        // The fourth character is not examined; a prefix cut short leaves an empty command.
-        {"<1Qz", true, false, false, "Q", "", [] {}, "<1Q>"},
-        {"<5", true, false, true, "(None)", "", [] {}, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.definition);
-        SetUp();
-        ASSERT_TRUE(Start(std::string("[AppsList$$]\r\nNotepad*=0\r\n[Notepad*]\r\nItem=") +
-                          c.definition + "\r\n"));
-        OpenMenu("Notepad*");
-        sim::DoubleClickRow(MENU, menu::ITEMS, "Item");
-        sim::InDialog(EDIT_ITEM, "look", [&](HWND dialog) {
-            EXPECT_EQ(sim::Control(dialog, editor::CAPTION).text, "Item");
-            EXPECT_EQ(sim::Control(dialog, editor::ALT).checked, c.alt);
-            EXPECT_EQ(sim::Control(dialog, editor::CTRL).checked, c.ctrl);
-            EXPECT_EQ(sim::Control(dialog, editor::SHIFT).checked, c.shift);
-            EXPECT_EQ(sim::Control(dialog, editor::HOT_KEY).text, c.key);
-            EXPECT_EQ(sim::Control(dialog, editor::COMMAND).text, c.command);
-        });
-        c.changes();
-        ConfirmAndClose(EDIT_ITEM);
-        ASSERT_TRUE(Play());
-        EXPECT_EQ(Stored("Item"), c.stored);
-        EXPECT_EQ(ItemsInMemory("Notepad*"), (Lines{std::string("Item=") + c.stored}));
-    }
+struct PrefixCase {
+    const char* definition;
+    bool alt, ctrl, shift;
+    const char* key;
+    const char* command;
+    std::function<void()> changes;
+    const char* stored;
+};
+const PrefixCase PREFIX_CASES[] = {
+    {"<6e><Enter>", false, true, true, "F5", "<Enter>", [] {}, "<6e><Enter>"},
+    {"<Alt>FS", false, false, false, "(None)", "<Alt>FS",
+     [] {
+         sim::ClickControl(EDIT_ITEM, editor::CTRL);
+         sim::ChooseComboRow(EDIT_ITEM, editor::HOT_KEY, "S");
+     },
+     "<2S><Alt>FS"},
+    // A third character that the key table lacks shows no key; OK drops the prefix.
+    {"<2~>abc", false, true, false, "(None)", "abc", [] {}, "abc"},
+    {"abc", false, false, false, "(None)", "abc", [] { sim::ClickControl(EDIT_ITEM, editor::ALT); },
+     "abc"},
+    {"x", false, false, false, "(None)", "x",
+     [] { sim::ChooseComboRow(EDIT_ITEM, editor::HOT_KEY, "F5"); }, "<0e>x"},
+    // The fourth character is not examined; a prefix cut short leaves an empty command.
+    {"<1Qz", true, false, false, "Q", "", [] {}, "<1Q>"},
+    {"<5", true, false, true, "(None)", "", [] {}, ""},
+};
+
+class PrefixTest : public ItemDialogTest, public ::testing::WithParamInterface<PrefixCase> {};
+
+TEST_P(PrefixTest, EditSplitsTheHotKeyPrefixOffAndPutsItBack) {
+    const PrefixCase& c = GetParam();
+    ASSERT_TRUE(Start(std::string("[AppsList$$]\r\nNotepad*=0\r\n[Notepad*]\r\nItem=") +
+                      c.definition + "\r\n"));
+    OpenMenu("Notepad*");
+    sim::DoubleClickRow(MENU, menu::ITEMS, "Item");
+    sim::InDialog(EDIT_ITEM, "look", [&](HWND dialog) {
+        EXPECT_EQ(sim::Control(dialog, editor::CAPTION).text, "Item");
+        EXPECT_EQ(sim::Control(dialog, editor::ALT).checked, c.alt);
+        EXPECT_EQ(sim::Control(dialog, editor::CTRL).checked, c.ctrl);
+        EXPECT_EQ(sim::Control(dialog, editor::SHIFT).checked, c.shift);
+        EXPECT_EQ(sim::Control(dialog, editor::HOT_KEY).text, c.key);
+        EXPECT_EQ(sim::Control(dialog, editor::COMMAND).text, c.command);
+    });
+    c.changes();
+    ConfirmAndClose(EDIT_ITEM);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Stored("Item"), c.stored);
+    EXPECT_EQ(ItemsInMemory("Notepad*"), (Lines{std::string("Item=") + c.stored}));
+    EXPECT_TRUE(Saw(InMenuDialog({"dialog 6 open", "dialog 6 end 1"})));
 }
+
+INSTANTIATE_TEST_SUITE_P(ItemDialog, PrefixTest, ::testing::ValuesIn(PREFIX_CASES),
+                         [](const auto& info) { return CaseName(info.param.definition); });
 
 TEST_F(ItemDialogTest, ACaptionOf79AndACommandOf250CharactersAreStoredWhole) {
     ASSERT_TRUE(Start(ONE_MENU));
@@ -127,7 +132,9 @@ TEST_F(ItemDialogTest, ATakenCaptionIsRefusedAndHelpStaysOnAdd) {
     sim::PressEscape(EDIT_ITEM);
     CloseMenu();
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Events({"winhelp"}), (Lines{"winhelp TAVRIN.HLP 1 4", "winhelp TAVRIN.HLP 1 5"}));
+    EXPECT_TRUE(Saw(InMenuDialog({"dialog 5 open", "msgbox 0x00 TAVRIN: Same Name Exist.",
+                                  "winhelp TAVRIN.HLP 1 4", "dialog 5 end 0", "dialog 6 open",
+                                  "winhelp TAVRIN.HLP 1 5", "dialog 6 end 0"})));
     EXPECT_EQ(Section("Notepad*"), (Lines{"Save=<Alt>FS"}));
 }
 
@@ -311,7 +318,11 @@ TEST_F(ItemDialogTest, SelectWindowListsTheVisibleTitledWindowsAndTypesActive) {
     ExpectCommand(ADD_ITEM, "<Active \"Twin\" " + twinModule + ">");
     ConfirmAndClose(ADD_ITEM);
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Count("beep"), 1u);
+    const Sequence selectWindow = {"dialog 12 open", "dialog 12 end 0"};
+    EXPECT_TRUE(
+        Saw(Sequence{"showwindow \"Hidden\" 0"} + // the test's own
+            InMenuDialog(Sequence{"dialog 5 open", "dialog 12 open", "beep", "dialog 12 end 0"} +
+                         selectWindow + selectWindow + selectWindow + Sequence{"dialog 5 end 1"})));
     EXPECT_EQ(Stored("New"), "<Active @Twin@ " + twinModule + ">");
 }
 

@@ -1,4 +1,5 @@
 // The keyboard hook: held modifiers, pop-up and item hot keys, and keys for the menu on screen.
+#include "tests/case_table.h"
 #include "tests/popup_harness.h"
 
 #include "commands/runner.h"
@@ -16,56 +17,18 @@ namespace {
 
 constexpr POINT IN_NOTEPAD{300, 300};
 
+// Presses key with the modifiers held, releasing the key first and the modifiers last.
+void Chord(const std::vector<BYTE>& modifiers, BYTE key) {
+    for (BYTE m : modifiers)
+        sim::KeyDown(m);
+    sim::KeyDown(key);
+    sim::KeyUp(key);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        sim::KeyUp(*it);
+}
+
 class KeyboardHookTest : public PopupScenario {
   protected:
-    // Presses key with the modifiers held, releasing the key first and the modifiers last.
-    static void Chord(std::initializer_list<BYTE> modifiers, BYTE key) {
-        for (BYTE m : modifiers)
-            sim::KeyDown(m);
-        sim::KeyDown(key);
-        sim::KeyUp(key);
-        for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
-            sim::KeyUp(*it);
-    }
-    // The characters TAVRIN sent, as text.
-    std::string Sent() const {
-        std::string text;
-        for (const std::string& e : Events({"char "}))
-            text += static_cast<char>(std::stoi(e.substr(5), nullptr, 16));
-        return text;
-    }
-    // A hot key pressed in a window of the given title: the pop-up it shows, as its first label
-    // (null: none), and the text of the item it runs.
-    struct HotKeyCase {
-        const char* name;
-        std::string config;
-        const char* title;
-        std::initializer_list<BYTE> modifiers;
-        BYTE key;
-        const char* menu;
-        const char* sent;
-    };
-    void ExpectHotKeyCases(std::initializer_list<HotKeyCase> cases) {
-        for (const HotKeyCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            SetUp();
-            ASSERT_TRUE(Start(c.config));
-            sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
-            Chord(c.modifiers, c.key);
-            sim::WaitMs(60);
-            if (c.menu) {
-                sim::Do("look", [&] {
-                    ASSERT_EQ(sim::OpenMenus().size(), 1u);
-                    EXPECT_EQ(sim::OpenMenus()[0][0], c.menu);
-                });
-                sim::MenuEscape();
-            }
-            sim::WaitMs(200);
-            ASSERT_TRUE(Play());
-            EXPECT_EQ(Count("trackpopupmenu"), c.menu ? 1u : 0u);
-            EXPECT_EQ(Sent(), c.sent);
-        }
-    }
     // The key messages an application window received.
     static Lines Keys(HWND window) {
         Lines keys;
@@ -75,212 +38,257 @@ class KeyboardHookTest : public PopupScenario {
     }
 };
 
-TEST_F(KeyboardHookTest, AnItemHotKeyRunsWhenTheLastModifierIsReleased) {
-    struct Case {
-        const char* name;
-        const char* definition;
-        std::vector<std::pair<BYTE, bool>> keys; // key, up
-        Lines events;                            // user keys and characters sent
-        Lines received;                          // what the notepad got
-    };
-    const Case cases[] = {
-        {"Ctrl+F5",
-         "<2e>@t@",
-         {{VK_CONTROL, false}, {0x74, false}, {0x74, true}, {VK_CONTROL, true}},
-         {"user keydown 0x11", "user keydown 0x74", "user keyup 0x74", "user keyup 0x11",
-          "char 0x74"},
-         {"WM_KEYDOWN 0x11", "WM_KEYUP 0x74", "WM_KEYUP 0x11"}},
-        {"F5 without modifiers: at its own key-up",
-         "<0e>@t@",
-         {{0x74, false}, {0x74, true}},
-         {"user keydown 0x74", "user keyup 0x74", "char 0x74"},
-         {"WM_KEYUP 0x74"}},
-        {"repeats of a held hot key are discarded too; it runs once",
-         "<2e>@t@",
-         {{VK_CONTROL, false}, {0x74, false}, {0x74, false}, {0x74, true}, {VK_CONTROL, true}},
-         {"user keydown 0x11", "user keydown 0x74", "user keydown 0x74", "user keyup 0x74",
-          "user keyup 0x11", "char 0x74"},
-         {"WM_KEYDOWN 0x11", "WM_KEYUP 0x74", "WM_KEYUP 0x11"}},
-        {"Ctrl+Shift+F5, Shift released first",
-         "<6e>@t@",
-         {{VK_CONTROL, false},
-          {VK_SHIFT, false},
-          {0x74, false},
-          {VK_SHIFT, true},
-          {0x74, true},
-          {VK_CONTROL, true}},
-         {"user keydown 0x11", "user keydown 0x10", "user keydown 0x74", "user keyup 0x10",
-          "user keyup 0x74", "user keyup 0x11", "char 0x74"},
-         {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x10", "WM_KEYUP 0x10", "WM_KEYUP 0x74", "WM_KEYUP 0x11"}},
-        {"Ctrl+F5 pressed as Ctrl+Shift+F5 is no hot key",
-         "<2e>@t@",
-         {{VK_CONTROL, false},
-          {VK_SHIFT, false},
-          {0x74, false},
-          {0x74, true},
-          {VK_SHIFT, true},
-          {VK_CONTROL, true}},
-         {"user keydown 0x11", "user keydown 0x10", "user keydown 0x74", "user keyup 0x74",
-          "user keyup 0x10", "user keyup 0x11"},
-         {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x10", "WM_KEYDOWN 0x74", "WM_KEYUP 0x74", "WM_KEYUP 0x10",
-          "WM_KEYUP 0x11"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ASSERT_TRUE(Start(std::string("[AppsList$$]\r\nNotepad*=0\r\n[Notepad*]\r\nOther=@o@\r\n"
-                                      "Item=") +
-                          c.definition + "\r\n"));
-        sim::Notepad pad = sim::StartNotepad("Notepad - A");
-        for (auto [key, up] : c.keys)
-            up ? sim::KeyUp(key) : sim::KeyDown(key);
-        sim::WaitMs(100);
-        ASSERT_TRUE(Play());
-        EXPECT_TRUE(SameLines(c.events, Events({"user", "char"})));
-        EXPECT_TRUE(SameLines(c.received, Keys(pad.edit)));
-        EXPECT_EQ(HeldModifiers, 0);
-    }
+struct ItemHotKeyCase {
+    const char* name;
+    const char* definition;
+    std::vector<std::pair<BYTE, bool>> keys; // key, up
+    Lines events;                            // the user's keys and what TAVRIN does
+    Lines received;                          // what the notepad got
+};
+
+class ItemHotKeyTest : public KeyboardHookTest,
+                       public ::testing::WithParamInterface<ItemHotKeyCase> {};
+
+TEST_P(ItemHotKeyTest, AnItemHotKeyRunsWhenTheLastModifierIsReleased) {
+    const ItemHotKeyCase& c = GetParam();
+    ASSERT_TRUE(Start(std::string("[AppsList$$]\r\nNotepad*=0\r\n[Notepad*]\r\nOther=@o@\r\n"
+                                  "Item=") +
+                      c.definition + "\r\n"));
+    sim::Notepad pad = sim::StartNotepad("Notepad - A");
+    for (auto [key, up] : c.keys)
+        up ? sim::KeyUp(key) : sim::KeyDown(key);
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(Saw(c.events, VisibleAnd({"user"})));
+    EXPECT_TRUE(SameLines(c.received, Keys(pad.edit)));
+    EXPECT_EQ(HeldModifiers, 0);
 }
 
-TEST_F(KeyboardHookTest, TheApplicationComesFirstThenItsItemsThenTheDoubleClickMenu) {
-    ExpectHotKeyCases({
-        {"the application's hot key beats its item's",
-         "[AppsList$$]\r\nNotepad*=0K2e\r\n[Notepad*]\r\nItem=<2e>@item@\r\n",
-         "Notepad - A",
-         {VK_CONTROL},
-         0x74,
-         "Item\tCtrl+F5",
-         ""},
-        {"the application's item beats the double-click menu's",
-         "[AppsList$$]\r\nNotepad*=0K2a\r\n[System$$]\r\n(DoubleClick)=0K2e\r\n[Notepad*]\r\n"
-         "Item=<2e>@app@\r\n[(DoubleClick)]\r\nItem=<2e>@double@\r\n",
-         "Notepad - A",
-         {VK_CONTROL},
-         0x74,
-         nullptr,
-         "app"},
-        {"the double-click menu's hot key beats its items', in a window of no application",
-         "[AppsList$$]\r\nNotepad*=0\r\n[System$$]\r\n(DoubleClick)=0K6e\r\n[(DoubleClick)]\r\n"
-         "Item=<6e>@double@\r\n",
-         "Calculator",
-         {VK_CONTROL, VK_SHIFT},
-         0x74,
-         "Item\tCtrl+Shift+F5",
-         ""},
-        {"the double-click menu's items in a window of no application",
-         "[AppsList$$]\r\nNotepad*=0K2e\r\n[System$$]\r\n(DoubleClick)=0K6e\r\n"
-         "[(DoubleClick)]\r\nItem=<2G>@double@\r\n",
-         "Calculator",
-         {VK_CONTROL},
-         'G',
-         nullptr,
-         "double"},
-    });
+INSTANTIATE_TEST_SUITE_P(
+    KeyboardHook, ItemHotKeyTest,
+    ::testing::Values(
+        ItemHotKeyCase{"Ctrl+F5",
+                       "<2e>@t@",
+                       {{VK_CONTROL, false}, {0x74, false}, {0x74, true}, {VK_CONTROL, true}},
+                       {"user keydown 0x11", "user keydown 0x74", "user keyup 0x74",
+                        "user keyup 0x11", "char 0x74"},
+                       {"WM_KEYDOWN 0x11", "WM_KEYUP 0x74", "WM_KEYUP 0x11"}},
+        ItemHotKeyCase{"F5 without modifiers: at its own key-up",
+                       "<0e>@t@",
+                       {{0x74, false}, {0x74, true}},
+                       {"user keydown 0x74", "user keyup 0x74", "char 0x74"},
+                       {"WM_KEYUP 0x74"}},
+        ItemHotKeyCase{
+            "repeats of a held hot key are discarded too; it runs once",
+            "<2e>@t@",
+            {{VK_CONTROL, false}, {0x74, false}, {0x74, false}, {0x74, true}, {VK_CONTROL, true}},
+            {"user keydown 0x11", "user keydown 0x74", "user keydown 0x74", "user keyup 0x74",
+             "user keyup 0x11", "char 0x74"},
+            {"WM_KEYDOWN 0x11", "WM_KEYUP 0x74", "WM_KEYUP 0x11"}},
+        ItemHotKeyCase{"Ctrl+Shift+F5, Shift released first",
+                       "<6e>@t@",
+                       {{VK_CONTROL, false},
+                        {VK_SHIFT, false},
+                        {0x74, false},
+                        {VK_SHIFT, true},
+                        {0x74, true},
+                        {VK_CONTROL, true}},
+                       {"user keydown 0x11", "user keydown 0x10", "user keydown 0x74",
+                        "user keyup 0x10", "user keyup 0x74", "user keyup 0x11", "char 0x74"},
+                       {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x10", "WM_KEYUP 0x10", "WM_KEYUP 0x74",
+                        "WM_KEYUP 0x11"}},
+        ItemHotKeyCase{"Ctrl+F5 pressed as Ctrl+Shift+F5 is no hot key",
+                       "<2e>@t@",
+                       {{VK_CONTROL, false},
+                        {VK_SHIFT, false},
+                        {0x74, false},
+                        {0x74, true},
+                        {VK_SHIFT, true},
+                        {VK_CONTROL, true}},
+                       {"user keydown 0x11", "user keydown 0x10", "user keydown 0x74",
+                        "user keyup 0x74", "user keyup 0x10", "user keyup 0x11"},
+                       {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x10", "WM_KEYDOWN 0x74", "WM_KEYUP 0x74",
+                        "WM_KEYUP 0x10", "WM_KEYUP 0x11"}}),
+    ByCaseName());
+
+// A hot key pressed in a window of the given title: the pop-up it shows, as its first label
+// (null: none), and the text of the item it runs.
+struct HotKeyCase {
+    const char* name;
+    std::string config;
+    const char* title;
+    std::vector<BYTE> modifiers;
+    BYTE key;
+    const char* menu;
+    const char* sent;
+};
+
+class HotKeyTest : public KeyboardHookTest, public ::testing::WithParamInterface<HotKeyCase> {};
+
+TEST_P(HotKeyTest, ShowsItsMenuOrRunsItsItem) {
+    const HotKeyCase& c = GetParam();
+    ASSERT_TRUE(Start(c.config));
+    sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
+    Chord(c.modifiers, c.key);
+    sim::WaitMs(60);
+    if (c.menu) {
+        sim::Do("look", [&] {
+            ASSERT_EQ(sim::OpenMenus().size(), 1u);
+            EXPECT_EQ(sim::OpenMenus()[0][0], c.menu);
+        });
+        sim::MenuEscape();
+    }
+    sim::WaitMs(200);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(Saw((c.menu ? POPUP_SHOWN : Sequence{}) + Typed(c.sent)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TheApplicationComesFirstThenItsItemsThenTheDoubleClickMenu, HotKeyTest,
+    ::testing::Values(
+        HotKeyCase{"the application's hot key beats its item's",
+                   "[AppsList$$]\r\nNotepad*=0K2e\r\n[Notepad*]\r\nItem=<2e>@item@\r\n",
+                   "Notepad - A",
+                   {VK_CONTROL},
+                   0x74,
+                   "Item\tCtrl+F5",
+                   ""},
+        HotKeyCase{"the application's item beats the double-click menu's",
+                   "[AppsList$$]\r\nNotepad*=0K2a\r\n[System$$]\r\n(DoubleClick)=0K2e\r\n"
+                   "[Notepad*]\r\nItem=<2e>@app@\r\n[(DoubleClick)]\r\nItem=<2e>@double@\r\n",
+                   "Notepad - A",
+                   {VK_CONTROL},
+                   0x74,
+                   nullptr,
+                   "app"},
+        HotKeyCase{
+            "the double-click menu's hot key beats its items', in a window of no application",
+            "[AppsList$$]\r\nNotepad*=0\r\n[System$$]\r\n(DoubleClick)=0K6e\r\n"
+            "[(DoubleClick)]\r\nItem=<6e>@double@\r\n",
+            "Calculator",
+            {VK_CONTROL, VK_SHIFT},
+            0x74,
+            "Item\tCtrl+Shift+F5",
+            ""},
+        HotKeyCase{"the double-click menu's items in a window of no application",
+                   "[AppsList$$]\r\nNotepad*=0K2e\r\n[System$$]\r\n(DoubleClick)=0K6e\r\n"
+                   "[(DoubleClick)]\r\nItem=<2G>@double@\r\n",
+                   "Calculator",
+                   {VK_CONTROL},
+                   'G',
+                   nullptr,
+                   "double"}),
+    ByCaseName());
 
 // Reading a value turns the file's "@" into a double quote, also the code character of a hot key
 // on the "@" row; that is still the "@" row. ("@" is Shift+2 on the US keyboard of the simulated
 // desktop: the key 0x32.)
-TEST_F(KeyboardHookTest, HotKeysOnTheAtRowWork) {
-    const std::string config = "[AppsList$$]\r\nNotepad*=0K2@\r\n[System$$]\r\n"
-                               "(DoubleClick)=0K6@\r\n[Notepad*]\r\nItem=<6@>@at@\r\n"
-                               "[(DoubleClick)]\r\nDouble=@d@\r\n";
-    ExpectHotKeyCases({
-        {"the application's hot key",
-         config,
-         "Notepad - A",
-         {VK_CONTROL},
-         '2',
-         "Item\tCtrl+Shift+@",
-         ""},
-        {"an item's hot key", config, "Notepad - A", {VK_CONTROL, VK_SHIFT}, '2', nullptr, "at"},
-        {"the double-click menu's hot key",
-         config,
-         "Calculator",
-         {VK_CONTROL, VK_SHIFT},
-         '2',
-         "Double",
-         ""},
-    });
-}
+const std::string AT_ROW = "[AppsList$$]\r\nNotepad*=0K2@\r\n[System$$]\r\n"
+                           "(DoubleClick)=0K6@\r\n[Notepad*]\r\nItem=<6@>@at@\r\n"
+                           "[(DoubleClick)]\r\nDouble=@d@\r\n";
+INSTANTIATE_TEST_SUITE_P(
+    HotKeysOnTheAtRowWork, HotKeyTest,
+    ::testing::Values(
+        HotKeyCase{"the application's hot key",
+                   AT_ROW,
+                   "Notepad - A",
+                   {VK_CONTROL},
+                   '2',
+                   "Item\tCtrl+Shift+@",
+                   ""},
+        HotKeyCase{
+            "an item's hot key", AT_ROW, "Notepad - A", {VK_CONTROL, VK_SHIFT}, '2', nullptr, "at"},
+        HotKeyCase{"the double-click menu's hot key",
+                   AT_ROW,
+                   "Calculator",
+                   {VK_CONTROL, VK_SHIFT},
+                   '2',
+                   "Double",
+                   ""}),
+    ByCaseName());
 
 // The double-click menu is looked up by its own name, as the pop-up finds it: an application
 // whose pattern fits every title, and so also the name "(DoubleClick)", does not hide it.
-TEST_F(KeyboardHookTest, APatternThatFitsTheDoubleClickMenusNameHidesNoneOfItsHotKeys) {
-    const std::string config = "[AppsList$$]\r\n*=0\r\n[System$$]\r\n(DoubleClick)=0K6e\r\n"
-                               "[(DoubleClick)]\r\nItem=<2G>@double@\r\n";
-    ExpectHotKeyCases({
-        {"its pop-up hot key",
-         config,
-         "Notepad - A",
-         {VK_CONTROL, VK_SHIFT},
-         0x74,
-         "Item\tCtrl+G",
-         ""},
-        {"its item hot key", config, "Notepad - A", {VK_CONTROL}, 'G', nullptr, "double"},
-        {"in a window with no title", config, "", {VK_CONTROL}, 'G', nullptr, "double"},
-    });
-}
+const std::string EVERY_TITLE = "[AppsList$$]\r\n*=0\r\n[System$$]\r\n(DoubleClick)=0K6e\r\n"
+                                "[(DoubleClick)]\r\nItem=<2G>@double@\r\n";
+INSTANTIATE_TEST_SUITE_P(
+    APatternThatFitsTheDoubleClickMenusNameHidesNoneOfItsHotKeys, HotKeyTest,
+    ::testing::Values(
+        HotKeyCase{"its pop-up hot key",
+                   EVERY_TITLE,
+                   "Notepad - A",
+                   {VK_CONTROL, VK_SHIFT},
+                   0x74,
+                   "Item\tCtrl+G",
+                   ""},
+        HotKeyCase{
+            "its item hot key", EVERY_TITLE, "Notepad - A", {VK_CONTROL}, 'G', nullptr, "double"},
+        HotKeyCase{
+            "in a window with no title", EVERY_TITLE, "", {VK_CONTROL}, 'G', nullptr, "double"}),
+    ByCaseName());
 
 // Each item hot key names the same ItemId as the item's command id in the pop-up of that menu.
-TEST_F(KeyboardHookTest, ItemHotKeysAreNumberedAsThePopupNumbersItsItems) {
-    const std::string longApp(230, 'L');
-    struct Case {
-        const char* name;
-        std::string config;
-        std::string title;
-        std::map<char, unsigned> ids; // Ctrl+key: the ItemId expected
-    };
-    const Case cases[] = {
-        {"separators and nested submenus",
-         "[AppsList$$]\r\nApp=0\r\n[App]\r\na=x\r\n-1=\r\nb=<2A>x\r\nS1=<Menu S1>\r\nc=<2C>x\r\n"
-         "S2=<Menu S2>\r\n[App<S1>]\r\ns1a=<2D>x\r\nS1S=<Menu S1S>\r\n[App<S1><S1S>]\r\n-x=\r\n"
-         "deep=<2E>x\r\n[App<S2>]\r\n-y=\r\ns2=<2F>x\r\n",
-         "App",
-         {{'A', 3}, {'C', 5}, {'D', 101}, {'E', 202}, {'F', 302}}},
-        {"the second submenu of the top menu is level 2 when the first has none",
-         "[AppsList$$]\r\nApp=0\r\n[App]\r\nS1=<Menu S1>\r\nS2=<Menu S2>\r\n[App<S1>]\r\n"
-         "one=<2A>x\r\n[App<S2>]\r\n-1=\r\n-2=\r\nthree=<2B>x\r\n",
-         "App",
-         {{'A', 101}, {'B', 203}}},
-        {"a submenu whose section name does not fit is searched as an empty menu",
-         "[AppsList$$]\r\n" + longApp + "=0\r\n[" + longApp + "]\r\nLong=<Menu " +
-             std::string(30, 'S') + ">\r\nShort=<Menu T>\r\n[" + longApp + "<T>]\r\nt=<2T>x\r\n",
-         longApp,
-         {{'T', 201}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ASSERT_TRUE(Start(c.config));
-        sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
-        // The pop-up's own numbering of the same items.
-        char name[MENU_NAME_SIZE];
-        PairList* list = RequestedMenu(name);
-        ASSERT_NE(list, nullptr);
-        BuildPopup(name, list);
-        std::map<char, unsigned> popupIds;
-        for (const std::string& line : sim::MenuTree(MenuHandleTable[0])) {
-            const std::size_t hotKey = line.find("\tCtrl+");
-            if (hotKey != std::string::npos)
-                popupIds[line[hotKey + 6]] = static_cast<unsigned>(std::stoul(line));
-        }
-        DestroyPopupMenus();
-        EXPECT_EQ(popupIds, c.ids);
+const std::string LONG_APP(230, 'L');
+struct ItemIdCase {
+    const char* name;
+    std::string config;
+    std::string title;
+    std::map<char, unsigned> ids; // Ctrl+key: the ItemId expected
+};
+const ItemIdCase ITEM_ID_CASES[] = {
+    {"separators and nested submenus",
+     "[AppsList$$]\r\nApp=0\r\n[App]\r\na=x\r\n-1=\r\nb=<2A>x\r\nS1=<Menu S1>\r\nc=<2C>x\r\n"
+     "S2=<Menu S2>\r\n[App<S1>]\r\ns1a=<2D>x\r\nS1S=<Menu S1S>\r\n[App<S1><S1S>]\r\n-x=\r\n"
+     "deep=<2E>x\r\n[App<S2>]\r\n-y=\r\ns2=<2F>x\r\n",
+     "App",
+     {{'A', 3}, {'C', 5}, {'D', 101}, {'E', 202}, {'F', 302}}},
+    {"the second submenu of the top menu is level 2 when the first has none",
+     "[AppsList$$]\r\nApp=0\r\n[App]\r\nS1=<Menu S1>\r\nS2=<Menu S2>\r\n[App<S1>]\r\n"
+     "one=<2A>x\r\n[App<S2>]\r\n-1=\r\n-2=\r\nthree=<2B>x\r\n",
+     "App",
+     {{'A', 101}, {'B', 203}}},
+    {"a submenu whose section name does not fit is searched as an empty menu",
+     "[AppsList$$]\r\n" + LONG_APP + "=0\r\n[" + LONG_APP + "]\r\nLong=<Menu " +
+         std::string(30, 'S') + ">\r\nShort=<Menu T>\r\n[" + LONG_APP + "<T>]\r\nt=<2T>x\r\n",
+     LONG_APP,
+     {{'T', 201}}},
+};
 
-        std::map<char, unsigned> found;
-        for (const auto& [key, id] : c.ids) {
-            sim::KeyDown(VK_CONTROL);
-            sim::KeyDown(static_cast<BYTE>(key));
-            sim::Do("note", [&found, key = key] { found[key] = PendingHotKeyItem; });
-            sim::KeyUp(static_cast<BYTE>(key));
-            sim::KeyUp(VK_CONTROL);
-            sim::WaitMs(100);
-        }
-        ASSERT_TRUE(Play());
-        EXPECT_EQ(found, c.ids);
+class ItemIdTest : public KeyboardHookTest, public ::testing::WithParamInterface<ItemIdCase> {};
+
+TEST_P(ItemIdTest, ItemHotKeysAreNumberedAsThePopupNumbersItsItems) {
+    const ItemIdCase& c = GetParam();
+    ASSERT_TRUE(Start(c.config));
+    sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
+    // The pop-up's own numbering of the same items.
+    char name[MENU_NAME_SIZE];
+    PairList* list = RequestedMenu(name);
+    ASSERT_NE(list, nullptr);
+    BuildPopup(name, list);
+    std::map<char, unsigned> popupIds;
+    for (const std::string& line : sim::MenuTree(MenuHandleTable[0])) {
+        const std::size_t hotKey = line.find("\tCtrl+");
+        if (hotKey != std::string::npos)
+            popupIds[line[hotKey + 6]] = static_cast<unsigned>(std::stoul(line));
     }
+    DestroyPopupMenus();
+    EXPECT_EQ(popupIds, c.ids);
+
+    std::map<char, unsigned> found;
+    for (const auto& [key, id] : c.ids) {
+        sim::KeyDown(VK_CONTROL);
+        sim::KeyDown(static_cast<BYTE>(key));
+        sim::Do("note", [&found, key = key] { found[key] = PendingHotKeyItem; });
+        sim::KeyUp(static_cast<BYTE>(key));
+        sim::KeyUp(VK_CONTROL);
+        sim::WaitMs(100);
+    }
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(found, c.ids);
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyboardHook, ItemIdTest, ::testing::ValuesIn(ITEM_ID_CASES),
+                         ByCaseName());
 
 TEST_F(KeyboardHookTest, NoHotKeyIsRecognisedWhileACommandRunsOrScrollModeIsOn) {
     ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=0K2a\r\n[Notepad*]\r\nSlow=<2e><WAIT 10>@a@\r\n"));
@@ -300,8 +308,7 @@ TEST_F(KeyboardHookTest, NoHotKeyIsRecognisedWhileACommandRunsOrScrollModeIsOn) 
     sim::Do("scroll mode off", [] { ScrollState = 0; });
     sim::WaitMs(100);
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Count("trackpopupmenu"), 0u);
-    EXPECT_EQ(Sent(), "a");
+    EXPECT_TRUE(Saw(Typed("a")));
     EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x11", "WM_KEYUP 0x74", "WM_KEYUP 0x11", // started it
                            "WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11",
                            "WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11",
@@ -312,79 +319,78 @@ TEST_F(KeyboardHookTest, NoHotKeyIsRecognisedWhileACommandRunsOrScrollModeIsOn) 
 // A hot key with Alt: its key-down is discarded, so the application would see Alt go down and up
 // with nothing between, a tap of Alt, and give its menu bar the keys typed next. A neutral key
 // (0xE8, which no keyboard has) is put in the discarded key's place, once while Alt is held.
-TEST_F(KeyboardHookTest, HotKeysWithAltLeaveTheApplicationNoTapOfAlt) {
-    const std::string config = "[AppsList$$]\r\nNotepad*=0K1a\r\n[Notepad*]\r\n"
+const std::string ALT_CONFIG = "[AppsList$$]\r\nNotepad*=0K1a\r\n[Notepad*]\r\n"
                                "Hello=<1g>@hello@\r\nCtrl=<2G>@ctrl@\r\n";
-    struct Case {
-        const char* name;
-        std::function<void()> keys;
-        Lines events;   // user keys, TAVRIN's keys and characters, the menu, the menu bar
-        Lines received; // the notepad's key messages
-        const char* text;
-    };
-    const Case cases[] = {
-        {"an item's hot key Alt+F7",
-         [] { Chord({VK_MENU}, 0x76 /* F7 */); },
-         {"user keydown 0x12", "user keydown 0x76", "keydown 0xe8", "keyup 0xe8", "user keyup 0x76",
-          "user keyup 0x12", "char 0x68", "char 0x65", "char 0x6c", "char 0x6c", "char 0x6f",
-          "user keydown 0x41", "user keyup 0x41"},
-         {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x76",
-          "WM_SYSKEYUP 0x12", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
-         "helloa"},
-        {"repeats of Alt+F7: one neutral key",
-         [] {
-             sim::KeyDown(VK_MENU);
-             sim::KeyDown(0x76 /* F7 */);
-             sim::KeyDown(0x76 /* F7 */);
-             sim::KeyUp(0x76 /* F7 */);
-             sim::KeyUp(VK_MENU);
-         },
-         {"user keydown 0x12", "user keydown 0x76", "keydown 0xe8", "keyup 0xe8",
-          "user keydown 0x76", "user keyup 0x76", "user keyup 0x12", "char 0x68", "char 0x65",
-          "char 0x6c", "char 0x6c", "char 0x6f", "user keydown 0x41", "user keyup 0x41"},
-         {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x76",
-          "WM_SYSKEYUP 0x12", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
-         "helloa"},
-        {"the pop-up hot key Alt+F1 and a choice",
-         [] {
-             sim::KeyDown(VK_MENU);
-             sim::KeyDown(VK_F1);
-             sim::WaitMs(60);
-             sim::KeyUp(VK_F1);
-             sim::KeyUp(VK_MENU);
-             sim::MenuChoose({"Hello"});
-         },
-         {"user keydown 0x12", "user keydown 0x70", "keydown 0xe8", "keyup 0xe8",
-          "trackpopupmenu 0x02 512,384", "user keyup 0x70", "user keyup 0x12", "char 0x68",
-          "char 0x65", "char 0x6c", "char 0x6c", "char 0x6f", "user keydown 0x41",
-          "user keyup 0x41"},
-         {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x12",
-          "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
-         "helloa"},
-        {"a hot key without Alt needs no neutral key",
-         [] { Chord({VK_CONTROL}, 'G'); },
-         {"user keydown 0x11", "user keydown 0x47", "user keyup 0x47", "user keyup 0x11",
-          "char 0x63", "char 0x74", "char 0x72", "char 0x6c", "user keydown 0x41",
-          "user keyup 0x41"},
-         {"WM_KEYDOWN 0x11", "WM_KEYUP 0x47", "WM_KEYUP 0x11", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
-         "ctrla"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ASSERT_TRUE(Start(config));
-        sim::Notepad pad = sim::StartNotepad("Notepad - A");
-        c.keys();
-        sim::WaitMs(100);
-        sim::KeyPress('A'); // the user types on
-        sim::WaitMs(100);
-        ASSERT_TRUE(Play());
-        EXPECT_TRUE(SameLines(
-            c.events, Events({"user", "keydown", "keyup", "char", "trackpopupmenu", "menubar"})));
-        EXPECT_TRUE(SameLines(c.received, Keys(pad.edit)));
-        EXPECT_EQ(sim::EditText(pad.edit), c.text);
-    }
+struct AltCase {
+    const char* name;
+    std::function<void()> keys;
+    Lines events;   // user keys, TAVRIN's keys and characters, the menu, the menu bar
+    Lines received; // the notepad's key messages
+    const char* text;
+};
+const AltCase ALT_CASES[] = {
+    {"an item's hot key Alt+F7",
+     [] { Chord({VK_MENU}, 0x76 /* F7 */); },
+     {"user keydown 0x12", "user keydown 0x76", "keydown 0xe8", "keyup 0xe8", "user keyup 0x76",
+      "user keyup 0x12", "char 0x68", "char 0x65", "char 0x6c", "char 0x6c", "char 0x6f",
+      "user keydown 0x41", "user keyup 0x41"},
+     {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x76",
+      "WM_SYSKEYUP 0x12", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+     "helloa"},
+    {"repeats of Alt+F7: one neutral key",
+     [] {
+         sim::KeyDown(VK_MENU);
+         sim::KeyDown(0x76 /* F7 */);
+         sim::KeyDown(0x76 /* F7 */);
+         sim::KeyUp(0x76 /* F7 */);
+         sim::KeyUp(VK_MENU);
+     },
+     {"user keydown 0x12", "user keydown 0x76", "keydown 0xe8", "keyup 0xe8", "user keydown 0x76",
+      "user keyup 0x76", "user keyup 0x12", "char 0x68", "char 0x65", "char 0x6c", "char 0x6c",
+      "char 0x6f", "user keydown 0x41", "user keyup 0x41"},
+     {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x76",
+      "WM_SYSKEYUP 0x12", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+     "helloa"},
+    {"the pop-up hot key Alt+F1 and a choice",
+     [] {
+         sim::KeyDown(VK_MENU);
+         sim::KeyDown(VK_F1);
+         sim::WaitMs(60);
+         sim::KeyUp(VK_F1);
+         sim::KeyUp(VK_MENU);
+         sim::MenuChoose({"Hello"});
+     },
+     {"user keydown 0x12", "user keydown 0x70", "keydown 0xe8", "keyup 0xe8",
+      "trackpopupmenu 0x02 512,384", "user keyup 0x70", "user keyup 0x12", "char 0x68", "char 0x65",
+      "char 0x6c", "char 0x6c", "char 0x6f", "user keydown 0x41", "user keyup 0x41"},
+     {"WM_SYSKEYDOWN 0x12", "WM_SYSKEYDOWN 0xe8", "WM_SYSKEYUP 0xe8", "WM_SYSKEYUP 0x12",
+      "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+     "helloa"},
+    {"a hot key without Alt needs no neutral key",
+     [] { Chord({VK_CONTROL}, 'G'); },
+     {"user keydown 0x11", "user keydown 0x47", "user keyup 0x47", "user keyup 0x11", "char 0x63",
+      "char 0x74", "char 0x72", "char 0x6c", "user keydown 0x41", "user keyup 0x41"},
+     {"WM_KEYDOWN 0x11", "WM_KEYUP 0x47", "WM_KEYUP 0x11", "WM_KEYDOWN 0x41", "WM_KEYUP 0x41"},
+     "ctrla"},
+};
+
+class AltHotKeyTest : public KeyboardHookTest, public ::testing::WithParamInterface<AltCase> {};
+
+TEST_P(AltHotKeyTest, HotKeysWithAltLeaveTheApplicationNoTapOfAlt) {
+    const AltCase& c = GetParam();
+    ASSERT_TRUE(Start(ALT_CONFIG));
+    sim::Notepad pad = sim::StartNotepad("Notepad - A");
+    c.keys();
+    sim::WaitMs(100);
+    sim::KeyPress('A'); // the user types on
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(Saw(c.events, VisibleAnd({"user"})));
+    EXPECT_TRUE(SameLines(c.received, Keys(pad.edit)));
+    EXPECT_EQ(sim::EditText(pad.edit), c.text);
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyboardHook, AltHotKeyTest, ::testing::ValuesIn(ALT_CASES), ByCaseName());
 
 TEST_F(KeyboardHookTest, ACommandSuspendedForeverCanBeReplacedByAHotKey) {
     ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=0K2a\r\n[Notepad*]\r\n"
@@ -395,7 +401,7 @@ TEST_F(KeyboardHookTest, ACommandSuspendedForeverCanBeReplacedByAHotKey) {
     Chord({VK_CONTROL}, 'N'); // the next item's hot key still works and replaces it
     sim::WaitMs(200);
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Sent(), "b");
+    EXPECT_TRUE(Saw(Typed("b")));
     EXPECT_FALSE(CommandRunning());
 }
 
@@ -420,12 +426,12 @@ TEST_F(KeyboardHookTest, WhileAMenuIsOnScreenKeysGoToTheMenuAndHotKeysOnlyAreDis
     sim::RightUp(IN_NOTEPAD);
     sim::WaitMs(100);
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines(
+    EXPECT_TRUE(Saw(
         {
             "user keydown 0x11",
             "user keydown 0x70",
             "user keydown 0x70",
-            "trackpopupmenu",
+            AnyArgs("trackpopupmenu"),
             "user keydown 0x70",
             "menu gets WM_KEYDOWN 0x70",
             "user keyup 0x70",
@@ -435,7 +441,7 @@ TEST_F(KeyboardHookTest, WhileAMenuIsOnScreenKeysGoToTheMenuAndHotKeysOnlyAreDis
             "menu cancel",
             "user move 300,300",
             "user rightdown 300,300",
-            "trackpopupmenu",
+            AnyArgs("trackpopupmenu"),
             "user keydown 0x11",
             "menu gets WM_KEYDOWN 0x11",
             "user keydown 0x74", // discarded, not forwarded
@@ -448,13 +454,7 @@ TEST_F(KeyboardHookTest, WhileAMenuIsOnScreenKeysGoToTheMenuAndHotKeysOnlyAreDis
             "menu cancel",
             "user rightup 300,300",
         },
-        [&] {
-            Lines out;
-            for (std::string e :
-                 Events({"user", "menu gets WM_KEY", "menu cancel", "char", "trackpopupmenu"}))
-                out.push_back(e.rfind("trackpopupmenu", 0) == 0 ? "trackpopupmenu" : e);
-            return out;
-        }()));
+        VisibleAnd({"user", "menu"})));
     // The notepad saw the first repeat, and the key-ups of the keys whose key-downs it had seen.
     EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11"},
                           Keys(pad.edit)));
@@ -481,11 +481,16 @@ TEST_F(KeyboardHookTest, ASearchWhileAMenuIsOpenLeavesTheMenuItsOwnItems) {
         sim::WaitMs(600);
     }
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"menu choose 1", "menu open Sub", "menu choose 101"},
-                          Events({"menu open", "menu ch"})));
-    EXPECT_EQ(Sent(), "p1s");
+    const Sequence down = {"menu gets WM_KEYDOWN 0x28", "menu gets WM_KEYUP 0x28"};
+    EXPECT_TRUE(
+        Saw(POPUP_SHOWN + down + Sequence{"menu gets WM_KEYDOWN 0x0d", "menu choose 1"} +
+                Typed("p1") + POPUP_SHOWN + down + down +
+                Sequence{"menu gets WM_KEYDOWN 0x27", "menu open Sub", "menu gets WM_KEYUP 0x27",
+                         "menu gets WM_KEYDOWN 0x0d", "menu choose 101"} +
+                Typed("s"),
+            VisibleAnd({"menu"})));
     EXPECT_EQ(sim::LiveMenuCount(), 0);
-    EXPECT_EQ(Count("destroymenu"), 0u);
+    EXPECT_EQ(recorder.Count("destroymenu"), 0u);
 }
 
 // An unmatched search between a match and the release of its modifiers searches the double-click
@@ -502,7 +507,7 @@ TEST_F(KeyboardHookTest, ThePendingItemRunsFromTheMenuItWasFoundIn) {
     sim::KeyUp(VK_CONTROL);
     sim::WaitMs(100);
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Sent(), "p2");
+    EXPECT_TRUE(Saw(Typed("p2")));
 }
 
 TEST_F(KeyboardHookTest, HotKeysOutsideTheKeyCodeTableAreNoHotKeys) {
@@ -515,8 +520,7 @@ TEST_F(KeyboardHookTest, HotKeysOutsideTheKeyCodeTableAreNoHotKeys) {
     sim::KeyPress('Q');
     sim::WaitMs(100);
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Count("trackpopupmenu"), 0u);
-    EXPECT_EQ(Sent(), "q");
+    EXPECT_TRUE(Saw(Typed("q")));
     EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x11", "WM_KEYDOWN 0xc0", "WM_KEYUP 0xc0", "WM_KEYUP 0x11",
                            "WM_KEYDOWN 0x11", "WM_KEYDOWN 0x51", "WM_KEYUP 0x51", "WM_KEYUP 0x11",
                            "WM_KEYUP 0x51"},
@@ -531,7 +535,7 @@ TEST_F(KeyboardHookTest, AHotKeyPartWithoutItsCharactersIsNoHotKey) {
     Chord({VK_SHIFT}, '1');
     sim::WaitMs(100);
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Count("trackpopupmenu"), 0u);
+    EXPECT_TRUE(Saw({}));
     EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x10", "WM_KEYDOWN 0x31", "WM_KEYUP 0x31", "WM_KEYUP 0x10"},
                           Keys(pad.edit)));
 }
@@ -555,19 +559,12 @@ TEST_F(KeyboardHookTest, ASearchBeyondTheSubmenuLimitShowsTheMessageOnceAndPasse
     sim::KeyUp(VK_CONTROL); // a key-up searches nothing
     sim::WaitMs(100);
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"0 user keydown 0x11", "0 user keydown 0x5a", "0 user keyup 0x5a",
-                           "50 msgbox 0x00 TAVRIN: Too Many Submenus.", "60 user keydown 0x59",
-                           "60 user keyup 0x59", "100 msgbox 0x00 TAVRIN: Too Many Submenus.",
-                           "120 user keyup 0x11", "120 char 0x64"},
-                          [&] {
-                              Lines out; // the first character sent stands for the text
-                              for (const std::string& e : Timed({"user", "msgbox 0x", "char"}))
-                                  if (e.find("char") == std::string::npos ||
-                                      out.back().find("char") == std::string::npos)
-                                      out.push_back(e);
-                              return out;
-                          }()));
-    EXPECT_EQ(Sent(), "double");
+    EXPECT_TRUE(SawTimed({"0 user keydown 0x11", "0 user keydown 0x5a", "0 user keyup 0x5a",
+                          "50 msgbox 0x00 TAVRIN: Too Many Submenus.", "60 user keydown 0x59",
+                          "60 user keyup 0x59", "100 msgbox 0x00 TAVRIN: Too Many Submenus.",
+                          "120 user keyup 0x11", "120 char 0x64", "120 char 0x6f", "120 char 0x75",
+                          "120 char 0x62", "120 char 0x6c", "120 char 0x65"},
+                         VisibleAnd({"user"})));
     EXPECT_TRUE(SameLines(
         {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x5a", "WM_KEYUP 0x5a", "WM_KEYUP 0x59", "WM_KEYUP 0x11"},
         Keys(pad.edit)));
@@ -576,33 +573,42 @@ TEST_F(KeyboardHookTest, ASearchBeyondTheSubmenuLimitShowsTheMessageOnceAndPasse
 // In Japanese mode a "*" right after a lead byte is that byte's trail byte, for the hooks as for
 // the pop-up: the pattern E0 2A names the title E0 2A exactly, so in a window titled E0 neither
 // the hot key nor a right click does anything, and in a window titled E0 2A both show the menu.
-TEST_F(KeyboardHookTest, HooksAndThePopupAgreeOnPatternsInJapaneseMode) {
-    struct Case {
-        const char* title;
-        bool menu;
-    };
-    for (const Case& c : {Case{"\xE0", false}, Case{"\xE0*", true}, Case{"\xE0*x", false}}) {
-        SCOPED_TRACE(c.title);
-        SetUp();
-        ASSERT_TRUE(Start("[AppsList$$]\r\n\xE0*=1K2a\r\n[\xE0*]\r\nItem=@x@\r\n", "/J"));
-        sim::Notepad pad = sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
-        Chord({VK_CONTROL}, VK_F1);
-        sim::WaitMs(60);
-        if (c.menu) sim::MenuEscape();
-        sim::RightDown(IN_NOTEPAD);
-        sim::RightUp(IN_NOTEPAD);
-        sim::WaitMs(60);
-        if (c.menu) sim::MenuEscape();
-        sim::WaitMs(60);
-        ASSERT_TRUE(Play());
-        EXPECT_EQ(Count("trackpopupmenu"), c.menu ? 2u : 0u);
-        // A key-down that shows no menu is no hot key: the application has it.
-        const Lines passed = {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70",
-                              "WM_KEYUP 0x11"};
-        const Lines discarded = {"WM_KEYDOWN 0x11", "WM_KEYUP 0x70", "WM_KEYUP 0x11"};
-        EXPECT_TRUE(SameLines(c.menu ? discarded : passed, Keys(pad.edit)));
-    }
+struct JapaneseCase {
+    const char* name;
+    const char* title;
+    bool menu;
+};
+const JapaneseCase JAPANESE_CASES[] = {
+    {"lead byte alone", "\xE0", false},
+    {"lead byte and star", "\xE0*", true},
+    {"lead byte, star and more", "\xE0*x", false},
+};
+
+class JapanesePatternTest : public KeyboardHookTest,
+                            public ::testing::WithParamInterface<JapaneseCase> {};
+
+TEST_P(JapanesePatternTest, HooksAndThePopupAgreeOnPatternsInJapaneseMode) {
+    const JapaneseCase& c = GetParam();
+    ASSERT_TRUE(Start("[AppsList$$]\r\n\xE0*=1K2a\r\n[\xE0*]\r\nItem=@x@\r\n", "/J"));
+    sim::Notepad pad = sim::MakeNotepad(c.title, {100, 100, 600, 500}, true);
+    Chord({VK_CONTROL}, VK_F1);
+    sim::WaitMs(60);
+    if (c.menu) sim::MenuEscape();
+    sim::RightDown(IN_NOTEPAD);
+    sim::RightUp(IN_NOTEPAD);
+    sim::WaitMs(60);
+    if (c.menu) sim::MenuEscape();
+    sim::WaitMs(60);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(Saw(c.menu ? POPUP_SHOWN + POPUP_SHOWN : Sequence{}));
+    // A key-down that shows no menu is no hot key: the application has it.
+    const Lines passed = {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11"};
+    const Lines discarded = {"WM_KEYDOWN 0x11", "WM_KEYUP 0x70", "WM_KEYUP 0x11"};
+    EXPECT_TRUE(SameLines(c.menu ? discarded : passed, Keys(pad.edit)));
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyboardHook, JapanesePatternTest, ::testing::ValuesIn(JAPANESE_CASES),
+                         ByCaseName());
 
 // The hooks' own title look-up finds what FindValue on the application table finds.
 TEST(FindApplicationTest, FindsTheEntryFindValueFinds) {

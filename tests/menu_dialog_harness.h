@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace tv::test {
@@ -40,12 +38,17 @@ constexpr int CAPTION = 101, COMMAND = 102, ALT = 140, CTRL = 141, SHIFT = 142, 
 constexpr int EXEC = 112, ACTIVE = 113, ENTER = 114, HELP = 8;
 } // namespace editor
 
+// Application Definition and the Menu Definition dialog over it, opened and closed, and what the
+// user sees between.
+inline Sequence InMenuDialog(const Sequence& inside = {}) {
+    const std::string applications = std::to_string(APPLICATIONS), menu = std::to_string(MENU);
+    return Sequence{"dialog " + applications + " open", "dialog " + menu + " open"} + inside +
+           Sequence{"dialog " + menu + " end 0", "dialog " + applications + " end 0"};
+}
+
 class MenuDialogScenario : public PopupScenario {
   protected:
-    std::string ConfigText() const {
-        std::ifstream in(dir / "windows" / "tavrin.ini", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string ConfigText() const { return Read("tavrin.ini"); }
     // The lines of a section of the file, in file order, without line ends.
     Lines Section(const std::string& name) const {
         Lines lines;

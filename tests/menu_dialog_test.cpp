@@ -1,6 +1,7 @@
 // The Menu Definition dialog on the simulated desktop: the application settings it reads and
 // writes, its nested levels, and each item command, checked in the controls, the tables and the
 // file.
+#include "tests/case_table.h"
 #include "tests/menu_dialog_harness.h"
 
 #include "dialogs/dialogs.h"
@@ -56,74 +57,78 @@ void ExpectSwitches(HWND dialog, const Switches& s) {
     EXPECT_EQ(sim::Control(dialog, menu::HOT_KEY).text, s.key);
 }
 
-TEST_F(MenuDialogTest, SettingsAreReadFromTheTableAndWrittenBackByClose) {
-    struct Case {
-        const char* name;
-        const char* settings;
-        Switches shown;
-        std::function<void()> changes;
-        const char* written;
-    };
-    const Case cases[] = {
-        {"a new application",
-         "0",
-         {false, true, true, false, false, false, false, false, "(None)"},
-         [] {},
-         "0"},
-        {"a known position, placement off, Alt+Ctrl+F5",
-         "5W10,20,630,460K3e",
-         {true, true, false, false, true, true, true, false, "F5"},
-         [] {},
-         "5W10,20,630,460K3e"},
-        {"placement switched off keeps the position",
-         "1M10,20,630,460",
-         {true, true, true, true, true, false, false, false, "(None)"},
-         [] { sim::ClickControl(MENU, menu::PLACEMENT); },
-         "1W10,20,630,460"},
-        {"a key of (None) with a modifier on gives no hot key",
-         "0K2a",
-         {false, true, true, false, false, false, true, false, "F1"},
-         [] {
-             sim::ClickControl(MENU, menu::ALT);
-             sim::ChooseComboRow(MENU, menu::HOT_KEY, "(None)");
-         },
-         "0"},
-        {"an unknown key character shows (None)",
-         "3K2~",
-         {true, false, true, false, false, false, true, false, "(None)"},
-         [] {},
-         "3"},
-        {"every switch and a new hot key",
-         "0",
-         {false, true, true, false, false, false, false, false, "(None)"},
-         [] {
-             for (int id : {menu::WINDOW, menu::TITLE_BAR, menu::MENU_BAR, menu::CTRL, menu::SHIFT})
-                 sim::ClickControl(MENU, id);
-             sim::ChooseComboRow(MENU, menu::HOT_KEY, "F7");
-         },
-         "7K6g"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ASSERT_TRUE(Start(std::string("[AppsList$$]\r\nApp=") + c.settings + "\r\n"));
-        OpenMenu("App");
-        sim::InDialog(MENU, "look", [&](HWND dialog) {
-            ExpectSwitches(dialog, c.shown);
-            EXPECT_TRUE(sim::Control(dialog, menu::SAVE_POSITION).enabled);
-            EXPECT_EQ(sim::Control(dialog, menu::NAME).text, "App");
-            const Lines keys = Rows(dialog, menu::HOT_KEY);
-            ASSERT_EQ(keys.size(), 69u);
-            EXPECT_EQ(keys.front(), "(None)");
-            EXPECT_EQ(keys.back(), "F20");
-        });
-        c.changes();
-        CloseMenu();
-        ASSERT_TRUE(Play());
-        EXPECT_TRUE(SameLines({std::string("App=") + c.written}, Section("AppsList$$")));
-        EXPECT_EQ(SettingsInMemory("App"), c.written);
-    }
+struct SettingsCase {
+    const char* name;
+    const char* settings;
+    Switches shown;
+    std::function<void()> changes;
+    const char* written;
+};
+const SettingsCase SETTINGS_CASES[] = {
+    {"a new application",
+     "0",
+     {false, true, true, false, false, false, false, false, "(None)"},
+     [] {},
+     "0"},
+    {"a known position, placement off, Alt+Ctrl+F5",
+     "5W10,20,630,460K3e",
+     {true, true, false, false, true, true, true, false, "F5"},
+     [] {},
+     "5W10,20,630,460K3e"},
+    {"placement switched off keeps the position",
+     "1M10,20,630,460",
+     {true, true, true, true, true, false, false, false, "(None)"},
+     [] { sim::ClickControl(MENU, menu::PLACEMENT); },
+     "1W10,20,630,460"},
+    {"a key of (None) with a modifier on gives no hot key",
+     "0K2a",
+     {false, true, true, false, false, false, true, false, "F1"},
+     [] {
+         sim::ClickControl(MENU, menu::ALT);
+         sim::ChooseComboRow(MENU, menu::HOT_KEY, "(None)");
+     },
+     "0"},
+    {"an unknown key character shows (None)",
+     "3K2~",
+     {true, false, true, false, false, false, true, false, "(None)"},
+     [] {},
+     "3"},
+    {"every switch and a new hot key",
+     "0",
+     {false, true, true, false, false, false, false, false, "(None)"},
+     [] {
+         for (int id : {menu::WINDOW, menu::TITLE_BAR, menu::MENU_BAR, menu::CTRL, menu::SHIFT})
+             sim::ClickControl(MENU, id);
+         sim::ChooseComboRow(MENU, menu::HOT_KEY, "F7");
+     },
+     "7K6g"},
+};
+
+class SettingsTest : public MenuDialogTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsTest, SettingsAreReadFromTheTableAndWrittenBackByClose) {
+    const SettingsCase& c = GetParam();
+    ASSERT_TRUE(Start(std::string("[AppsList$$]\r\nApp=") + c.settings + "\r\n"));
+    OpenMenu("App");
+    sim::InDialog(MENU, "look", [&](HWND dialog) {
+        ExpectSwitches(dialog, c.shown);
+        EXPECT_TRUE(sim::Control(dialog, menu::SAVE_POSITION).enabled);
+        EXPECT_EQ(sim::Control(dialog, menu::NAME).text, "App");
+        const Lines keys = Rows(dialog, menu::HOT_KEY);
+        ASSERT_EQ(keys.size(), 69u);
+        EXPECT_EQ(keys.front(), "(None)");
+        EXPECT_EQ(keys.back(), "F20");
+    });
+    c.changes();
+    CloseMenu();
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(SameLines({std::string("App=") + c.written}, Section("AppsList$$")));
+    EXPECT_EQ(SettingsInMemory("App"), c.written);
+    EXPECT_TRUE(Saw(InMenuDialog()));
 }
+
+INSTANTIATE_TEST_SUITE_P(MenuDialog, SettingsTest, ::testing::ValuesIn(SETTINGS_CASES),
+                         ByCaseName());
 
 TEST_F(MenuDialogTest, TheDoubleClickMenuKeepsItsSettingsInSystem) {
     ASSERT_TRUE(Start(MENUS));
@@ -254,39 +259,46 @@ TEST_F(MenuDialogTest, UpAndDownStopAtTheEndsAndTheSectionFollowsTheList) {
     EXPECT_EQ(Section("Notepad*<Tools>"), (Lines{"One=1", "More=<Menu More>", "Two=2"}));
 }
 
-TEST_F(MenuDialogTest, DeleteSelectsTheRowThatTookThePlace) {
-    struct Case {
-        const char* row;
-        int answer;
-        Lines rows;
-        int selection;
-    };
-    const Case cases[] = {
-        {"First", IDYES, {"Tools", "Last"}, 0},
-        {"Last", IDYES, {"First", "Tools"}, -1},
-        {"Last", IDNO, {"First", "Tools", "Last"}, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.row) + (c.answer == IDYES ? " deleted" : " kept"));
-        SetUp();
-        ASSERT_TRUE(Start(MENUS));
-        OpenMenu("Notepad*");
-        sim::SelectRow(MENU, menu::ITEMS, c.row);
-        sim::ClickControl(MENU, menu::DELETE);
-        sim::AnswerMessageBox(std::string("Delete ") + c.row + " OK?", c.answer);
-        sim::InDialog(MENU, "look", [&](HWND dialog) {
-            EXPECT_EQ(Rows(dialog, menu::ITEMS), c.rows);
-            EXPECT_EQ(sim::Control(dialog, menu::ITEMS).selection, c.selection);
-        });
-        CloseMenu();
-        ASSERT_TRUE(Play());
-        Lines keys;
-        for (const std::string& line : Section("Notepad*"))
-            keys.push_back(line.substr(0, line.find('=')));
-        EXPECT_EQ(keys, c.rows);
-        EXPECT_EQ(ItemsInMemory("Notepad*").size(), c.rows.size());
-    }
+struct DeleteCase {
+    const char* row;
+    int answer;
+    Lines rows;
+    int selection;
+};
+const DeleteCase DELETE_CASES[] = {
+    {"First", IDYES, {"Tools", "Last"}, 0},
+    {"Last", IDYES, {"First", "Tools"}, -1},
+    {"Last", IDNO, {"First", "Tools", "Last"}, 2},
+};
+
+class DeleteTest : public MenuDialogTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTest, DeleteSelectsTheRowThatTookThePlace) {
+    const DeleteCase& c = GetParam();
+    ASSERT_TRUE(Start(MENUS));
+    OpenMenu("Notepad*");
+    sim::SelectRow(MENU, menu::ITEMS, c.row);
+    sim::ClickControl(MENU, menu::DELETE);
+    sim::AnswerMessageBox(std::string("Delete ") + c.row + " OK?", c.answer);
+    sim::InDialog(MENU, "look", [&](HWND dialog) {
+        EXPECT_EQ(Rows(dialog, menu::ITEMS), c.rows);
+        EXPECT_EQ(sim::Control(dialog, menu::ITEMS).selection, c.selection);
+    });
+    CloseMenu();
+    ASSERT_TRUE(Play());
+    Lines keys;
+    for (const std::string& line : Section("Notepad*"))
+        keys.push_back(line.substr(0, line.find('=')));
+    EXPECT_EQ(keys, c.rows);
+    EXPECT_TRUE(Saw(InMenuDialog({"msgbox 0x04 TAVRIN: Delete " + std::string(c.row) + " OK?"})));
+    EXPECT_EQ(ItemsInMemory("Notepad*").size(), c.rows.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(MenuDialog, DeleteTest, ::testing::ValuesIn(DELETE_CASES),
+                         [](const auto& info) {
+                             return std::string(info.param.row) +
+                                    (info.param.answer == IDYES ? "Deleted" : "Kept");
+                         });
 
 TEST_F(MenuDialogTest, DeletingASubmenuRemovesItsSectionsAndTableEntries) {
     ASSERT_TRUE(Start(MENUS));
@@ -473,7 +485,7 @@ TEST_F(MenuDialogTest, HelpOpensContextThree) {
     sim::ClickControl(MENU, menu::HELP);
     CloseMenu();
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Events({"winhelp"}), (Lines{"winhelp TAVRIN.HLP 1 3"}));
+    EXPECT_TRUE(Saw(InMenuDialog({"winhelp TAVRIN.HLP 1 3"})));
 }
 
 TEST_F(MenuDialogTest, ReloadingAMenuReadsItsApplicationsSettingsAgain) {

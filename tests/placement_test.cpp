@@ -4,42 +4,28 @@
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_paths.h"
 #include "shell/shell.h"
+#include "tests/desktop_test.h"
+#include "tests/sequence.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cctype>
 #include <initializer_list>
 
 namespace tv {
 namespace {
 
-namespace fs = std::filesystem;
+using test::Sequence;
 
 constexpr std::uint32_t MAIN = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
 constexpr RECT SOMEWHERE{300, 200, 500, 350};
 
-class PlacementTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tavrin-placement-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir / "windows");
-        Fresh();
-    }
-    void TearDown() override { fs::remove_all(dir); }
+// What placement does to windows, besides what the user sees.
+const test::Filter PLACEMENT = test::VisibleAnd({"movewindow", "setwindowplacement"});
 
-    void Fresh() {
-        sim::Reset();
-        SimSetWindowsDirectory((dir / "windows").string());
-        Write("win.ini", "[intl]\r\niCountry=1\r\n");
-    }
-    void Write(const std::string& name, const std::string& text) {
-        std::ofstream out(dir / "windows" / name, std::ios::binary);
-        out << text;
-    }
+class PlacementTest : public test::DesktopTest {
+  protected:
     // Starts TAVRIN with the given applications ("name=settings" lines) and marks the log.
     void Start(std::initializer_list<std::string> apps) {
         std::string config = "[AppsList$$]\r\n";
@@ -48,13 +34,13 @@ class PlacementTest : public ::testing::Test {
         Write("tavrin.ini", config);
         sim::RunResult result = sim::RunProgram("/E");
         ASSERT_TRUE(result.scriptEnded) << result.failure;
-        mark = sim::State().events.size();
+        recorder.Restart();
     }
-    // Lets one tick pass and writes "tick" into the log after it.
-    static void Tick(int count = 1) {
+    // Lets one tick pass and marks the recording after it.
+    void Tick(int count = 1) {
         for (int i = 0; i < count; ++i) {
             sim::WaitMs(TICK_MILLISECONDS);
-            sim::Do("mark the tick", [] { sim::Log("tick"); });
+            sim::Do("mark the tick", [this] { recorder.Note("tick"); });
         }
     }
     static void Create(const std::string& title, std::uint32_t style = MAIN, RECT rect = SOMEWHERE,
@@ -68,16 +54,9 @@ class PlacementTest : public ::testing::Test {
         sim::RunResult result = sim::Resume();
         ASSERT_TRUE(result.scriptEnded) << result.failure;
     }
-    // The placement effects and tick marks since Start, in order.
-    std::vector<std::string> Placements() const {
-        std::vector<std::string> out;
-        for (const std::string& e : sim::EventsSince(mark)) {
-            std::string word = e.substr(0, e.find(' '));
-            if (word == "tick" || word == "movewindow" || word == "setwindowplacement" ||
-                (word == "showwindow" && e.find("\"TAVRIN\"") == std::string::npos))
-                out.push_back(e);
-        }
-        return out;
+    // The placement effects and tick marks since Start against the expected rows.
+    ::testing::AssertionResult Placed(const Sequence& expected) const {
+        return recorder.Matches(expected, PLACEMENT);
     }
     // A window's rectangle as "left,top,right,bottom".
     static std::string RectOf(HWND window) {
@@ -87,8 +66,7 @@ class PlacementTest : public ::testing::Test {
                std::to_string(r.right) + "," + std::to_string(r.bottom);
     }
 
-    fs::path dir;
-    size_t mark = 0;
+    test::Recorder recorder;
 };
 
 TEST_F(PlacementTest, NewMainWindowTakesTheSavedRectangleOnItsSecondTick) {
@@ -97,22 +75,56 @@ TEST_F(PlacementTest, NewMainWindowTakesTheSavedRectangleOnItsSecondTick) {
     Create("Files - A", MAIN, SOMEWHERE, &window);
     Tick(3);
     Run();
-    std::vector<std::string> expected = {"tick", "movewindow \"Files - A\" 10,20,621,441", "tick",
-                                         "tick"};
-    EXPECT_EQ(Placements(), expected);
+    const Sequence expected = {"tick", "movewindow \"Files - A\" 10,20,621,441", "tick", "tick"};
+    EXPECT_TRUE(Placed(expected));
     EXPECT_EQ(RectOf(window), "10,20,631,461");
     EXPECT_EQ(PlacementCount, 0);
 }
 
-TEST_F(PlacementTest, WindowsAlreadyAtTheCornerPushTheNewOneOnByCaptionHeights) {
-    struct Case {
-        const char* name;
-        int captionHeight;
-        std::function<void()> arrange; // windows present before the new one
-        const char* expected;
-        RECT created = SOMEWHERE; // where the new window is created
-    };
-    const Case cases[] = {
+struct CornerCase {
+    const char* name;
+    int captionHeight;
+    std::function<void()> arrange; // windows present before the new one
+    const char* expected;
+    RECT created = SOMEWHERE; // where the new window is created
+};
+
+void PrintTo(const CornerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A test name made of a case's description: "two windows on the diagonal" -> TwoWindowsOnThe...
+template <class Case> std::string Described(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    bool upper = true;
+    for (const char* c = info.param.name; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
+    }
+    return name;
+}
+
+class PlacementCornerTest : public PlacementTest,
+                            public ::testing::WithParamInterface<CornerCase> {};
+
+TEST_P(PlacementCornerTest, WindowsAlreadyAtTheCornerPushTheNewOneOnByCaptionHeights) {
+    const CornerCase& c = GetParam();
+    sim::State().captionHeight = c.captionHeight;
+    c.arrange();
+    Start({"Files*=1M10,20,630,460"});
+    Create("Files - N", MAIN, c.created);
+    Tick(2);
+    Run();
+    EXPECT_TRUE(Placed({"tick", c.expected, "tick"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, PlacementCornerTest,
+    ::testing::ValuesIn(std::vector<CornerCase>{
         {"nothing there", 20, [] {}, "movewindow \"Files - N\" 10,20,621,441"},
         {"another window there", 20,
          [] {
@@ -153,19 +165,8 @@ TEST_F(PlacementTest, WindowsAlreadyAtTheCornerPushTheNewOneOnByCaptionHeights) 
          [] {},
          "movewindow \"Files - N\" 30,40,621,441",
          {10, 20, 200, 200}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fresh();
-        sim::State().captionHeight = c.captionHeight;
-        c.arrange();
-        Start({"Files*=1M10,20,630,460"});
-        Create("Files - N", MAIN, c.created);
-        Tick(2);
-        Run();
-        EXPECT_EQ(Placements(), (std::vector<std::string>{"tick", c.expected, "tick"}));
-    }
-}
+    }),
+    Described<CornerCase>);
 
 TEST_F(PlacementTest, TwoWindowsOfTheApplicationCascade) {
     Start({"Files*=1M10,20,630,460"});
@@ -175,51 +176,61 @@ TEST_F(PlacementTest, TwoWindowsOfTheApplicationCascade) {
     Create("Files - C");
     Tick(2);
     Run();
-    std::vector<std::string> expected = {"tick",
-                                         "movewindow \"Files - A\" 10,20,621,441",
-                                         "movewindow \"Files - B\" 30,40,621,441",
-                                         "tick",
-                                         "tick",
-                                         "movewindow \"Files - C\" 50,60,621,441",
-                                         "tick"};
-    EXPECT_EQ(Placements(), expected);
+    const Sequence expected = {"tick",
+                               "movewindow \"Files - A\" 10,20,621,441",
+                               "movewindow \"Files - B\" 30,40,621,441",
+                               "tick",
+                               "tick",
+                               "movewindow \"Files - C\" 50,60,621,441",
+                               "tick"};
+    EXPECT_TRUE(Placed(expected));
 }
 
-TEST_F(PlacementTest, OnlyMainWindowsOfMApplicationsAreMoved) {
-    struct Case {
-        const char* name;
-        const char* title;
-        std::uint32_t style;
-        bool moved;
-    };
-    const Case cases[] = {
-        {"overlapped with caption", "Files - X", MAIN, true},
-        {"overlapped with a border only", "Files - X", WS_BORDER | WS_VISIBLE, true},
-        {"overlapped with a dialog frame only", "Files - X", WS_DLGFRAME | WS_VISIBLE, true},
-        {"hidden main window", "Files - X", WS_OVERLAPPEDWINDOW, true},
-        {"overlapped without border or frame", "Files - X", WS_THICKFRAME | WS_VISIBLE, false},
-        {"popup with caption", "Files - X", WS_POPUP | WS_CAPTION | WS_VISIBLE, false},
-        {"child with caption", "Files - X", WS_CHILD | WS_CAPTION | WS_VISIBLE, false},
-        {"application with W", "Kept - X", MAIN, false},
-        {"application without position", "Plain - X", MAIN, false},
-        {"no application", "Stranger", MAIN, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fresh();
-        HWND parent = sim::StartAppWindow("Parent", "Parent", MAIN, {0, 0, 800, 600}, false);
-        Start({"Files*=1M10,20,630,460", "Kept*=1W10,20,630,460", "Plain*=1K2a"});
-        sim::Do("create", [&] { sim::CreateAppWindow("X", c.title, c.style, SOMEWHERE, parent); });
-        Tick(3);
-        Run();
-        std::vector<std::string> expected = {"tick", "tick", "tick"};
-        if (c.moved)
-            expected.insert(expected.begin() + 1,
-                            "movewindow \"" + std::string(c.title) + "\" 10,20,621,441");
-        EXPECT_EQ(Placements(), expected);
-        EXPECT_EQ(PlacementCount, 0);
-    }
+struct WindowCase {
+    const char* name;
+    const char* title;
+    std::uint32_t style;
+    bool moved;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class PlacementWindowTest : public PlacementTest,
+                            public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(PlacementWindowTest, OnlyMainWindowsOfMApplicationsAreMoved) {
+    const WindowCase& c = GetParam();
+    HWND parent = sim::StartAppWindow("Parent", "Parent", MAIN, {0, 0, 800, 600}, false);
+    Start({"Files*=1M10,20,630,460", "Kept*=1W10,20,630,460", "Plain*=1K2a"});
+    sim::Do("create", [&] { sim::CreateAppWindow("X", c.title, c.style, SOMEWHERE, parent); });
+    Tick(3);
+    Run();
+    Sequence expected = {"tick", "tick", "tick"};
+    if (c.moved)
+        expected.insert(expected.begin() + 1,
+                        "movewindow \"" + std::string(c.title) + "\" 10,20,621,441");
+    EXPECT_TRUE(Placed(expected));
+    EXPECT_EQ(PlacementCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PlacementWindowTest,
+    ::testing::Values(
+        WindowCase{"overlapped with caption", "Files - X", MAIN, true},
+        WindowCase{"overlapped with a border only", "Files - X", WS_BORDER | WS_VISIBLE, true},
+        WindowCase{"overlapped with a dialog frame only", "Files - X", WS_DLGFRAME | WS_VISIBLE,
+                   true},
+        WindowCase{"hidden main window", "Files - X", WS_OVERLAPPEDWINDOW, true},
+        WindowCase{"overlapped without border or frame", "Files - X", WS_THICKFRAME | WS_VISIBLE,
+                   false},
+        WindowCase{"popup with caption", "Files - X", WS_POPUP | WS_CAPTION | WS_VISIBLE, false},
+        WindowCase{"child with caption", "Files - X", WS_CHILD | WS_CAPTION | WS_VISIBLE, false},
+        WindowCase{"application with W", "Kept - X", MAIN, false},
+        WindowCase{"application without position", "Plain - X", MAIN, false},
+        WindowCase{"no application", "Stranger", MAIN, false}),
+    Described<WindowCase>);
 
 TEST_F(PlacementTest, MaximisedAndIconicWindowsGetTheSavedRestoredRectangle) {
     Start({"Files*=1M10,20,630,460"});
@@ -231,11 +242,10 @@ TEST_F(PlacementTest, MaximisedAndIconicWindowsGetTheSavedRestoredRectangle) {
     // The restored rectangle is the saved one exactly (right and bottom are the last pixels
     // covered), so saving the position again gives the same text.
     // The restored maximised window is at the corner when the iconic one is placed.
-    std::vector<std::string> expected = {
-        "tick", "setwindowplacement \"Files - Max\" 3 10,20,631,461",
-        "showwindow \"Files - Max\" 1", "setwindowplacement \"Files - Min\" 2 30,40,651,481",
-        "tick"};
-    EXPECT_EQ(Placements(), expected);
+    const Sequence expected = {"tick", "setwindowplacement \"Files - Max\" 3 10,20,631,461",
+                               "showwindow \"Files - Max\" 1",
+                               "setwindowplacement \"Files - Min\" 2 30,40,651,481", "tick"};
+    EXPECT_TRUE(Placed(expected));
     EXPECT_FALSE(IsZoomed(zoomed));
     EXPECT_EQ(RectOf(zoomed), "10,20,631,461");
     EXPECT_TRUE(IsIconic(iconic));
@@ -253,17 +263,17 @@ TEST_F(PlacementTest, SixWindowsWithinTwoTicksLeaveTheSixthAlone) {
     Create("Files - 7"); // the slots are free again
     Tick(2);
     Run();
-    std::vector<std::string> expected = {"tick",
-                                         "movewindow \"Files - 1\" 10,20,621,441",
-                                         "movewindow \"Files - 2\" 30,40,621,441",
-                                         "movewindow \"Files - 3\" 50,60,621,441",
-                                         "movewindow \"Files - 4\" 70,80,621,441",
-                                         "movewindow \"Files - 5\" 90,100,621,441",
-                                         "tick",
-                                         "tick",
-                                         "movewindow \"Files - 7\" 110,120,621,441",
-                                         "tick"};
-    EXPECT_EQ(Placements(), expected);
+    const Sequence expected = {"tick",
+                               "movewindow \"Files - 1\" 10,20,621,441",
+                               "movewindow \"Files - 2\" 30,40,621,441",
+                               "movewindow \"Files - 3\" 50,60,621,441",
+                               "movewindow \"Files - 4\" 70,80,621,441",
+                               "movewindow \"Files - 5\" 90,100,621,441",
+                               "tick",
+                               "tick",
+                               "movewindow \"Files - 7\" 110,120,621,441",
+                               "tick"};
+    EXPECT_TRUE(Placed(expected));
 }
 
 TEST_F(PlacementTest, WindowsAreLookedAtWithTheTitleTheyHaveOnTheSecondTick) {
@@ -278,9 +288,9 @@ TEST_F(PlacementTest, WindowsAreLookedAtWithTheTitleTheyHaveOnTheSecondTick) {
     });
     Tick(2);
     Run();
-    std::vector<std::string> expected = {"tick", "movewindow \"Files - Named\" 10,20,621,441",
-                                         "tick", "tick"};
-    EXPECT_EQ(Placements(), expected);
+    const Sequence expected = {"tick", "movewindow \"Files - Named\" 10,20,621,441", "tick",
+                               "tick"};
+    EXPECT_TRUE(Placed(expected));
     EXPECT_EQ(PlacementCount, 0);
     for (const PlacementSlot& slot : PlacementSlots) {
         EXPECT_EQ(slot.countdown, 0);
@@ -288,75 +298,104 @@ TEST_F(PlacementTest, WindowsAreLookedAtWithTheTitleTheyHaveOnTheSecondTick) {
     }
 }
 
-TEST_F(PlacementTest, HandEditedPositions) {
-    struct Case {
-        const char* settings;
-        const char* expected; // the move, or null when the window stays
-    };
-    const Case cases[] = {
-        {"1M10,20,630,460", "10,20,621,441"},
-        {"1M10,,20,,,630,460", "10,20,621,441"},
-        {"1M,10,20,630,460,", "10,20,621,441"},
-        {"1M 10, +20,\t630, 460", "10,20,621,441"},
-        {"1M-10,-20,630,460", "-10,-20,641,481"},
-        {"1M10,20,630,460,999,7", "10,20,621,441"},
-        {"1M10,20,630,460 end", "10,20,621,441"},
-        {"1M10px,20px,630px,460px", "10,20,621,441"},
-        {"1Ma,b,c,d", "0,0,1,1"},
-        {"1M10,20,99999,460", "10,20,32758,441"},
-        {"1M10,20,9999999999999,460", "10,20,32758,441"},
-        {"1M-99999,20,-99990,460", "-32768,20,1,441"},
-        {"1M10,20,630", nullptr},
-        {"1M10,20,630K6e", nullptr},
-        {"1M", nullptr},
-        {"1M,,,,", nullptr},
-        {"1Mabc", nullptr},
-        {"M10,20,630,460", nullptr},
-        {"1m10,20,630,460", nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.settings);
-        Fresh();
-        Start({std::string("Files*=") + c.settings});
-        Create("Files - A");
-        Tick(2);
-        Run();
-        std::vector<std::string> expected = {"tick", "tick"};
-        if (c.expected)
-            expected.insert(expected.begin() + 1,
-                            std::string("movewindow \"Files - A\" ") + c.expected);
-        EXPECT_EQ(Placements(), expected);
-    }
+struct PositionCase {
+    const char* settings;
+    const char* expected; // the move, or null when the window stays
+};
+
+void PrintTo(const PositionCase& c, std::ostream* out) {
+    *out << c.settings;
 }
 
-TEST_F(PlacementTest, HookNotesOnlyWhatItShould) {
+class PlacementPositionTest : public PlacementTest,
+                              public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(PlacementPositionTest, HandEditedPositions) {
+    const PositionCase& c = GetParam();
+    Start({std::string("Files*=") + c.settings});
+    Create("Files - A");
+    Tick(2);
+    Run();
+    Sequence expected = {"tick", "tick"};
+    if (c.expected)
+        expected.insert(expected.begin() + 1,
+                        std::string("movewindow \"Files - A\" ") + c.expected);
+    EXPECT_TRUE(Placed(expected));
+}
+
+// The case's number and its settings in letters and digits.
+std::string SettingsName(const ::testing::TestParamInfo<PositionCase>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* c = info.param.settings; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (*c == '-')
+            name += "minus";
+        else if (name.back() != '_')
+            name += '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, PlacementPositionTest,
+                         ::testing::ValuesIn(std::vector<PositionCase>{
+                             {"1M10,20,630,460", "10,20,621,441"},
+                             {"1M10,,20,,,630,460", "10,20,621,441"},
+                             {"1M,10,20,630,460,", "10,20,621,441"},
+                             {"1M 10, +20,\t630, 460", "10,20,621,441"},
+                             {"1M-10,-20,630,460", "-10,-20,641,481"},
+                             {"1M10,20,630,460,999,7", "10,20,621,441"},
+                             {"1M10,20,630,460 end", "10,20,621,441"},
+                             {"1M10px,20px,630px,460px", "10,20,621,441"},
+                             {"1Ma,b,c,d", "0,0,1,1"},
+                             {"1M10,20,99999,460", "10,20,32758,441"},
+                             {"1M10,20,9999999999999,460", "10,20,32758,441"},
+                             {"1M-99999,20,-99990,460", "-32768,20,1,441"},
+                             {"1M10,20,630", nullptr},
+                             {"1M10,20,630K6e", nullptr},
+                             {"1M", nullptr},
+                             {"1M,,,,", nullptr},
+                             {"1Mabc", nullptr},
+                             {"M10,20,630,460", nullptr},
+                             {"1m10,20,630,460", nullptr},
+                         }),
+                         SettingsName);
+
+struct HookCase {
+    const char* name;
+    int code;
+    bool windowGone;
+    UINT message;
+    WORD count;
+};
+
+void PrintTo(const HookCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlacementHookTest : public PlacementTest, public ::testing::WithParamInterface<HookCase> {};
+
+TEST_P(PlacementHookTest, HookNotesOnlyWhatItShould) {
     // Called as the system calls it, without the program running.
+    const HookCase& c = GetParam();
     HWND window = sim::StartAppWindow("Files", "Files - A", MAIN, SOMEWHERE, false);
     HWND gone = sim::StartAppWindow("Files", "Files - B", MAIN, SOMEWHERE, false);
     DestroyWindow(gone);
-    struct Case {
-        const char* name;
-        int code;
-        HWND window;
-        UINT message;
-        WORD count;
-    };
-    const Case cases[] = {
-        {"WM_CREATE of a main window", 0, window, WM_CREATE, 1},
-        {"negative code", -1, window, WM_CREATE, 0},
-        {"another message", 0, window, WM_NCCREATE, 0},
-        {"a window that is gone", 0, gone, WM_CREATE, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ResetPlacementState();
-        CWPSTRUCT record{0, 0, c.message, c.window};
-        CALLWNDPROC(c.code, 0, reinterpret_cast<LPARAM>(&record));
-        EXPECT_EQ(PlacementCount, c.count);
-        EXPECT_EQ(PlacementSlots[0].countdown, c.count ? 2 : 0);
-        EXPECT_EQ(PlacementSlots[0].window, c.count ? window : nullptr);
-    }
+    ResetPlacementState();
+    CWPSTRUCT record{0, 0, c.message, c.windowGone ? gone : window};
+    CALLWNDPROC(c.code, 0, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ(PlacementCount, c.count);
+    EXPECT_EQ(PlacementSlots[0].countdown, c.count ? 2 : 0);
+    EXPECT_EQ(PlacementSlots[0].window, c.count ? window : nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, PlacementHookTest,
+    ::testing::Values(HookCase{"WM_CREATE of a main window", 0, false, WM_CREATE, 1},
+                      HookCase{"negative code", -1, false, WM_CREATE, 0},
+                      HookCase{"another message", 0, false, WM_NCCREATE, 0},
+                      HookCase{"a window that is gone", 0, true, WM_CREATE, 0}),
+    Described<HookCase>);
 
 TEST_F(PlacementTest, SlotsAreClaimedFirstFreeFirstAndNeverBeyondFive) {
     ResetPlacementState();

@@ -1,5 +1,6 @@
 // The pop-up menu: requests, building with levels and ItemIds, tracking and running the chosen
 // item.
+#include "tests/case_table.h"
 #include "tests/popup_harness.h"
 
 #include "commands/runner.h"
@@ -33,13 +34,6 @@ class PopupTest : public PopupScenario {
     }
 };
 
-std::string Repeat(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
 TEST_F(PopupTest, CtrlF1InNotepadShowsItsMenuOnTheNextTickAndGreetingTypesTheGreeting) {
     ASSERT_TRUE(Start(WORKED_EXAMPLE));
     sim::Notepad pad = sim::StartNotepad("Notepad - README.TXT");
@@ -51,7 +45,7 @@ TEST_F(PopupTest, CtrlF1InNotepadShowsItsMenuOnTheNextTickAndGreetingTypesTheGre
     sim::MenuChoose({"Greeting"});
     sim::WaitMs(500);
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines(
+    EXPECT_TRUE(SawTimed(
         {
             "0 user keydown 0x11",
             "0 user keydown 0x70",
@@ -73,7 +67,7 @@ TEST_F(PopupTest, CtrlF1InNotepadShowsItsMenuOnTheNextTickAndGreetingTypesTheGre
             "100 keydown 0x0d",
             "100 keyup 0x0d",
         },
-        Timed({"user", "trackpopupmenu", "menu", "char", "keydown", "keyup", "msgbox"})));
+        VisibleAnd({"user", "menu"})));
     EXPECT_EQ(sim::EditText(pad.edit), "Dear Sir,\r\n");
     // Ctrl reached the notepad going down and going up; F1 never did.
     EXPECT_TRUE(SameLines(
@@ -89,73 +83,79 @@ TEST_F(PopupTest, CtrlF1InNotepadShowsItsMenuOnTheNextTickAndGreetingTypesTheGre
     EXPECT_EQ(HotKeyPopup, 0);
 }
 
-TEST_F(PopupTest, BuildNumbersEntriesByLevelAndPositionWithHotKeyLabels) {
-    const std::string longApp = Repeat("L", 230);
-    const std::string longSubmenu = Repeat("S", 30);
-    struct Case {
-        const char* name;
-        std::string config;
-        std::string title;
-        bool doubleClick;
-        Lines tree;
-    };
-    const Case cases[] = {
-        {"worked example",
-         WORKED_EXAMPLE,
-         "Notepad - README.TXT",
-         false,
-         {"1\tTime stamp", "2\tGreeting\tCtrl+G", "-", ">Tools", "  101\tFile Manager"}},
-        {"worked example, double-click menu", WORKED_EXAMPLE, "Anything", true, {"1\tNotepad"}},
-        {"a separator first",
-         "[AppsList$$]\r\nApp=0\r\n[App]\r\n-a=\r\nOne=x\r\n",
-         "App",
-         false,
-         {"-", "2\tOne"}},
-        {"the third submenu met is level 3",
-         "[AppsList$$]\r\nApp=0\r\n[App]\r\nA=<Menu A>\r\nB=<Menu B>\r\n"
-         "[App<A>]\r\na1=x\r\nAA=<Menu AA>\r\n[App<A><AA>]\r\naa1=x\r\n"
-         "[App<B>]\r\n-1=\r\nb2=x\r\n-3=\r\nb4=x\r\nb5=<7e>x\r\n",
-         "App",
-         false,
-         {">A", "  101\ta1", "  >AA", "    201\taa1", ">B", "  -", "  302\tb2", "  -", "  304\tb4",
-          "  305\tb5\tAlt+Ctrl+Shift+F5"}},
-        {"hot-key labels",
-         "[AppsList$$]\r\nApp=0\r\n[App]\r\ng=<2G>x\r\nf=<7e>x\r\nq=<1Qz\r\nnone=<2~x\r\n"
-         "F5=<F5>\r\nzero=<0A>x\r\nnine=<9A>x\r\nslash=<4/>x\r\n",
-         "App",
-         false,
-         {"1\tg\tCtrl+G", "2\tf\tAlt+Ctrl+Shift+F5", "3\tq\tAlt+Q", "4\tnone", "5\tF5",
-          "6\tzero\tA", "7\tnine\tAlt+A", "8\tslash\tShift+/"}},
-        {"a submenu whose section name does not fit is an empty menu",
-         "[AppsList$$]\r\n" + longApp + "=0\r\n[" + longApp + "]\r\nLong=<Menu " + longSubmenu +
-             ">\r\nShort=<Menu T>\r\n[" + longApp + "<T>]\r\nt=x\r\n",
-         longApp,
-         false,
-         {">" + longSubmenu, ">T", "  201\tt"}},
-        {"no application fits the title", WORKED_EXAMPLE, "Calculator", false, {"(no menu)"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        EXPECT_TRUE(SameLines(c.tree, Built(c.config, c.title, c.doubleClick)));
-    }
+const std::string LONG_APP(230, 'L');
+const std::string LONG_SUBMENU(30, 'S');
+struct BuildCase {
+    const char* name;
+    std::string config;
+    std::string title;
+    bool doubleClick;
+    Lines tree;
+};
+const BuildCase BUILD_CASES[] = {
+    {"worked example",
+     WORKED_EXAMPLE,
+     "Notepad - README.TXT",
+     false,
+     {"1\tTime stamp", "2\tGreeting\tCtrl+G", "-", ">Tools", "  101\tFile Manager"}},
+    {"worked example, double-click menu", WORKED_EXAMPLE, "Anything", true, {"1\tNotepad"}},
+    {"a separator first",
+     "[AppsList$$]\r\nApp=0\r\n[App]\r\n-a=\r\nOne=x\r\n",
+     "App",
+     false,
+     {"-", "2\tOne"}},
+    {"the third submenu met is level 3",
+     "[AppsList$$]\r\nApp=0\r\n[App]\r\nA=<Menu A>\r\nB=<Menu B>\r\n"
+     "[App<A>]\r\na1=x\r\nAA=<Menu AA>\r\n[App<A><AA>]\r\naa1=x\r\n"
+     "[App<B>]\r\n-1=\r\nb2=x\r\n-3=\r\nb4=x\r\nb5=<7e>x\r\n",
+     "App",
+     false,
+     {">A", "  101\ta1", "  >AA", "    201\taa1", ">B", "  -", "  302\tb2", "  -", "  304\tb4",
+      "  305\tb5\tAlt+Ctrl+Shift+F5"}},
+    {"hot-key labels",
+     "[AppsList$$]\r\nApp=0\r\n[App]\r\ng=<2G>x\r\nf=<7e>x\r\nq=<1Qz\r\nnone=<2~x\r\n"
+     "F5=<F5>\r\nzero=<0A>x\r\nnine=<9A>x\r\nslash=<4/>x\r\n",
+     "App",
+     false,
+     {"1\tg\tCtrl+G", "2\tf\tAlt+Ctrl+Shift+F5", "3\tq\tAlt+Q", "4\tnone", "5\tF5", "6\tzero\tA",
+      "7\tnine\tAlt+A", "8\tslash\tShift+/"}},
+    {"a submenu whose section name does not fit is an empty menu",
+     "[AppsList$$]\r\n" + LONG_APP + "=0\r\n[" + LONG_APP + "]\r\nLong=<Menu " + LONG_SUBMENU +
+         ">\r\nShort=<Menu T>\r\n[" + LONG_APP + "<T>]\r\nt=x\r\n",
+     LONG_APP,
+     false,
+     {">" + LONG_SUBMENU, ">T", "  201\tt"}},
+    {"no application fits the title", WORKED_EXAMPLE, "Calculator", false, {"(no menu)"}},
+};
+
+class BuildTest : public PopupTest, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(BuildTest, BuildNumbersEntriesByLevelAndPositionWithHotKeyLabels) {
+    const BuildCase& c = GetParam();
+    EXPECT_TRUE(SameLines(c.tree, Built(c.config, c.title, c.doubleClick)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Popup, BuildTest, ::testing::ValuesIn(BUILD_CASES), ByCaseName());
 
 // Entries past the 99th of a menu have no ItemId of their own: the 101st would otherwise be 101,
 // the first entry of the first submenu.
-TEST_F(PopupTest, EntriesPastTheNinetyNinthAreGrayedAndNeverRunAnotherItem) {
+std::string HundredAndOneEntries() {
     std::string config = "[AppsList$$]\r\nNotepad*=0K2a\r\n[Notepad*]\r\n";
     for (int i = 1; i <= 101; ++i)
         config += "i" + std::to_string(i) + "=@i" + std::to_string(i) + "@\r\n";
-    config += "Sub=<Menu Sub>\r\n[Notepad*<Sub>]\r\ns=@submenu@\r\n";
-    Lines built = Built(config, "Notepad - A");
+    return config + "Sub=<Menu Sub>\r\n[Notepad*<Sub>]\r\ns=@submenu@\r\n";
+}
+
+TEST_F(PopupTest, EntriesPastTheNinetyNinthAreGrayed) {
+    Lines built = Built(HundredAndOneEntries(), "Notepad - A");
     ASSERT_EQ(built.size(), 103u);
     EXPECT_TRUE(SameLines({"99\ti99", "0\ti100", "0\ti101", ">Sub", "  101\ts"},
                           Lines(built.begin() + 98, built.end())));
+}
 
-    SetUp();
+TEST_F(PopupTest, EntriesPastTheNinetyNinthNeverRunAnotherItem) {
     sim::State().screenHeight = 4000; // room for all 104 entries
-    ASSERT_TRUE(Start(config));
+    ASSERT_TRUE(Start(HundredAndOneEntries()));
     sim::Notepad pad = sim::StartNotepad("Notepad - A");
     sim::KeyDown(VK_CONTROL);
     sim::KeyDown(VK_F1);
@@ -169,29 +169,31 @@ TEST_F(PopupTest, EntriesPastTheNinetyNinthAreGrayedAndNeverRunAnotherItem) {
     sim::MenuChoose({"Sub", "s"});
     sim::WaitMs(200);
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Count("menu choose"), 1u);
+    // The click on i101 chooses nothing; s, in the submenu, runs.
+    EXPECT_TRUE(Saw(Sequence{"trackpopupmenu 0x02 512,384", "menu gets WM_MOUSEMOVE 612,2396",
+                             "menu gets WM_LBUTTONDOWN 612,2396", "menu gets WM_LBUTTONUP 612,2396",
+                             "menu open Sub", "menu choose 101"} +
+                        Typed("submenu"),
+                    VisibleAnd({"menu"})));
     EXPECT_EQ(sim::EditText(pad.edit), "submenu");
 }
 
-TEST_F(PopupTest, RequestsThatFindNoMenuShowNothingAndLeaveTheTriggersWorking) {
-    const std::string emptyDoubleClick = "[AppsList$$]\r\nNotepad*=1\r\n[System$$]\r\n"
-                                         "(DoubleClick)=1\r\n[Notepad*]\r\nOne=x\r\n";
-    const std::string emptyAppMenu = "[AppsList$$]\r\nNotepad*=0K2a\r\n";
-
-    // A title that fits no application, right click on the title bar.
+// Requests that find no menu show nothing and leave the triggers working.
+TEST_F(PopupTest, ARightClickInAWindowOfNoApplicationShowsNothing) {
     ASSERT_TRUE(Start(WORKED_EXAMPLE));
     sim::StartAppWindow("Calc", "Calculator", WS_OVERLAPPEDWINDOW, {200, 200, 500, 500});
-    sim::RightDown({300, 205});
+    sim::RightDown({300, 205}); // on the title bar
     sim::RightUp({300, 205});
     sim::WaitMs(200);
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Count("trackpopupmenu"), 0u);
+    EXPECT_TRUE(Saw({}));
     EXPECT_EQ(UseDoubleClickMenu, 0);
     EXPECT_EQ(HotKeyPopup, 0);
+}
 
-    // A right double click with an empty double-click menu, then a single right click.
-    SetUp();
-    ASSERT_TRUE(Start(emptyDoubleClick));
+TEST_F(PopupTest, ARightDoubleClickWithAnEmptyDoubleClickMenuLeavesTheSingleClickWorking) {
+    ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=1\r\n[System$$]\r\n(DoubleClick)=1\r\n"
+                      "[Notepad*]\r\nOne=x\r\n"));
     sim::StartNotepad("Notepad - A");
     sim::RightDown(IN_NOTEPAD);
     sim::RightUp(IN_NOTEPAD);
@@ -202,13 +204,12 @@ TEST_F(PopupTest, RequestsThatFindNoMenuShowNothingAndLeaveTheTriggersWorking) {
     sim::WaitMs(100);
     sim::MenuEscape();
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"trackpopupmenu 0x00 300,300", "menu cancel"},
-                          Events({"trackpopupmenu", "menu cancel"})));
+    EXPECT_TRUE(Saw({"trackpopupmenu 0x00 300,300", "menu cancel"}, VisibleAnd({"menu"})));
     EXPECT_EQ(UseDoubleClickMenu, 0);
+}
 
-    // The hot key of an application whose menu is empty, twice: recognised both times.
-    SetUp();
-    ASSERT_TRUE(Start(emptyAppMenu));
+TEST_F(PopupTest, TheHotKeyOfAnApplicationWithAnEmptyMenuIsRecognisedEveryTime) {
+    ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=0K2a\r\n"));
     sim::Notepad pad = sim::StartNotepad("Notepad - A");
     for (int i = 0; i < 2; ++i) {
         sim::KeyDown(VK_CONTROL);
@@ -218,48 +219,47 @@ TEST_F(PopupTest, RequestsThatFindNoMenuShowNothingAndLeaveTheTriggersWorking) {
         sim::WaitMs(100);
     }
     ASSERT_TRUE(Play());
-    EXPECT_EQ(Count("trackpopupmenu"), 0u);
+    EXPECT_TRUE(Saw({}));
     EXPECT_EQ(HotKeyPopup, 0);
     EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x11", "WM_KEYUP 0x70", "WM_KEYUP 0x11", "WM_KEYDOWN 0x11",
                            "WM_KEYUP 0x70", "WM_KEYUP 0x11"},
                           sim::Received(pad.edit)));
 }
 
-TEST_F(PopupTest, TheChosenItemRunsItsCommandAfterAnyHotKeyPrefix) {
-    struct Case {
-        const char* definition;
-        const char* typed;
-    };
-    const Case cases[] = {
-        {"<2G>@abc@", "abc"},
-        {"@abc@", "abc"},
-        {"<1Qz@q@", "q"}, // the fourth character is not examined
-        {"<2", ""},       // a prefix longer than the definition: nothing runs
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.definition);
-        SetUp();
-        ASSERT_TRUE(Start(std::string("[AppsList$$]\r\nNotepad*=0K2a\r\n[Notepad*]\r\n") +
-                          "Stale=@stale text@\r\nItem=" + c.definition + "\r\n"));
-        sim::StartNotepad("Notepad - A");
-        // Another item runs first, so the command buffer holds text behind a short definition.
-        for (const char* label : {"Stale", "Item"}) {
-            sim::KeyDown(VK_CONTROL);
-            sim::KeyDown(VK_F1);
-            sim::KeyUp(VK_F1);
-            sim::KeyUp(VK_CONTROL);
-            sim::WaitMs(60);
-            sim::MenuChoose({label});
-            sim::WaitMs(200);
-        }
-        ASSERT_TRUE(Play());
-        Lines chars = Events({"char"});
-        std::string typed;
-        for (std::size_t i = std::string("stale text").size(); i < chars.size(); ++i)
-            typed += static_cast<char>(std::stoi(chars[i].substr(5), nullptr, 16));
-        EXPECT_EQ(typed, c.typed);
+struct PrefixCase {
+    const char* definition;
+    const char* typed;
+};
+const PrefixCase PREFIX_CASES[] = {
+    {"<2G>@abc@", "abc"},
+    {"@abc@", "abc"},
+    {"<1Qz@q@", "q"}, // the fourth character is not examined
+    {"<2", ""},       // a prefix longer than the definition: nothing runs
+};
+
+class ChosenItemTest : public PopupTest, public ::testing::WithParamInterface<PrefixCase> {};
+
+TEST_P(ChosenItemTest, TheChosenItemRunsItsCommandAfterAnyHotKeyPrefix) {
+    const PrefixCase& c = GetParam();
+    ASSERT_TRUE(Start(std::string("[AppsList$$]\r\nNotepad*=0K2a\r\n[Notepad*]\r\n") +
+                      "Stale=@stale text@\r\nItem=" + c.definition + "\r\n"));
+    sim::StartNotepad("Notepad - A");
+    // Another item runs first, so the command buffer holds text behind a short definition.
+    for (const char* label : {"Stale", "Item"}) {
+        sim::KeyDown(VK_CONTROL);
+        sim::KeyDown(VK_F1);
+        sim::KeyUp(VK_F1);
+        sim::KeyUp(VK_CONTROL);
+        sim::WaitMs(60);
+        sim::MenuChoose({label});
+        sim::WaitMs(200);
     }
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(Saw(POPUP_SHOWN + Typed("stale text") + POPUP_SHOWN + Typed(c.typed)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Popup, ChosenItemTest, ::testing::ValuesIn(PREFIX_CASES),
+                         [](const auto& info) { return CaseName(info.param.definition); });
 
 TEST_F(PopupTest, CommandIdsThatNameNoItemRunNothing) {
     ASSERT_TRUE(Start(WORKED_EXAMPLE));
@@ -274,8 +274,7 @@ TEST_F(PopupTest, CommandIdsThatNameNoItemRunNothing) {
         RunItem(id);
         EXPECT_FALSE(CommandRunning());
     }
-    EXPECT_EQ(Count("char"), 0u);
-    EXPECT_EQ(Count("keydown"), 0u);
+    EXPECT_TRUE(Saw({}));
 }
 
 TEST_F(PopupTest, PressTracksRightClickPopupsWithTheLeftButtonAndHotKeyPopupsWithTheRight) {
@@ -297,9 +296,8 @@ TEST_F(PopupTest, PressTracksRightClickPopupsWithTheLeftButtonAndHotKeyPopupsWit
     sim::WaitMs(60);
     sim::MenuEscape();
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"trackpopupmenu 0x00 300,300", "trackpopupmenu 0x02 300,300",
-                           "trackpopupmenu 0x00 300,300"},
-                          Events({"trackpopupmenu"})));
+    EXPECT_TRUE(Saw({"trackpopupmenu 0x00 300,300", "trackpopupmenu 0x02 300,300",
+                     "trackpopupmenu 0x00 300,300"}));
     EXPECT_EQ(Press, 1);
 }
 
@@ -316,46 +314,56 @@ std::string SubmenuChain(int depth) {
     return config;
 }
 
-TEST_F(PopupTest, TheHundredthMenuShowsTooManySubmenusAndThePartBuiltBeforeIt) {
-    struct Case {
-        const char* name;
-        std::string config;
-        Lines top; // the top menu's labels as shown
-    };
-    std::string siblings = "[AppsList$$]\r\nNotepad*=1\r\n[Notepad*]\r\n";
-    Lines siblingLabels;
-    for (int i = 1; i <= 99; ++i) {
-        siblings += "S" + std::to_string(i) + "=<Menu S" + std::to_string(i) + ">\r\n";
-        if (i < 99) siblingLabels.push_back(">S" + std::to_string(i));
-    }
-    siblings += "After=@after@\r\n";
-    const Case cases[] = {
-        {"99 submenus side by side", siblings, siblingLabels},
-        // The failure travels up: no level attaches the submenu that led to it.
-        {"submenus nested 120 deep", SubmenuChain(120), {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        ASSERT_TRUE(Start(c.config));
-        sim::StartNotepad("Notepad - A");
-        sim::RightDown(IN_NOTEPAD); // no key: the item hot-key search would meet the limit too
-        sim::WaitMs(60);
-        sim::AnswerMessageBox(IDOK);
-        sim::Do("look", [&] {
-            ASSERT_EQ(sim::OpenMenus().size(), 1u);
-            EXPECT_TRUE(SameLines(c.top, sim::OpenMenus()[0]));
-        });
-        sim::MenuEscape();
-        sim::RightUp(IN_NOTEPAD);
-        ASSERT_TRUE(Play());
-        EXPECT_TRUE(SameLines({"msgbox 0x00 TAVRIN: Too Many Submenus.", "msgbox-answer 1",
-                               "trackpopupmenu 0x00 300,300", "menu cancel"},
-                              Events({"msgbox", "trackpopupmenu", "menu cancel"})));
-        EXPECT_EQ(sim::LiveMenuCount(), 0);  // every menu destroyed ...
-        EXPECT_EQ(Count("destroymenu"), 0u); // ... exactly once
-    }
+struct SubmenuLimitCase {
+    const char* name;
+    std::string config;
+    Lines top; // the top menu's labels as shown
+};
+// 99 submenus side by side, and the labels of the 98 that fit.
+std::string SideBySide(int count) {
+    std::string config = "[AppsList$$]\r\nNotepad*=1\r\n[Notepad*]\r\n";
+    for (int i = 1; i <= count; ++i)
+        config += "S" + std::to_string(i) + "=<Menu S" + std::to_string(i) + ">\r\n";
+    return config + "After=@after@\r\n";
 }
+Lines SideBySideLabels(int count) {
+    Lines labels;
+    for (int i = 1; i <= count; ++i)
+        labels.push_back(">S" + std::to_string(i));
+    return labels;
+}
+const SubmenuLimitCase SUBMENU_LIMIT_CASES[] = {
+    {"99 submenus side by side", SideBySide(99), SideBySideLabels(98)},
+    // The failure travels up: no level attaches the submenu that led to it.
+    {"submenus nested 120 deep", SubmenuChain(120), {}},
+};
+
+class SubmenuLimitTest : public PopupTest,
+                         public ::testing::WithParamInterface<SubmenuLimitCase> {};
+
+TEST_P(SubmenuLimitTest, TheHundredthMenuShowsTooManySubmenusAndThePartBuiltBeforeIt) {
+    const SubmenuLimitCase& c = GetParam();
+    ASSERT_TRUE(Start(c.config));
+    sim::StartNotepad("Notepad - A");
+    sim::RightDown(IN_NOTEPAD); // no key: the item hot-key search would meet the limit too
+    sim::WaitMs(60);
+    sim::AnswerMessageBox(IDOK);
+    sim::Do("look", [&] {
+        ASSERT_EQ(sim::OpenMenus().size(), 1u);
+        EXPECT_TRUE(SameLines(c.top, sim::OpenMenus()[0]));
+    });
+    sim::MenuEscape();
+    sim::RightUp(IN_NOTEPAD);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(Saw({"msgbox 0x00 TAVRIN: Too Many Submenus.", "msgbox-answer 1",
+                     "trackpopupmenu 0x00 300,300", "menu cancel"},
+                    VisibleAnd({"msgbox-answer", "menu"})));
+    EXPECT_EQ(sim::LiveMenuCount(), 0);           // every menu destroyed ...
+    EXPECT_EQ(recorder.Count("destroymenu"), 0u); // ... exactly once
+}
+
+INSTANTIATE_TEST_SUITE_P(Popup, SubmenuLimitTest, ::testing::ValuesIn(SUBMENU_LIMIT_CASES),
+                         ByCaseName());
 
 TEST_F(PopupTest, ASubmenuEntryOpensTheMenuOfItsSection) {
     ASSERT_TRUE(Start(WORKED_EXAMPLE));
@@ -372,9 +380,9 @@ TEST_F(PopupTest, ASubmenuEntryOpensTheMenuOfItsSection) {
     sim::MenuEscape();
     sim::RightUp(IN_NOTEPAD);
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines(
-        {"trackpopupmenu 0x00 300,300", "menu open Tools", "menu close Tools", "menu cancel"},
-        Events({"trackpopupmenu", "menu open", "menu close", "menu cancel"})));
+    EXPECT_TRUE(
+        Saw({"trackpopupmenu 0x00 300,300", "menu open Tools", "menu close Tools", "menu cancel"},
+            VisibleAnd({"menu"})));
 }
 
 // A request made while a menu is open (here the application's hot key during a menu the mouse
@@ -394,9 +402,10 @@ TEST_F(PopupTest, ARequestWhileAMenuIsOpenWaitsUntilItHasClosed) {
     sim::MenuEscape();
     sim::RightUp(IN_NOTEPAD);
     ASSERT_TRUE(Play());
-    EXPECT_TRUE(SameLines({"50 trackpopupmenu 0x00 300,300", "360 menu cancel",
-                           "400 trackpopupmenu 0x02 300,300", "420 menu cancel"},
-                          Timed({"trackpopupmenu", "menu cancel"})));
+    EXPECT_TRUE(SawTimed({"50 trackpopupmenu 0x00 300,300", "60 menu gets WM_KEYDOWN 0x11",
+                          "60 menu gets WM_KEYUP 0x70", "60 menu gets WM_KEYUP 0x11",
+                          "360 menu cancel", "400 trackpopupmenu 0x02 300,300", "420 menu cancel"},
+                         VisibleAnd({"menu"})));
     EXPECT_EQ(sim::LiveMenuCount(), 0);
     EXPECT_EQ(HotKeyPopup, 0);
 }

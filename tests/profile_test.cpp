@@ -4,6 +4,8 @@
 #include "platform/sim/sim_paths.h"
 #include "platform/text.h"
 
+#include "tests/desktop_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,21 +31,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProfileTest : public ::testing::Test {
+// Files of the test's own directory, named by their full paths.
+class ProfileTest : public test::DesktopTest {
   protected:
     void SetUp() override {
+        DesktopTest::SetUp();
         savedCodePage_ = ActiveCodePage();
         SetActiveCodePage(1252);
-        std::string pattern = (fs::temp_directory_path() / "tavrin-profile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        // A directory of its own, apart from the Windows directory: tests list what is in it.
+        dir_ = (dir / "files").string();
+        fs::create_directory(dir_);
         path_ = dir_ + "/test.ini";
         ProfileFlushCache();
     }
     void TearDown() override {
         std::error_code error;
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(dir_, error);
+        DesktopTest::TearDown();
         SetActiveCodePage(savedCodePage_);
         ProfileFlushCache();
     }

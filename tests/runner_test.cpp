@@ -1,14 +1,14 @@
 // The command language and runner on the simulated desktop: event sequences of the
 // edge cases, pacing, WAIT, MSG and YESNO, failures, bad input, and the decisions of our own.
-#include "command_harness.h"
+#include "tests/command_harness.h"
+#include "tests/desktop_test.h"
 
 #include "commands/exec.h"
 #include "commands/scroll.h"
 #include "platform/sim/sim_paths.h"
 
+#include <cctype>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 
 namespace tv {
 namespace {
@@ -16,39 +16,83 @@ namespace {
 using test::Events;
 using test::PlayDirect;
 using test::SameEvents;
+using test::Sequence;
 using test::Start;
 
-class RunnerTest : public ::testing::Test {
+class RunnerTest : public test::DesktopTest {
   protected:
     void SetUp() override {
-        sim::Reset();
+        DesktopTest::SetUp();
         pad = sim::StartNotepad("Notepad - (Untitled)");
     }
     sim::Notepad pad;
 };
 
-struct Case {
+// What a case needs of the desktop beyond a notepad in front.
+enum class Setting { Plain, NoKeybdEvent, Japanese, ShiftJis };
+
+struct RunnerCase {
     const char* command;
-    Events expected;
+    Sequence expected;
     const char* text = nullptr; // the notepad's text afterwards, when it matters
+    int answer = 0;             // the user's answer to the case's message box
+    Setting setting = Setting::Plain;
+    unsigned ticks = 400; // played at most
 };
 
-void ExpectCases(const std::vector<Case>& cases, const sim::Notepad& pad) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        // Escape first, as the user would, takes the keys back from the menu bar when the case
-        // before ended with a tap of Alt.
-        sim::InjectKey(VK_ESCAPE, false);
-        sim::InjectKey(VK_ESCAPE, true);
-        sim::PumpApplications();
-        SendMessage(pad.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-        EXPECT_TRUE(SameEvents(c.expected, PlayDirect(c.command)));
-        if (c.text) {
-            EXPECT_EQ(sim::EditText(pad.edit), c.text);
+void PrintTo(const RunnerCase& c, std::ostream* out) {
+    *out << '"' << c.command << '"';
+}
+
+// A command played without the program in a fresh notepad: its events, the text it left, and
+// no modifier left latched or down.
+class RunnerCaseTest : public RunnerTest, public ::testing::WithParamInterface<RunnerCase> {
+  protected:
+    void SetUp() override {
+        RunnerTest::SetUp();
+        switch (GetParam().setting) {
+        case Setting::Plain:
+            break;
+        case Setting::NoKeybdEvent:
+            sim::State().keyboard.keybdEventExported = false;
+            sim::AddStandardFiles();
+            break;
+        case Setting::Japanese:
+            LanguageIndex = 1;
+            break;
+        case Setting::ShiftJis:
+            SetActiveCodePage(932);
+            break;
         }
-        EXPECT_EQ(LatchedModifiers, 0);
-        EXPECT_FALSE(test::AnyModifierDown());
+        if (GetParam().answer) sim::AnswerMessageBox(GetParam().answer);
     }
+    void TearDown() override {
+        SetActiveCodePage(1252);
+        RunnerTest::TearDown();
+    }
+};
+
+TEST_P(RunnerCaseTest, Plays) {
+    const RunnerCase& c = GetParam();
+    EXPECT_TRUE(SameEvents(c.expected, PlayDirect(c.command, c.ticks)));
+    if (c.text) {
+        EXPECT_EQ(sim::EditText(pad.edit), c.text);
+    }
+    EXPECT_EQ(LatchedModifiers, 0);
+    EXPECT_FALSE(test::AnyModifierDown());
+}
+
+// The case's number and its command in letters and digits: "3_CTRL_c".
+std::string CaseName(const ::testing::TestParamInfo<RunnerCase>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* c = info.param.command; *c; ++c) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if (std::isalnum(byte))
+            name += *c;
+        else if (name.back() != '_')
+            name += '_';
+    }
+    return name;
 }
 
 TEST(KeywordTable, HasTheFiftyThreeRowsInOrder) {
@@ -98,198 +142,202 @@ TEST(SimKeyboard, VkKeyScanOfControlCharacters) {
     }
 }
 
-TEST_F(RunnerTest, LatchingAndReleaseOfModifiers) {
-    ExpectCases(
-        {
-            {"<CTRL>c",
-             {"0 keydown 0x11", "1 keydown 0x43", "1 keyup 0x43", "1 keyup 0x11", "1 end"},
-             ""},
-            {"<ALT><TAB><TAB>",
-             {"0 keydown 0x12", "1 keydown 0x09", "1 keyup 0x09", "2 keydown 0x09", "2 keyup 0x09",
-              "2 keyup 0x12", "2 end"}},
-            {"<ALT><F4>",
-             {"0 keydown 0x12", "1 keydown 0x73", "1 keyup 0x73", "1 keyup 0x12", "1 end"}},
-            {"<SHIFT><END>x",
-             {"0 keydown 0x10", "1 keydown 0x23", "1 keyup 0x23", "2 keydown 0x58", "2 keyup 0x58",
-              "2 keyup 0x10", "2 end"},
-             "X"},
-            // A command whose last step latched a modifier releases it at once.
-            {"<CTRL>", {"0 keydown 0x11", "0 keyup 0x11", "0 end"}},
-            // Release order at the end: Alt, Ctrl, Shift.
-            {"<SHIFT><CTRL><ALT>",
-             {"0 keydown 0x10", "1 keydown 0x11", "2 keydown 0x12", "2 keyup 0x12", "2 keyup 0x11",
-              "2 keyup 0x10", "2 end"}},
-            // TAB, BS and ESC do not release; SPACE is a key and does not either.
-            {"<SHIFT><TAB>a",
-             {"0 keydown 0x10", "1 keydown 0x09", "1 keyup 0x09", "2 keydown 0x41", "2 keyup 0x41",
-              "2 keyup 0x10", "2 end"},
-             "\tA"},
-            {"<CTRL><BS><ESC>x",
-             {"0 keydown 0x11", "1 keydown 0x08", "1 keyup 0x08", "2 keydown 0x1b", "2 keyup 0x1b",
-              "3 keydown 0x58", "3 keyup 0x58", "3 keyup 0x11", "3 end"}},
-            {"<SHIFT><SPACE>x",
-             {"0 keydown 0x10", "1 keydown 0x20", "1 keyup 0x20", "2 keydown 0x58", "2 keyup 0x58",
-              "2 keyup 0x10", "2 end"},
-             " X"},
-            // Quoted text does not release either.
-            {"<CTRL>\"q\"x",
-             {"0 keydown 0x11", "1 char 0x71", "2 keydown 0x58", "2 keyup 0x58", "2 keyup 0x11",
-              "2 end"},
-             "q"},
-            // <<: the character "<", which releases.
-            {"<ALT><<",
-             {"0 keydown 0x12", "1 keydown 0xbc", "1 keyup 0xbc", "1 keyup 0x12", "1 end"}},
-            // Alt pressed and released with nothing between is a tap of Alt: the notepad's menu
-            // bar takes the keys after it.
-            {"<ALT><ALT>",
-             {"0 keydown 0x12", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"", "1 end"}},
-        },
-        pad);
-}
+const RunnerCase LATCHING[] = {
+    {"<CTRL>c",
+     {"0 keydown 0x11", "50 keydown 0x43", "50 keyup 0x43", "50 keyup 0x11", "50 end"},
+     ""},
+    {"<ALT><TAB><TAB>",
+     {"0 keydown 0x12", "50 keydown 0x09", "50 keyup 0x09", "100 keydown 0x09", "100 keyup 0x09",
+      "100 keyup 0x12", "100 end"}},
+    {"<ALT><F4>",
+     {"0 keydown 0x12", "50 keydown 0x73", "50 keyup 0x73", "50 keyup 0x12", "50 end"}},
+    {"<SHIFT><END>x",
+     {"0 keydown 0x10", "50 keydown 0x23", "50 keyup 0x23", "100 keydown 0x58", "100 keyup 0x58",
+      "100 keyup 0x10", "100 end"},
+     "X"},
+    // A command whose last step latched a modifier releases it at once.
+    {"<CTRL>", {"0 keydown 0x11", "0 keyup 0x11", "0 end"}},
+    // Release order at the end: Alt, Ctrl, Shift.
+    {"<SHIFT><CTRL><ALT>",
+     {"0 keydown 0x10", "50 keydown 0x11", "100 keydown 0x12", "100 keyup 0x12", "100 keyup 0x11",
+      "100 keyup 0x10", "100 end"}},
+    // TAB, BS and ESC do not release; SPACE is a key and does not either.
+    {"<SHIFT><TAB>a",
+     {"0 keydown 0x10", "50 keydown 0x09", "50 keyup 0x09", "100 keydown 0x41", "100 keyup 0x41",
+      "100 keyup 0x10", "100 end"},
+     "\tA"},
+    {"<CTRL><BS><ESC>x",
+     {"0 keydown 0x11", "50 keydown 0x08", "50 keyup 0x08", "100 keydown 0x1b", "100 keyup 0x1b",
+      "150 keydown 0x58", "150 keyup 0x58", "150 keyup 0x11", "150 end"}},
+    {"<SHIFT><SPACE>x",
+     {"0 keydown 0x10", "50 keydown 0x20", "50 keyup 0x20", "100 keydown 0x58", "100 keyup 0x58",
+      "100 keyup 0x10", "100 end"},
+     " X"},
+    // Quoted text does not release either.
+    {"<CTRL>\"q\"x",
+     {"0 keydown 0x11", "50 char 0x71", "100 keydown 0x58", "100 keyup 0x58", "100 keyup 0x11",
+      "100 end"},
+     "q"},
+    // <<: the character "<", which releases.
+    {"<ALT><<", {"0 keydown 0x12", "50 keydown 0xbc", "50 keyup 0xbc", "50 keyup 0x12", "50 end"}},
+    // Alt pressed and released with nothing between is a tap of Alt: the notepad's menu
+    // bar takes the keys after it.
+    {"<ALT><ALT>",
+     {"0 keydown 0x12", "50 keyup 0x12", "50 menubar on \"Notepad - (Untitled)\"", "50 end"}},
+};
+INSTANTIATE_TEST_SUITE_P(LatchingAndReleaseOfModifiers, RunnerCaseTest,
+                         ::testing::ValuesIn(LATCHING), CaseName);
 
-TEST_F(RunnerTest, CharactersKeysAndKeywords) {
-    ExpectCases(
-        {
-            {"a<<b",
-             {"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0xbc", "1 keyup 0xbc", "2 keydown 0x42",
-              "2 keyup 0x42", "2 end"},
-             "a,b"}, // the key of "<" without Shift
-            // An upper-case letter is its key without Shift; a quoted one arrives as it is.
-            {"A", {"0 keydown 0x41", "0 keyup 0x41", "0 end"}, "a"},
-            {"\"A\"", {"0 char 0x41", "0 end"}, "A"},
-            {"\"\"x", {"1 keydown 0x58", "1 keyup 0x58", "1 end"}, "x"},
-            {"\"a b\"\"c\"",
-             {"0 char 0x61", "0 char 0x20", "0 char 0x62", "1 char 0x63", "1 end"},
-             "a bc"},
-            // Keyword case and arguments.
-            {"<enter>", {"0 keydown 0x0d", "0 keyup 0x0d", "0 end"}, "\r\n"},
-            {"<eNtEr>", {"0 keydown 0x0d", "0 keyup 0x0d", "0 end"}},
-            {"<ENTER 3>", {"0 keydown 0x0d", "0 keyup 0x0d", "0 end"}},
-            {"<TAB anything at all>", {"0 keydown 0x09", "0 keyup 0x09", "0 end"}},
-            {"<BS>", {"0 keydown 0x08", "0 keyup 0x08", "0 end"}},
-            {"<ESC>", {"0 keydown 0x1b", "0 keyup 0x1b", "0 end"}},
-            {"<SPACE>", {"0 keydown 0x20", "0 keyup 0x20", "0 end"}, " "},
-            {"<PRINT><INSERT><DELETE><HOME>",
-             {"0 keydown 0x2c", "0 keyup 0x2c", "1 keydown 0x2d", "1 keyup 0x2d", "2 keydown 0x2e",
-              "2 keyup 0x2e", "3 keydown 0x24", "3 keyup 0x24", "3 end"}},
-            {"<UP><DOWN><LEFT><RIGHT><PAGEUP><PAGEDOWN>",
-             {"0 keydown 0x26", "0 keyup 0x26", "1 keydown 0x28", "1 keyup 0x28", "2 keydown 0x25",
-              "2 keyup 0x25", "3 keydown 0x27", "3 keyup 0x27", "4 keydown 0x21", "4 keyup 0x21",
-              "5 keydown 0x22", "5 keyup 0x22", "5 end"}},
-            {"<F1><f12><F13><F20>",
-             {"0 keydown 0x70", "0 keyup 0x70", "1 keydown 0x7b", "1 keyup 0x7b", "2 keydown 0x7c",
-              "2 keyup 0x7c", "3 keydown 0x83", "3 keyup 0x83", "3 end"}},
-            // ">" outside a token is a character like any other.
-            {">", {"0 keydown 0xbe", "0 keyup 0xbe", "0 end"}, "."},
-            // A line feed is typed with the Enter key (Ctrl+Enter makes it; the Ctrl is not
-            // pressed), a carriage return too.
-            {"a\nb\r",
-             {"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0x0d", "1 keyup 0x0d", "2 keydown 0x42",
-              "2 keyup 0x42", "3 keydown 0x0d", "3 keyup 0x0d", "3 end"},
-             "a\r\nb\r\n"},
-            // An empty command ends at once without any event.
-            {"", {"0 end"}},
-        },
-        pad);
-}
+const RunnerCase CHARACTERS[] = {
+    {"a<<b",
+     {"0 keydown 0x41", "0 keyup 0x41", "50 keydown 0xbc", "50 keyup 0xbc", "100 keydown 0x42",
+      "100 keyup 0x42", "100 end"},
+     "a,b"}, // the key of "<" without Shift
+    // An upper-case letter is its key without Shift; a quoted one arrives as it is.
+    {"A", {"0 keydown 0x41", "0 keyup 0x41", "0 end"}, "a"},
+    {"\"A\"", {"0 char 0x41", "0 end"}, "A"},
+    {"\"\"x", {"50 keydown 0x58", "50 keyup 0x58", "50 end"}, "x"},
+    {"\"a b\"\"c\"",
+     {"0 char 0x61", "0 char 0x20", "0 char 0x62", "50 char 0x63", "50 end"},
+     "a bc"},
+    // Keyword case and arguments.
+    {"<enter>", {"0 keydown 0x0d", "0 keyup 0x0d", "0 end"}, "\r\n"},
+    {"<eNtEr>", {"0 keydown 0x0d", "0 keyup 0x0d", "0 end"}},
+    {"<ENTER 3>", {"0 keydown 0x0d", "0 keyup 0x0d", "0 end"}},
+    {"<TAB anything at all>", {"0 keydown 0x09", "0 keyup 0x09", "0 end"}},
+    {"<BS>", {"0 keydown 0x08", "0 keyup 0x08", "0 end"}},
+    {"<ESC>", {"0 keydown 0x1b", "0 keyup 0x1b", "0 end"}},
+    {"<SPACE>", {"0 keydown 0x20", "0 keyup 0x20", "0 end"}, " "},
+    {"<PRINT><INSERT><DELETE><HOME>",
+     {"0 keydown 0x2c", "0 keyup 0x2c", "50 keydown 0x2d", "50 keyup 0x2d", "100 keydown 0x2e",
+      "100 keyup 0x2e", "150 keydown 0x24", "150 keyup 0x24", "150 end"}},
+    {"<UP><DOWN><LEFT><RIGHT><PAGEUP><PAGEDOWN>",
+     {"0 keydown 0x26", "0 keyup 0x26", "50 keydown 0x28", "50 keyup 0x28", "100 keydown 0x25",
+      "100 keyup 0x25", "150 keydown 0x27", "150 keyup 0x27", "200 keydown 0x21", "200 keyup 0x21",
+      "250 keydown 0x22", "250 keyup 0x22", "250 end"}},
+    {"<F1><f12><F13><F20>",
+     {"0 keydown 0x70", "0 keyup 0x70", "50 keydown 0x7b", "50 keyup 0x7b", "100 keydown 0x7c",
+      "100 keyup 0x7c", "150 keydown 0x83", "150 keyup 0x83", "150 end"}},
+    // ">" outside a token is a character like any other.
+    {">", {"0 keydown 0xbe", "0 keyup 0xbe", "0 end"}, "."},
+    // A line feed is typed with the Enter key (Ctrl+Enter makes it; the Ctrl is not
+    // pressed), a carriage return too.
+    {"a\nb\r",
+     {"0 keydown 0x41", "0 keyup 0x41", "50 keydown 0x0d", "50 keyup 0x0d", "100 keydown 0x42",
+      "100 keyup 0x42", "150 keydown 0x0d", "150 keyup 0x0d", "150 end"},
+     "a\r\nb\r\n"},
+    // An empty command ends at once without any event.
+    {"", {"0 end"}},
+};
+INSTANTIATE_TEST_SUITE_P(CharactersKeysAndKeywords, RunnerCaseTest, ::testing::ValuesIn(CHARACTERS),
+                         CaseName);
 
-TEST_F(RunnerTest, EveryFailureBeepsEndsAndReleases) {
-    sim::AnswerMessageBox(IDNO);
-    ExpectCases(
-        {
-            {"abc<FOO>def",
-             {"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0x42", "1 keyup 0x42", "2 keydown 0x43",
-              "2 keyup 0x43", "3 beep", "3 end"},
-             "abc"},
-            {"<>x", {"0 beep", "0 end"}, ""},
-            {"< ENTER>x", {"0 beep", "0 end"}, ""},
-            {"<ENTER\t3>", {"0 beep", "0 end"}}, // only a blank separates the argument
-            {"<ENTER", {"0 beep", "0 end"}},
-            {"x<", {"0 keydown 0x58", "0 keyup 0x58", "1 beep", "1 end"}, "x"},
-            {"\"abc", {"0 beep", "0 end"}, ""},
-            {"<CTRL><SHIFT><FOO>",
-             {"0 keydown 0x11", "1 keydown 0x10", "2 beep", "2 keyup 0x11", "2 keyup 0x10",
-              "2 end"}},
-            // Alt latched and released by the failure with nothing between: a tap of Alt.
-            {"<ALT>\"open",
-             {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"",
-              "1 end"}},
-            {"<SHIFT><WAIT>x", {"0 keydown 0x10", "1 beep", "1 keyup 0x10", "1 end"}},
-            {"<CTRL><EXEC nosuch.exe>x",
-             {"0 keydown 0x11", "1 beep", "1 beep", "1 keyup 0x11", "1 end"}},
-            {"<ALT><ACTIVE Clock>x",
-             {"0 keydown 0x12", "1 beep", "1 keyup 0x12", "1 menubar on \"Notepad - (Untitled)\"",
-              "1 end"}},
-            {"<SHIFT><", {"0 keydown 0x10", "1 beep", "1 keyup 0x10", "1 end"}},
-            {"<CTRL><YESNO>x",
-             {"0 keydown 0x11", "1 msgbox 0x04 TAVRIN: Do Command?", "1 beep", "1 keyup 0x11",
-              "1 end"}},
-        },
-        pad);
+const RunnerCase FAILURES[] = {
+    {"abc<FOO>def",
+     {"0 keydown 0x41", "0 keyup 0x41", "50 keydown 0x42", "50 keyup 0x42", "100 keydown 0x43",
+      "100 keyup 0x43", "150 beep", "150 end"},
+     "abc"},
+    {"<>x", {"0 beep", "0 end"}, ""},
+    {"< ENTER>x", {"0 beep", "0 end"}, ""},
+    {"<ENTER\t3>", {"0 beep", "0 end"}}, // only a blank separates the argument
+    {"<ENTER", {"0 beep", "0 end"}},
+    {"x<", {"0 keydown 0x58", "0 keyup 0x58", "50 beep", "50 end"}, "x"},
+    {"\"abc", {"0 beep", "0 end"}, ""},
+    {"<CTRL><SHIFT><FOO>",
+     {"0 keydown 0x11", "50 keydown 0x10", "100 beep", "100 keyup 0x11", "100 keyup 0x10",
+      "100 end"}},
+    // Alt latched and released by the failure with nothing between: a tap of Alt.
+    {"<ALT>\"open",
+     {"0 keydown 0x12", "50 beep", "50 keyup 0x12", "50 menubar on \"Notepad - (Untitled)\"",
+      "50 end"}},
+    {"<SHIFT><WAIT>x", {"0 keydown 0x10", "50 beep", "50 keyup 0x10", "50 end"}},
+    {"<CTRL><EXEC nosuch.exe>x",
+     {"0 keydown 0x11", "50 beep", "50 beep", "50 keyup 0x11", "50 end"}},
+    {"<ALT><ACTIVE Clock>x",
+     {"0 keydown 0x12", "50 beep", "50 keyup 0x12", "50 menubar on \"Notepad - (Untitled)\"",
+      "50 end"}},
+    {"<SHIFT><", {"0 keydown 0x10", "50 beep", "50 keyup 0x10", "50 end"}},
+    {"<CTRL><YESNO>x",
+     {"0 keydown 0x11", "50 msgbox 0x04 TAVRIN: Do Command?", "50 beep", "50 keyup 0x11", "50 end"},
+     nullptr,
+     IDNO},
+};
+INSTANTIATE_TEST_SUITE_P(EveryFailureBeepsEndsAndReleases, RunnerCaseTest,
+                         ::testing::ValuesIn(FAILURES), CaseName);
+
+TEST_F(RunnerTest, AFailingStepCutsTheCommandWhereItBegan) {
     // The NUL went where the failing step began: the rest is never played.
     Events events = PlayDirect("ab<FOO>cd");
     EXPECT_EQ(std::string(CommandBuffer), "ab");
 }
 
 TEST_F(RunnerTest, OneStepATickAndQuotedTextInOneStep) {
-    Events typed = PlayDirect("abcdefghij");
-    ASSERT_EQ(typed.size(), 21u);
+    Sequence typed;
     for (unsigned i = 0; i < 10; ++i)
-        EXPECT_EQ(typed[2 * i], std::to_string(i) + " keydown " + sim::Hex2('A' + i));
-    EXPECT_EQ(typed.back(), "9 end");
+        typed = typed + test::At(i * TICK_MILLISECONDS, test::Tap('A' + i));
+    EXPECT_TRUE(SameEvents(typed + Sequence{"450 end"}, PlayDirect("abcdefghij")));
 
     std::string text(248, 'x');
     for (std::size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char>('a' + i % 26);
     SendMessage(pad.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    Events quoted = PlayDirect("\"" + text + "\""); // 250 bytes
-    ASSERT_EQ(quoted.size(), 249u);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        EXPECT_EQ(quoted[i], "0 char " + sim::Hex2(static_cast<unsigned char>(text[i])));
-    EXPECT_EQ(quoted.back(), "0 end");
+    Sequence quoted;
+    for (char c : text)
+        quoted.push_back("0 char " + sim::Hex2(static_cast<unsigned char>(c)));
+    quoted.push_back("0 end");
+    EXPECT_TRUE(SameEvents(quoted, PlayDirect("\"" + text + "\""))); // 250 bytes
     EXPECT_EQ(sim::EditText(pad.edit), text);
 }
 
-TEST_F(RunnerTest, ASuspendedCommandReleasesWhatItLatches) {
-    // A negative WAIT suspends the command until another replaces it: what it latched is let go
-    // at once, or every key typed meanwhile would be a chord. A positive WAIT keeps it down.
-    const struct {
-        const char* command;
-        Events expected; // the first 40 ticks
-    } cases[] = {
-        {"<CTRL><WAIT -1>x", {"0 keydown 0x11", "1 keyup 0x11"}},
-        {"<SHIFT><CTRL><ALT><WAIT -5>x",
-         {"0 keydown 0x10", "1 keydown 0x11", "2 keydown 0x12", "3 keyup 0x12", "3 keyup 0x11",
-          "3 keyup 0x10"}},
-        {"<CTRL><WAIT 2000000000>x", {"0 keydown 0x11", "1 keyup 0x11"}}, // 2^31 ticks and more
-        {"<ALT><TAB><WAIT 5><TAB>",
-         {"0 keydown 0x12", "1 keydown 0x09", "1 keyup 0x09", "13 keydown 0x09", "13 keyup 0x09",
-          "13 keyup 0x12", "13 end"}},
-        {"<CTRL><WAIT 0>c",
-         {"0 keydown 0x11", "2 keydown 0x43", "2 keyup 0x43", "2 keyup 0x11", "2 end"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        EXPECT_TRUE(SameEvents(c.expected, PlayDirect(c.command, 40)));
-        EXPECT_EQ(LatchedModifiers, 0);
-        EXPECT_FALSE(test::AnyModifierDown());
-        AbortCommand();
-    }
-}
+// A negative WAIT suspends the command until another replaces it: what it latched is let go at
+// once, or every key typed meanwhile would be a chord. A positive WAIT keeps it down. The first 40
+// ticks.
+const RunnerCase SUSPENSIONS[] = {
+    {"<CTRL><WAIT -1>x", {"0 keydown 0x11", "50 keyup 0x11"}, nullptr, 0, Setting::Plain, 40},
+    {"<SHIFT><CTRL><ALT><WAIT -5>x",
+     {"0 keydown 0x10", "50 keydown 0x11", "100 keydown 0x12", "150 keyup 0x12", "150 keyup 0x11",
+      "150 keyup 0x10"},
+     nullptr,
+     0,
+     Setting::Plain,
+     40},
+    // 2^31 ticks and more
+    {"<CTRL><WAIT 2000000000>x",
+     {"0 keydown 0x11", "50 keyup 0x11"},
+     nullptr,
+     0,
+     Setting::Plain,
+     40},
+    {"<ALT><TAB><WAIT 5><TAB>",
+     {"0 keydown 0x12", "50 keydown 0x09", "50 keyup 0x09", "650 keydown 0x09", "650 keyup 0x09",
+      "650 keyup 0x12", "650 end"},
+     nullptr,
+     0,
+     Setting::Plain,
+     40},
+    {"<CTRL><WAIT 0>c",
+     {"0 keydown 0x11", "100 keydown 0x43", "100 keyup 0x43", "100 keyup 0x11", "100 end"},
+     nullptr,
+     0,
+     Setting::Plain,
+     40},
+};
+INSTANTIATE_TEST_SUITE_P(ASuspendedCommandReleasesWhatItLatches, RunnerCaseTest,
+                         ::testing::ValuesIn(SUSPENSIONS), CaseName);
+
+const RunnerCase WAITS[] = {
+    {"<WAIT 10>x", {"1050 keydown 0x58", "1050 keyup 0x58", "1050 end"}},
+    {"<wait 1>x", {"150 keydown 0x58", "150 keyup 0x58", "150 end"}},
+    {"<WAIT abc>x", {"50 keydown 0x58", "50 keyup 0x58", "50 end"}},
+    {"<WAIT  +3>x", {"350 keydown 0x58", "350 keyup 0x58", "350 end"}},
+    {"<WAIT 2x>x", {"250 keydown 0x58", "250 keyup 0x58", "250 end"}},
+    {"<WAIT>x", {"0 beep", "0 end"}},
+    {"<WAIT 5>", {"0 end"}}, // the command ends with its last step
+};
+INSTANTIATE_TEST_SUITE_P(WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld, RunnerCaseTest,
+                         ::testing::ValuesIn(WAITS), CaseName);
 
 TEST_F(RunnerTest, WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld) {
-    ExpectCases(
-        {
-            {"<WAIT 10>x", {"21 keydown 0x58", "21 keyup 0x58", "21 end"}},
-            {"<wait 1>x", {"3 keydown 0x58", "3 keyup 0x58", "3 end"}},
-            {"<WAIT abc>x", {"1 keydown 0x58", "1 keyup 0x58", "1 end"}},
-            {"<WAIT  +3>x", {"7 keydown 0x58", "7 keyup 0x58", "7 end"}},
-            {"<WAIT 2x>x", {"5 keydown 0x58", "5 keyup 0x58", "5 end"}},
-            {"<WAIT>x", {"0 beep", "0 end"}},
-            {"<WAIT 5>", {"0 end"}}, // the command ends with its last step
-        },
-        pad);
-
     Start("<WAIT -1>x");
     EXPECT_EQ(WaitTicks, 4294967294u);
     for (int i = 0; i < 1000; ++i)
@@ -298,31 +346,6 @@ TEST_F(RunnerTest, WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld) {
     EXPECT_EQ(WaitTicks, 4294967294u - 1000u);
     // Suspended until another command is started.
     EXPECT_TRUE(SameEvents({"0 keydown 0x59", "0 keyup 0x59", "0 end"}, PlayDirect("y")));
-
-    // A number beyond the range in which twice it keeps its meaning is held at its limit: a
-    // positive one waits the longest there is, a negative one stays a suspension; both wait for
-    // years and let the hooks recognise triggers. Wrapped, 2147483648 would wait no tick at all
-    // and a long number some number of ticks that its last digits decide.
-    const struct {
-        const char* command;
-        DWORD ticks;
-    } held[] = {
-        {"<WAIT 2147483647>", 4294967294u},
-        {"<WAIT 2147483648>", 4294967294u},
-        {"<WAIT 4294967295>", 4294967294u},
-        {"<WAIT 99999999999999999999>", 4294967294u},
-        {"<WAIT 0099999999999999999999>", 4294967294u},
-        {"<WAIT -1073741824>", 2147483648u},
-        {"<WAIT -1073741825>", 2147483648u},
-        {"<WAIT -2147483648>", 2147483648u},
-        {"<WAIT -99999999999999999999>", 2147483648u},
-    };
-    for (const auto& c : held) {
-        SCOPED_TRACE(c.command);
-        Start(c.command);
-        EXPECT_EQ(WaitTicks, c.ticks);
-        EXPECT_FALSE(CommandBlocksTriggers());
-    }
 
     // Neither scroll mode nor an open box lets the wait count down.
     Start("<WAIT 1>x");
@@ -342,47 +365,84 @@ TEST_F(RunnerTest, WaitCountsTwoTicksATenthAndDoesNotCountWhileHeld) {
     EXPECT_FALSE(CommandRunning());
 }
 
-TEST_F(RunnerTest, MsgShowsItsTextOrTheDefaultAndGoesOn) {
-    for (int i = 0; i < 4; ++i)
-        sim::AnswerMessageBox(IDOK);
-    ExpectCases(
-        {
-            {"<MSG>x",
-             {"0 msgbox 0x00 TAVRIN: Now Start.", "1 keydown 0x58", "1 keyup 0x58", "1 end"}},
-            {"<MSG >", {"0 msgbox 0x00 TAVRIN: ", "0 end"}},
-            {"<MSG Copy done>", {"0 msgbox 0x00 TAVRIN: Copy done", "0 end"}},
-            {"<msg   two  blanks >", {"0 msgbox 0x00 TAVRIN: two  blanks ", "0 end"}},
-        },
-        pad);
-    LanguageIndex = 1;
-    sim::AnswerMessageBox(IDOK);
-    sim::AnswerMessageBox(IDYES);
-    ExpectCases(
-        {{"<MSG>", {"0 msgbox 0x00 TAVRIN: \x8e\xc0\x8d\x73\x82\xb5\x82\xdc\x82\xb7\x2e", "0 end"}},
-         {"<YESNO>",
-          {"0 msgbox 0x04 TAVRIN: \x8e\xc0\x8d\x73\x82\xb5\x82\xdc\x82\xb7\x82"
-           "\xa9\x3f",
-           "0 end"}}},
-        pad);
+// A number beyond the range in which twice it keeps its meaning is held at its limit: a
+// positive one waits the longest there is, a negative one stays a suspension; both wait for
+// years and let the hooks recognise triggers. Wrapped, 2147483648 would wait no tick at all
+// and a long number some number of ticks that its last digits decide.
+struct HeldWait {
+    const char* command;
+    DWORD ticks;
+};
+
+void PrintTo(const HeldWait& c, std::ostream* out) {
+    *out << c.command;
 }
 
-TEST_F(RunnerTest, YesNoAnsweredBothWays) {
-    sim::AnswerMessageBox(IDYES);
-    sim::AnswerMessageBox(IDNO);
-    sim::AnswerMessageBox(IDNO);
-    ExpectCases(
-        {
-            {"<YESNO>x",
-             {"0 msgbox 0x04 TAVRIN: Do Command?", "1 keydown 0x58", "1 keyup 0x58", "1 end"},
-             "x"},
-            {"<YESNO Really?>x", {"0 msgbox 0x04 TAVRIN: Really?", "0 beep", "0 end"}, ""},
-            {"a<YESNO>b",
-             {"0 keydown 0x41", "0 keyup 0x41", "1 msgbox 0x04 TAVRIN: Do Command?", "1 beep",
-              "1 end"},
-             "a"},
-        },
-        pad);
+class RunnerHeldWaitTest : public RunnerTest, public ::testing::WithParamInterface<HeldWait> {};
+
+TEST_P(RunnerHeldWaitTest, ANumberBeyondTheRangeIsHeldAtItsLimit) {
+    Start(GetParam().command);
+    EXPECT_EQ(WaitTicks, GetParam().ticks);
+    EXPECT_FALSE(CommandBlocksTriggers());
 }
+
+// The case's number and its command in letters and digits.
+std::string HeldName(const ::testing::TestParamInfo<HeldWait>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* c = info.param.command; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-') name += *c == '-' ? 'm' : *c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RunnerHeldWaitTest,
+                         ::testing::Values(HeldWait{"<WAIT 2147483647>", 4294967294u},
+                                           HeldWait{"<WAIT 2147483648>", 4294967294u},
+                                           HeldWait{"<WAIT 4294967295>", 4294967294u},
+                                           HeldWait{"<WAIT 99999999999999999999>", 4294967294u},
+                                           HeldWait{"<WAIT 0099999999999999999999>", 4294967294u},
+                                           HeldWait{"<WAIT -1073741824>", 2147483648u},
+                                           HeldWait{"<WAIT -1073741825>", 2147483648u},
+                                           HeldWait{"<WAIT -2147483648>", 2147483648u},
+                                           HeldWait{"<WAIT -99999999999999999999>", 2147483648u}),
+                         HeldName);
+
+const RunnerCase MESSAGES[] = {
+    {"<MSG>x",
+     {"0 msgbox 0x00 TAVRIN: Now Start.", "50 keydown 0x58", "50 keyup 0x58", "50 end"},
+     nullptr,
+     IDOK},
+    {"<MSG >", {"0 msgbox 0x00 TAVRIN: ", "0 end"}, nullptr, IDOK},
+    {"<MSG Copy done>", {"0 msgbox 0x00 TAVRIN: Copy done", "0 end"}, nullptr, IDOK},
+    {"<msg   two  blanks >", {"0 msgbox 0x00 TAVRIN: two  blanks ", "0 end"}, nullptr, IDOK},
+    {"<MSG>",
+     {"0 msgbox 0x00 TAVRIN: \x8e\xc0\x8d\x73\x82\xb5\x82\xdc\x82\xb7\x2e", "0 end"},
+     nullptr,
+     IDOK,
+     Setting::Japanese},
+    {"<YESNO>",
+     {"0 msgbox 0x04 TAVRIN: \x8e\xc0\x8d\x73\x82\xb5\x82\xdc\x82\xb7\x82"
+      "\xa9\x3f",
+      "0 end"},
+     nullptr,
+     IDYES,
+     Setting::Japanese},
+};
+INSTANTIATE_TEST_SUITE_P(MsgShowsItsTextOrTheDefaultAndGoesOn, RunnerCaseTest,
+                         ::testing::ValuesIn(MESSAGES), CaseName);
+
+const RunnerCase YES_NO[] = {
+    {"<YESNO>x",
+     {"0 msgbox 0x04 TAVRIN: Do Command?", "50 keydown 0x58", "50 keyup 0x58", "50 end"},
+     "x",
+     IDYES},
+    {"<YESNO Really?>x", {"0 msgbox 0x04 TAVRIN: Really?", "0 beep", "0 end"}, "", IDNO},
+    {"a<YESNO>b",
+     {"0 keydown 0x41", "0 keyup 0x41", "50 msgbox 0x04 TAVRIN: Do Command?", "50 beep", "50 end"},
+     "a",
+     IDNO},
+};
+INSTANTIATE_TEST_SUITE_P(YesNoAnsweredBothWays, RunnerCaseTest, ::testing::ValuesIn(YES_NO),
+                         CaseName);
 
 TEST_F(RunnerTest, BoxesRestoreActivationAndFocusAndPauseTheRunner) {
     HWND other = sim::StartAppWindow("Other", "Other", WS_OVERLAPPEDWINDOW, {0, 0, 100, 100});
@@ -404,9 +464,9 @@ TEST_F(RunnerTest, KeysGoThroughTheSystemToTheFocusAndTextToTheTarget) {
     // Key events reach the notepad's edit box as key messages (and characters made from them);
     // quoted text is sent as WM_CHAR to the window that had the focus when the step began.
     PlayDirect("<SHIFT>a\"b\"");
-    EXPECT_EQ(sim::Received(pad.edit),
-              (std::vector<std::string>{"WM_KEYDOWN 0x10", "WM_KEYDOWN 0x41", "WM_CHAR 0x41",
-                                        "WM_KEYUP 0x41", "WM_KEYUP 0x10", "WM_CHAR 0x62"}));
+    EXPECT_TRUE(test::SameSequence({"WM_KEYDOWN 0x10", "WM_KEYDOWN 0x41", "WM_CHAR 0x41",
+                                    "WM_KEYUP 0x41", "WM_KEYUP 0x10", "WM_CHAR 0x62"},
+                                   sim::Received(pad.edit), "the messages the edit box received"));
     EXPECT_EQ(TargetWindow, pad.edit);
     EXPECT_EQ(sim::EditText(pad.edit), "Ab");
 
@@ -428,13 +488,13 @@ TEST_F(RunnerTest, EndsAtTheCursorAndReplacesARunningCommand) {
     {
         test::Recorder recorder;
         test::Start("<SHIFT><WAIT 100>abc");
-        RunnerTickTail();
-        recorder.tick = 5;
+        for (int tick = 1; tick <= 5; ++tick)
+            test::PlayTick();
         test::Start("x");
-        events = recorder.lines;
+        events = recorder.Timed();
     }
-    EXPECT_TRUE(
-        SameEvents({"0 keydown 0x10", "5 keyup 0x10", "5 keydown 0x58", "5 keyup 0x58"}, events));
+    EXPECT_TRUE(SameEvents(
+        {"0 keydown 0x10", "250 keyup 0x10", "250 keydown 0x58", "250 keyup 0x58"}, events));
     EXPECT_EQ(sim::EditText(pad.edit), "x");
     EXPECT_EQ(WaitTicks, 0u);
     EXPECT_FALSE(test::AnyModifierDown());
@@ -448,27 +508,33 @@ TEST_F(RunnerTest, EndsAtTheCursorAndReplacesARunningCommand) {
 TEST_F(RunnerTest, AbortReleasesWhatTheCommandHolds) {
     test::Recorder recorder;
     test::Start("<ALT><CTRL><WAIT 10>x");
-    RunnerTickTail();
-    RunnerTickTail();
+    test::PlayTick();
+    test::PlayTick();
     AbortCommand();
     EXPECT_FALSE(CommandRunning());
     EXPECT_EQ(WaitTicks, 0u);
-    EXPECT_TRUE(SameEvents({"0 keydown 0x12", "0 keydown 0x11", "0 keyup 0x12", "0 keyup 0x11"},
-                           recorder.lines));
+    EXPECT_TRUE(
+        SameEvents({"0 keydown 0x12", "50 keydown 0x11", "100 keyup 0x12", "100 keyup 0x11"},
+                   recorder.Timed()));
     EXPECT_FALSE(test::AnyModifierDown());
 }
 
+const RunnerCase NO_KEYBD_EVENT[] = {
+    {"ab", {"0 beep", "0 end"}, "", 0, Setting::NoKeybdEvent},
+    {"<ALT>x", {"0 beep", "0 end"}, nullptr, 0, Setting::NoKeybdEvent},
+    {"\"q\"a", {"0 char 0x71", "50 beep", "50 end"}, "q", 0, Setting::NoKeybdEvent},
+    {"<WAIT 1><EXEC NOTEPAD.EXE>",
+     {"150 shellexecute NOTEPAD.EXE||C:\\WINDOWS|1", "150 end"},
+     nullptr,
+     0,
+     Setting::NoKeybdEvent},
+};
+INSTANTIATE_TEST_SUITE_P(WithoutKeybdEventKeysFailAndTheRestStillWorks, RunnerCaseTest,
+                         ::testing::ValuesIn(NO_KEYBD_EVENT), CaseName);
+
 TEST_F(RunnerTest, WithoutKeybdEventKeysFailAndTheRestStillWorks) {
     sim::State().keyboard.keybdEventExported = false;
-    sim::AddStandardFiles();
-    ExpectCases(
-        {
-            {"ab", {"0 beep", "0 end"}, ""},
-            {"<ALT>x", {"0 beep", "0 end"}},
-            {"\"q\"a", {"0 char 0x71", "1 beep", "1 end"}, "q"},
-            {"<WAIT 1><EXEC NOTEPAD.EXE>", {"3 shellexecute NOTEPAD.EXE||C:\\WINDOWS|1", "3 end"}},
-        },
-        pad);
+    EXPECT_TRUE(SameEvents({"0 beep", "0 end"}, PlayDirect("a")));
     EXPECT_EQ(KeyEventEntry, nullptr);
     // Found once USER has it, and kept.
     sim::State().keyboard.keybdEventExported = true;
@@ -507,28 +573,28 @@ TEST_F(RunnerTest, ScrollModeHoldsTheRunnerAndTheScrollCommandsComputeModeAndSpe
         PlayDirect(command);
         EndScrollMode();
     }
-    EXPECT_EQ(starts, (std::vector<std::string>{"5 5", "4 3", "9 5", "10 9", "13 5", "14 5"}));
+    EXPECT_TRUE(test::SameSequence({"5 5", "4 3", "9 5", "10 9", "13 5", "14 5"}, starts,
+                                   "the modes and speeds scroll mode started with"));
 }
 
-TEST_F(RunnerTest, BadInputEndsCleanly) {
-    sim::AnswerMessageBox(IDOK);
-    ExpectCases(
-        {
-            {" \t ",
-             {"0 keydown 0x20", "0 keyup 0x20", "1 keydown 0x09", "1 keyup 0x09", "2 keydown 0x20",
-              "2 keyup 0x20", "2 end"},
-             " \t "},
-            // A byte that no key produces is not typed; it still releases the modifiers.
-            {"<CTRL>\xe9x",
-             {"0 keydown 0x11", "1 keyup 0x11", "2 keydown 0x58", "2 keyup 0x58", "2 end"},
-             "x"},
-            {"\xff\x80", {"1 end"}, ""},
-            {"\"\xe9\xff\"", {"0 char 0xe9", "0 char 0xff", "0 end"}, "\xe9\xff"},
-            {"<\xe9>", {"0 beep", "0 end"}},
-            {"<MSG \x83>", {"0 msgbox 0x00 TAVRIN: \x83", "0 end"}}, // a single-byte page
-        },
-        pad);
+const RunnerCase BAD_INPUT[] = {
+    {" \t ",
+     {"0 keydown 0x20", "0 keyup 0x20", "50 keydown 0x09", "50 keyup 0x09", "100 keydown 0x20",
+      "100 keyup 0x20", "100 end"},
+     " \t "},
+    // A byte that no key produces is not typed; it still releases the modifiers.
+    {"<CTRL>\xe9x",
+     {"0 keydown 0x11", "50 keyup 0x11", "100 keydown 0x58", "100 keyup 0x58", "100 end"},
+     "x"},
+    {"\xff\x80", {"50 end"}, ""},
+    {"\"\xe9\xff\"", {"0 char 0xe9", "0 char 0xff", "0 end"}, "\xe9\xff"},
+    {"<\xe9>", {"0 beep", "0 end"}},
+    {"<MSG \x83>", {"0 msgbox 0x00 TAVRIN: \x83", "0 end"}, nullptr, IDOK}, // a single-byte page
+};
+INSTANTIATE_TEST_SUITE_P(BadInputEndsCleanly, RunnerCaseTest, ::testing::ValuesIn(BAD_INPUT),
+                         CaseName);
 
+TEST_F(RunnerTest, BadInputEndsCleanly) {
     // A token as long as the buffer allows, an unterminated one of 254 bytes, a 250-byte text.
     std::string longKeyword = "<" + std::string(253, 'A') + ">";
     EXPECT_TRUE(SameEvents({"0 beep", "0 end"}, PlayDirect(longKeyword)));
@@ -540,76 +606,65 @@ TEST_F(RunnerTest, BadInputEndsCleanly) {
                            PlayDirect("<MSG " + message + ">")));
     // 300 bytes of text are cut to the buffer's 255 and typed one a tick.
     Events cut = PlayDirect(std::string(300, 'k'));
-    EXPECT_EQ(cut.back(), "254 end");
+    EXPECT_EQ(cut.back(), "12700 end");
     EXPECT_FALSE(test::AnyModifierDown());
 }
 
-TEST_F(RunnerTest, ShiftJisTextInQuotesAndDoubleBytesOutside) {
-    SetActiveCodePage(932);
-    sim::AnswerMessageBox(IDOK);
-    ExpectCases(
-        {
-            {"\"\x83\x41\x83\x43\"",
-             {"0 char 0x83", "0 char 0x41", "0 char 0x83", "0 char 0x43", "0 end"},
-             "\x83\x41\x83\x43"},
-            // Outside quotes a double-byte character is two characters: 0x83 has no key.
-            {"\x83\x41", {"1 keydown 0x41", "1 keyup 0x41", "1 end"}},
-            // A lead byte takes the byte after it: the ">" or the quote is not seen.
-            {"<MSG \x83>", {"0 beep", "0 end"}},
-            {"\"\x83\"", {"0 beep", "0 end"}},
-            {"<MSG \x95\x5c>", {"0 msgbox 0x00 TAVRIN: \x95\x5c", "0 end"}},
-        },
-        pad);
-    SetActiveCodePage(1252);
-}
+const RunnerCase SHIFT_JIS[] = {
+    {"\"\x83\x41\x83\x43\"",
+     {"0 char 0x83", "0 char 0x41", "0 char 0x83", "0 char 0x43", "0 end"},
+     "\x83\x41\x83\x43",
+     0,
+     Setting::ShiftJis},
+    // Outside quotes a double-byte character is two characters: 0x83 has no key.
+    {"\x83\x41", {"50 keydown 0x41", "50 keyup 0x41", "50 end"}, nullptr, 0, Setting::ShiftJis},
+    // A lead byte takes the byte after it: the ">" or the quote is not seen.
+    {"<MSG \x83>", {"0 beep", "0 end"}, nullptr, 0, Setting::ShiftJis},
+    {"\"\x83\"", {"0 beep", "0 end"}, nullptr, 0, Setting::ShiftJis},
+    {"<MSG \x95\x5c>",
+     {"0 msgbox 0x00 TAVRIN: \x95\x5c", "0 end"},
+     nullptr,
+     IDOK,
+     Setting::ShiftJis},
+};
+INSTANTIATE_TEST_SUITE_P(ShiftJisTextInQuotesAndDoubleBytesOutside, RunnerCaseTest,
+                         ::testing::ValuesIn(SHIFT_JIS), CaseName);
 
 // --- The whole program: the tick timer, WM_RUNSTEP, boxes with ticks running, shut-down ----------
 
-class RunnerProgramTest : public ::testing::Test {
+class RunnerProgramTest : public test::DesktopTest {
   protected:
     void SetUp() override {
-        sim::Reset();
-        dir = std::filesystem::temp_directory_path() /
-              ("tavrin-runner-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        SimSetWindowsDirectory(dir.string());
+        DesktopTest::SetUp();
         ASSERT_TRUE(sim::RunProgram("/E").scriptEnded);
         pad = sim::StartNotepad("Notepad - (Untitled)");
-        recorder = std::make_unique<test::Recorder>();
-        recorder->UseClockFrom(sim::State().now);
-    }
-    void TearDown() override {
-        recorder.reset();
-        std::filesystem::remove_all(dir);
+        recorder.Restart();
     }
     void StartInProgram(const std::string& command) {
         sim::Do("start " + command, [command] { test::Start(command); });
     }
-    std::filesystem::path dir;
     sim::Notepad pad;
-    std::unique_ptr<test::Recorder> recorder;
+    test::Recorder recorder;
 };
 
 TEST_F(RunnerProgramTest, TheTickTimerPacesStepsAndWmRunStepTakesOne) {
     StartInProgram("abc<WAIT 2>d");
     sim::WaitMs(400);
     ASSERT_TRUE(sim::Resume().scriptEnded);
-    EXPECT_TRUE(SameEvents({"0 keydown 0x41", "0 keyup 0x41", "1 keydown 0x42", "1 keyup 0x42",
-                            "2 keydown 0x43", "2 keyup 0x43", "8 keydown 0x44", "8 keyup 0x44"},
-                           recorder->lines));
+    EXPECT_TRUE(
+        SameEvents({"0 keydown 0x41", "0 keyup 0x41", "50 keydown 0x42", "50 keyup 0x42",
+                    "100 keydown 0x43", "100 keyup 0x43", "400 keydown 0x44", "400 keyup 0x44"},
+                   recorder.Timed()));
 
-    recorder->lines.clear();
-    recorder->UseClockFrom(sim::State().now);
+    recorder.Restart();
     StartInProgram("xyz");
     sim::Do("post WM_RUNSTEP", [] { PostMessage(ResidentWindow, WM_RUNSTEP, 0, 0); });
     sim::WaitMs(100);
     ASSERT_TRUE(sim::Resume().scriptEnded);
     // x at once, y by WM_RUNSTEP before the next tick, z on that tick.
     EXPECT_TRUE(SameEvents({"0 keydown 0x58", "0 keyup 0x58", "0 keydown 0x59", "0 keyup 0x59",
-                            "1 keydown 0x5a", "1 keyup 0x5a"},
-                           recorder->lines));
+                            "50 keydown 0x5a", "50 keyup 0x5a"},
+                           recorder.Timed()));
 }
 
 TEST_F(RunnerProgramTest, TicksInsideTheBoxTakeNoStep) {
@@ -618,59 +673,69 @@ TEST_F(RunnerProgramTest, TicksInsideTheBoxTakeNoStep) {
     sim::AnswerMessageBox(IDOK);
     sim::WaitMs(100);
     ASSERT_TRUE(sim::Resume().scriptEnded);
-    EXPECT_TRUE(SameEvents({"0 msgbox 0x00 TAVRIN: hi", "11 keydown 0x58", "11 keyup 0x58"},
-                           recorder->lines));
+    EXPECT_TRUE(SameEvents({"0 msgbox 0x00 TAVRIN: hi", "550 keydown 0x58", "550 keyup 0x58"},
+                           recorder.Timed()));
 }
 
 // Decided: a command started while a MSG/YESNO box of another is
 // open replaces it; its first step waits for the box to close, and the suspended step is
 // abandoned (its answer, even No, no longer counts).
-TEST_F(RunnerProgramTest, ACommandStartedWhileABoxIsOpenRunsWhenTheBoxCloses) {
-    struct Scenario {
-        const char* first;
-        DWORD ticksBeforeBox;
-        int answer;
-        Events expected;
-    };
-    const Scenario scenarios[] = {
-        {"<MSG first>abc",
-         0,
-         IDOK,
-         {"0 msgbox 0x00 TAVRIN: first", "7 keydown 0x58", "7 keyup 0x58", "8 keydown 0x59",
-          "8 keyup 0x59"}},
-        {"<YESNO>abc",
-         0,
-         IDNO,
-         {"0 msgbox 0x04 TAVRIN: Do Command?", "7 keydown 0x58", "7 keyup 0x58", "8 keydown 0x59",
-          "8 keyup 0x59"}},
-        // The modifiers the first command holds are released when the second starts.
-        {"<CTRL><SHIFT><MSG m>c",
-         2,
-         IDOK,
-         {"0 keydown 0x11", "1 keydown 0x10", "2 msgbox 0x00 TAVRIN: m", "2 keyup 0x11",
-          "2 keyup 0x10", "9 keydown 0x58", "9 keyup 0x58", "10 keydown 0x59", "10 keyup 0x59"}},
-    };
-    for (const Scenario& s : scenarios) {
-        SCOPED_TRACE(s.first);
-        recorder->lines.clear();
-        recorder->UseClockFrom(sim::State().now);
-        SendMessage(pad.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-        StartInProgram(s.first);
-        sim::WaitMs(TICK_MILLISECONDS * s.ticksBeforeBox);
-        sim::Do("start xy inside the box", [] {
-            ASSERT_EQ(RunnerPaused, 1);
-            test::Start("xy");
-        });
-        sim::WaitMs(300);
-        sim::AnswerMessageBox(s.answer);
-        sim::WaitMs(200);
-        ASSERT_TRUE(sim::Resume().scriptEnded);
-        EXPECT_TRUE(SameEvents(s.expected, recorder->lines));
-        EXPECT_EQ(sim::EditText(pad.edit), "xy");
-        EXPECT_FALSE(CommandRunning());
-        EXPECT_FALSE(test::AnyModifierDown());
-    }
+struct BoxScenario {
+    const char* name;
+    const char* first;
+    DWORD ticksBeforeBox;
+    int answer;
+    Sequence expected;
+};
+
+void PrintTo(const BoxScenario& s, std::ostream* out) {
+    *out << '"' << s.first << '"';
 }
+
+class RunnerBoxTest : public RunnerProgramTest,
+                      public ::testing::WithParamInterface<BoxScenario> {};
+
+TEST_P(RunnerBoxTest, ACommandStartedWhileABoxIsOpenRunsWhenTheBoxCloses) {
+    const BoxScenario& s = GetParam();
+    StartInProgram(s.first);
+    sim::WaitMs(TICK_MILLISECONDS * s.ticksBeforeBox);
+    sim::Do("start xy inside the box", [] {
+        ASSERT_EQ(RunnerPaused, 1);
+        test::Start("xy");
+    });
+    sim::WaitMs(300);
+    sim::AnswerMessageBox(s.answer);
+    sim::WaitMs(200);
+    ASSERT_TRUE(sim::Resume().scriptEnded);
+    EXPECT_TRUE(recorder.MatchesTimed(s.expected));
+    EXPECT_EQ(sim::EditText(pad.edit), "xy");
+    EXPECT_FALSE(CommandRunning());
+    EXPECT_FALSE(test::AnyModifierDown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, RunnerBoxTest,
+    ::testing::Values(BoxScenario{"Msg",
+                                  "<MSG first>abc",
+                                  0,
+                                  IDOK,
+                                  {"0 msgbox 0x00 TAVRIN: first", "350 keydown 0x58",
+                                   "350 keyup 0x58", "400 keydown 0x59", "400 keyup 0x59"}},
+                      BoxScenario{"YesNoAnsweredNo",
+                                  "<YESNO>abc",
+                                  0,
+                                  IDNO,
+                                  {"0 msgbox 0x04 TAVRIN: Do Command?", "350 keydown 0x58",
+                                   "350 keyup 0x58", "400 keydown 0x59", "400 keyup 0x59"}},
+                      // The modifiers the first command holds are released when the second starts.
+                      BoxScenario{"ModifiersHeld",
+                                  "<CTRL><SHIFT><MSG m>c",
+                                  2,
+                                  IDOK,
+                                  {"0 keydown 0x11", "50 keydown 0x10", "100 msgbox 0x00 TAVRIN: m",
+                                   "100 keyup 0x11", "100 keyup 0x10", "450 keydown 0x58",
+                                   "450 keyup 0x58", "500 keydown 0x59", "500 keyup 0x59"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunnerProgramTest, ShuttingDownInTheMiddleReleasesWhatTheCommandHolds) {
     StartInProgram("<ALT><CTRL><WAIT 50>x");
@@ -678,12 +743,11 @@ TEST_F(RunnerProgramTest, ShuttingDownInTheMiddleReleasesWhatTheCommandHolds) {
     sim::ChooseSystemMenu(ResidentWindow, "Close\tAlt+F4");
     sim::RunResult result = sim::Resume();
     ASSERT_TRUE(result.returned) << result.failure;
-    std::vector<std::string> tail;
-    for (const std::string& e : sim::State().events)
-        if (e.rfind("key", 0) == 0 || e.rfind("unhookwindowshook", 0) == 0) tail.push_back(e);
-    EXPECT_EQ(tail, (std::vector<std::string>{"keydown 0x12", "keydown 0x11", "keyup 0x12",
-                                              "keyup 0x11", "unhookwindowshook 4",
-                                              "unhookwindowshook 3", "unhookwindowshook 2"}));
+    // The keys are let go before the hooks are removed.
+    EXPECT_TRUE(
+        recorder.Matches({"keydown 0x12", "keydown 0x11", "keyup 0x12", "keyup 0x11",
+                          "unhookwindowshook 4", "unhookwindowshook 3", "unhookwindowshook 2"},
+                         test::VisibleAnd({"unhookwindowshook"})));
     EXPECT_FALSE(test::AnyModifierDown());
 }
 
@@ -695,8 +759,8 @@ TEST_F(RunnerProgramTest, ShuttingDownWhileABoxIsOpenAbandonsTheStep) {
     sim::AnswerMessageBox(IDOK);
     sim::RunResult result = sim::Resume();
     ASSERT_TRUE(result.returned) << result.failure;
-    EXPECT_TRUE(SameEvents({"0 keydown 0x10", "1 msgbox 0x00 TAVRIN: bye", "2 keyup 0x10"},
-                           recorder->lines));
+    EXPECT_TRUE(SameEvents({"0 keydown 0x10", "50 msgbox 0x00 TAVRIN: bye", "100 keyup 0x10"},
+                           recorder.Timed()));
     EXPECT_FALSE(test::AnyModifierDown());
 }
 

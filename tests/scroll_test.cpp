@@ -1,4 +1,6 @@
 // Scroll mode on the simulated desktop: drags turned into scroll messages and arrow keys.
+#include "tests/desktop_test.h"
+#include "tests/sequence.h"
 #include "tests/test_support.h"
 #include "commands/runner.h"
 #include "commands/scroll.h"
@@ -10,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <set>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,25 +25,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::Sequence;
+
 // Two scroll windows side by side, clear of TAVRIN's icon.
 constexpr RECT PAGE_RECT{300, 200, 700, 600};
 constexpr RECT OTHER_RECT{720, 200, 1000, 600};
 
-class ScrollTest : public ::testing::Test {
+// What scroll mode does to the cursor and the capture, besides what the user sees.
+const test::Filter SCROLL_MODE =
+    test::VisibleAnd({"setcursor", "showcursor", "destroycursor", "setcapture", "releasecapture"});
+
+class ScrollTest : public test::DesktopTest {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tavrin-scroll-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir / "windows");
-        Fresh();
+        DesktopTest::SetUp();
+        Start("");
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void Fresh(const std::string& system = "") {
-        sim::Reset();
-        SimSetWindowsDirectory((dir / "windows").string());
-        Write("win.ini", "[intl]\r\niCountry=1\r\n");
+    // TAVRIN started with these [System$$] settings, the two scroll windows under it; the
+    // recording starts here, the user's steps in it as marks.
+    void Start(const std::string& system) {
         Write("tavrin.ini", "[System$$]\r\n" + system);
         // The cursor is the desktop's, not the program's: start every case from the arrow.
         SetCursor(LoadCursorById(nullptr, IDC_ARROW));
@@ -49,69 +51,58 @@ class ScrollTest : public ::testing::Test {
         other = sim::StartScrollWindow("Other", OTHER_RECT);
         sim::RunResult result = sim::RunProgram("/E");
         ASSERT_TRUE(result.scriptEnded) << result.failure;
-        mark = sim::State().events.size();
+        recorder.Restart();
     }
-    void Write(const std::string& name, const std::string& text) {
-        std::ofstream out(dir / "windows" / name, std::ios::binary);
-        out << text;
+    // Starts again with other settings.
+    void Restart(const std::string& system) {
+        ResetDesktop();
+        Start(system);
     }
 
-    // The scripted user and TAVRIN, each step marked in the log.
-    static void Play(const std::string& command) {
-        sim::Do("play " + command, [command] {
-            sim::Log("play " + command);
+    // The scripted user and TAVRIN, each step marked in the recording.
+    void Mark(const std::string& line, std::function<void()> step) {
+        sim::Do(line, [this, line, step] {
+            recorder.Note(line);
+            step();
+        });
+    }
+    void Play(const std::string& command) {
+        Mark("play " + command, [command] {
             CopyText(CommandBuffer, command.c_str(), COMMAND_BUFFER_SIZE);
             StartCommand(CommandBuffer);
         });
     }
-    static void Mouse(const char* name, UINT message, int x, int y) {
-        std::string line = std::string(name) + " " + std::to_string(x) + "," + std::to_string(y);
-        sim::Do(line, [=] {
-            sim::Log(line);
+    void Mouse(const char* name, UINT message, int x, int y) {
+        Mark(std::string(name) + " " + std::to_string(x) + "," + std::to_string(y), [=] {
             sim::InjectMouse(message, {x, y});
         });
     }
-    static void Down(int x, int y) { Mouse("ldown", WM_LBUTTONDOWN, x, y); }
-    static void Move(int x, int y) { Mouse("move", WM_MOUSEMOVE, x, y); }
-    static void Up(int x, int y) { Mouse("lup", WM_LBUTTONUP, x, y); }
-    static void RightUp(int x, int y) { Mouse("rup", WM_RBUTTONUP, x, y); }
-    static void Tick(int count = 1) {
+    void Down(int x, int y) { Mouse("ldown", WM_LBUTTONDOWN, x, y); }
+    void Move(int x, int y) { Mouse("move", WM_MOUSEMOVE, x, y); }
+    void Up(int x, int y) { Mouse("lup", WM_LBUTTONUP, x, y); }
+    void RightUp(int x, int y) { Mouse("rup", WM_RBUTTONUP, x, y); }
+    void Tick(int count = 1) {
         for (int i = 0; i < count; ++i) {
             sim::WaitMs(TICK_MILLISECONDS);
-            sim::Do("mark the tick", [] { sim::Log("tick"); });
+            Mark("tick", [] {});
         }
     }
     static void Run() {
         sim::RunResult result = sim::Resume();
         ASSERT_TRUE(result.scriptEnded) << result.failure;
     }
-    // What scroll mode did since the start, with the marks of the script, in order.
-    std::vector<std::string> Events() const {
-        static const std::set<std::string> kinds = {
-            "play",      "ldown",      "move",           "lup",        "rup",
-            "tick",      "vscroll",    "hscroll",        "keydown",    "keyup",
-            "setcursor", "showcursor", "releasecapture", "setcapture", "destroycursor"};
-        std::vector<std::string> out;
-        for (const std::string& e : sim::EventsSince(mark))
-            if (kinds.count(e.substr(0, e.find(' ')))) out.push_back(e);
-        return out;
-    }
-    // The same without the entry into scroll mode and the marks of the moves.
-    std::vector<std::string> Output() const {
-        std::vector<std::string> out;
-        for (const std::string& e : Events()) {
-            std::string word = e.substr(0, e.find(' '));
-            if (word == "vscroll" || word == "hscroll" || word == "keydown" || word == "keyup" ||
-                word == "tick")
-                out.push_back(e);
-        }
+
+    // The messages of a kind ("WM_KEY", "WM_VSCROLL") a scroll window received.
+    static test::Lines Received(HWND window, const std::string& kind) {
+        test::Lines out;
+        for (const std::string& m : sim::ReceivedByCreated(window))
+            if (m.rfind(kind, 0) == 0) out.push_back(m);
         return out;
     }
 
-    fs::path dir;
+    test::Recorder recorder;
     HWND page = nullptr;
     HWND other = nullptr;
-    size_t mark = 0;
 };
 
 TEST_F(ScrollTest, ScrollWithoutArgumentSendsALinePerMovementWithTheContentFollowing) {
@@ -123,11 +114,11 @@ TEST_F(ScrollTest, ScrollWithoutArgumentSendsALinePerMovementWithTheContentFollo
     Move(400, 330); // up
     Up(400, 330);
     Run();
-    std::vector<std::string> expected = {
-        "play <SCROLL>", "setcapture", "setcursor 1",  "showcursor 1", "ldown 400,300",
-        "move 400,301",  "vscroll 0",  "move 400,340", "vscroll 0",    "move 410,340",
-        "move 400,330",  "vscroll 1",  "lup 400,330"};
-    EXPECT_EQ(Events(), expected);
+    EXPECT_TRUE(
+        recorder.Matches({"play <SCROLL>", "setcapture", "setcursor 1", "showcursor 1",
+                          "ldown 400,300", "move 400,301", "vscroll 0", "move 400,340", "vscroll 0",
+                          "move 410,340", "move 400,330", "vscroll 1", "lup 400,330"},
+                         SCROLL_MODE));
     EXPECT_EQ(ScrollState, 1);
     EXPECT_EQ(GetCapture(), ResidentWindow);
     EXPECT_EQ(sim::ScrollCount(page, WM_VSCROLL, SB_LINEUP), 2);
@@ -135,58 +126,134 @@ TEST_F(ScrollTest, ScrollWithoutArgumentSendsALinePerMovementWithTheContentFollo
     EXPECT_EQ(GetFocus(), page);
 }
 
-TEST_F(ScrollTest, SlowSpeedsUseUpTheMovementByTheirDivisor) {
-    Play("<SCROLL 3>"); // divisor 24
-    Down(400, 300);
-    Move(400, 310);
-    Move(400, 320);
-    Move(400, 330);
-    Run();
-    EXPECT_EQ(Output(), std::vector<std::string>{"vscroll 0"});
-    EXPECT_EQ(ScrollRemainder.y, 6);
-    mark = sim::State().events.size();
-    Move(400, 300); // up 30: remainder -24, one line, nothing left
-    Run();
-    EXPECT_EQ(Output(), std::vector<std::string>{"vscroll 1"});
-    EXPECT_EQ(ScrollRemainder.y, 0);
-    mark = sim::State().events.size();
-    // A movement worth several divisors still gives one line; the rest below one divisor stays.
-    Move(400, 380);
-    Run();
-    EXPECT_EQ(Output(), std::vector<std::string>{"vscroll 0"});
-    EXPECT_EQ(ScrollRemainder.y, 8);
+// A drag after a press at (400,300), with checks of the remainder between the moves.
+struct DragStep {
+    int x, y;
+    bool remainderCheck = false; // y is then the remainder expected at this point
+};
+DragStep RemainderIs(int y) {
+    return {0, y, true};
 }
 
-TEST_F(ScrollTest, ReversedSlowSpeedSendsALineDownForEveryDivisorDownwards) {
-    Play("<SCROLL -2>"); // reversed, divisor 32
-    Down(400, 300);
-    for (int y = 308; y <= 364; y += 8)
-        Move(400, y);
-    Run();
-    std::vector<std::string> expected = {"vscroll 1", "vscroll 1"}; // after 32 and 64 pixels
-    EXPECT_EQ(Output(), expected);
-    EXPECT_EQ(ScrollMode, SCROLL_MESSAGES | SCROLL_REVERSE | SCROLL_VERTICAL);
+struct DragCase {
+    const char* name;
+    const char* command;
+    std::vector<DragStep> steps;
+    Sequence expected; // after the command's start
+    int mode = 0;      // ScrollMode afterwards, when it matters
+};
+
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << c.command;
 }
 
-TEST_F(ScrollTest, FastSpeedsSendSeveralLinesPerMovement) {
-    Play("<SCROLL 7>");
+class ScrollDragTest : public ScrollTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(ScrollDragTest, TurnsTheMovementsIntoLines) {
+    const DragCase& c = GetParam();
+    Play(c.command);
     Down(400, 300);
-    Move(400, 301);
-    Move(420, 301); // no vertical component
-    Move(421, 299);
+    for (const DragStep& step : c.steps) {
+        if (!step.remainderCheck) {
+            Move(step.x, step.y);
+            continue;
+        }
+        const int remainder = step.y;
+        sim::Do("look at the remainder",
+                [remainder] { EXPECT_EQ(ScrollRemainder.y, remainder) << "remainder"; });
+    }
     Run();
-    std::vector<std::string> expected = {"vscroll 0", "vscroll 0", "vscroll 0",
-                                         "vscroll 1", "vscroll 1", "vscroll 1"};
-    EXPECT_EQ(Output(), expected);
+    EXPECT_TRUE(recorder.Matches(Sequence{std::string("play ") + c.command} + c.expected));
+    if (c.mode) {
+        EXPECT_EQ(ScrollMode, c.mode);
+    }
 }
 
-TEST_F(ScrollTest, SpeedArgumentsGiveModeAndSpeed) {
-    struct Case {
-        const char* command;
-        int mode;
-        int speed;
-    };
-    const Case cases[] = {
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, ScrollDragTest,
+    ::testing::Values(
+        // Slow speeds use up the movement by their divisor (24 for 3): a movement worth several
+        // divisors still gives one line, and the rest below one divisor stays.
+        DragCase{"Slow",
+                 "<SCROLL 3>",
+                 {{400, 310},
+                  {400, 320},
+                  {400, 330},
+                  RemainderIs(6),
+                  {400, 300},
+                  RemainderIs(0),
+                  {400, 380},
+                  RemainderIs(8)},
+                 {"ldown 400,300", "move 400,310", "move 400,320", "move 400,330", "vscroll 0",
+                  "move 400,300", "vscroll 1", "move 400,380", "vscroll 0"}},
+        // Reversed slow speed (divisor 32) sends a line down for every divisor downwards.
+        DragCase{"ReversedSlow",
+                 "<SCROLL -2>",
+                 {{400, 308},
+                  {400, 316},
+                  {400, 324},
+                  {400, 332},
+                  {400, 340},
+                  {400, 348},
+                  {400, 356},
+                  {400, 364}},
+                 {"ldown 400,300", "move 400,308", "move 400,316", "move 400,324", "move 400,332",
+                  "vscroll 1", "move 400,340", "move 400,348", "move 400,356", "move 400,364",
+                  "vscroll 1"},
+                 SCROLL_MESSAGES | SCROLL_REVERSE | SCROLL_VERTICAL},
+        // Fast speeds send several lines per movement.
+        DragCase{"Fast",
+                 "<SCROLL 7>",
+                 {{400, 301}, {420, 301}, {421, 299}},
+                 {"ldown 400,300", "move 400,301", "vscroll 0", "vscroll 0", "vscroll 0",
+                  "move 420,301", "move 421,299", "vscroll 1", "vscroll 1", "vscroll 1"}},
+        // Two-axis modes scroll one axis at a time, the vertical one on a tie.
+        DragCase{"TwoAxis",
+                 "<HVSCROLL>",
+                 {{405, 295}, {411, 290}, {405, 290}, {405, 291}},
+                 {"ldown 400,300", "move 405,295", "vscroll 1", "move 411,290", "hscroll 0",
+                  "move 405,290", "hscroll 1", "move 405,291", "vscroll 0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SpeedCase {
+    const char* command;
+    int mode;
+    int speed;
+};
+
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+    *out << c.command;
+}
+
+class ScrollSpeedTest : public ScrollTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(ScrollSpeedTest, SpeedArgumentsGiveModeAndSpeed) {
+    const SpeedCase& c = GetParam();
+    static std::vector<std::pair<int, int>> started;
+    started.clear();
+    ScrollStartObserver = [](int mode, int speed) { started.push_back({mode, speed}); };
+    Play(c.command);
+    Run();
+    EXPECT_EQ(started, (std::vector<std::pair<int, int>>{{c.mode, c.speed}}));
+    EXPECT_EQ(ScrollState, 1);
+    ScrollStartObserver = nullptr;
+}
+
+// The case's number and its command in letters and digits.
+template <class Case> std::string CommandName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* c = info.param.command; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (name.back() != '_')
+            name += '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ScrollSpeedTest,
+    ::testing::ValuesIn(std::vector<SpeedCase>{
         {"<SCROLL>", 5, 5},        {"<SCROLL 1>", 5, 1},      {"<SCROLL 9>", 5, 9},
         {"<SCROLL +3>", 5, 3},     {"<SCROLL 3x>", 5, 3},     {"<SCROLL \t4>", 5, 4},
         {"<SCROLL 0>", 5, 5},      {"<SCROLL 10>", 5, 5},     {"<SCROLL abc>", 5, 5},
@@ -195,71 +262,51 @@ TEST_F(ScrollTest, SpeedArgumentsGiveModeAndSpeed) {
         {"<SCROLL -12>", 7, 5},    {"<SCROLL -99999>", 7, 5}, {"<SCROLL2 -1>", 6, 1},
         {"<HSCROLL>", 9, 5},       {"<HSCROLL2 2>", 8, 2},    {"<HVSCROLL 6>", 13, 6},
         {"<HVSCROLL2 -4>", 14, 4}, {"<scroll2>", 4, 5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        Fresh();
-        std::vector<std::pair<int, int>> started;
-        static std::vector<std::pair<int, int>>* sink;
-        sink = &started;
-        ScrollStartObserver = [](int mode, int speed) { sink->push_back({mode, speed}); };
-        Play(c.command);
-        Run();
-        EXPECT_EQ(started, (std::vector<std::pair<int, int>>{{c.mode, c.speed}}));
-        EXPECT_EQ(ScrollState, 1);
-    }
+    }),
+    CommandName<SpeedCase>);
+
+struct ArrowCase {
+    const char* command;
+    int dx, dy;
+    BYTE vk; // 0: none
+};
+
+void PrintTo(const ArrowCase& c, std::ostream* out) {
+    *out << c.command << " " << c.dx << "," << c.dy;
 }
 
-TEST_F(ScrollTest, TwoAxisModesScrollOneAxisAtATimeTheVerticalOneOnATie) {
-    Play("<HVSCROLL>");
+class ScrollArrowTest : public ScrollTest, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(ScrollArrowTest, ArrowKeyModesPressKeysThatReachTheWindowUnderThePress) {
+    const ArrowCase& c = GetParam();
+    Play(c.command);
     Down(400, 300);
-    Move(405, 295); // (5, -5): a tie
-    Move(411, 290); // (6, -5)
-    Move(405, 290); // (-6, 0)
-    Move(405, 291); // (0, 1)
+    Move(400 + c.dx, 300 + c.dy);
     Run();
-    std::vector<std::string> expected = {"vscroll 1", "hscroll 0", "hscroll 1", "vscroll 0"};
-    EXPECT_EQ(Output(), expected);
+    const std::string move =
+        "move " + std::to_string(400 + c.dx) + "," + std::to_string(300 + c.dy);
+    Sequence expected{std::string("play ") + c.command, "ldown 400,300", move};
+    test::Lines received;
+    if (c.vk) {
+        expected = expected + test::Tap(c.vk);
+        received = {"WM_KEYDOWN " + sim::Hex2(c.vk), "WM_KEYUP " + sim::Hex2(c.vk)};
+    }
+    EXPECT_TRUE(recorder.Matches(expected));
+    EXPECT_TRUE(test::SameSequence(received, Received(page, "WM_KEY"), "the page's key messages"));
+    EXPECT_EQ(GetFocus(), page);
 }
 
-TEST_F(ScrollTest, ArrowKeyModesPressKeysThatReachTheWindowUnderThePress) {
-    struct Case {
-        const char* command;
-        int dx, dy;
-        BYTE vk; // 0: none
-    };
-    const Case cases[] = {
-        {"<SCROLL2>", 0, -3, VK_UP},
-        {"<SCROLL2>", 0, 3, VK_DOWN},
-        {"<SCROLL2>", 3, 0, 0},
-        {"<HSCROLL2>", -3, 0, VK_LEFT},
-        {"<HSCROLL2>", 3, 1, VK_RIGHT},
-        {"<HVSCROLL2>", 3, -4, VK_UP},
-        {"<HVSCROLL2>", -4, 3, VK_LEFT},
-        {"<SCROLL2 -5>", 0, -3, VK_DOWN},
-        {"<HVSCROLL2 -5>", 4, 3, VK_LEFT},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.dx) + "," +
-                     std::to_string(c.dy));
-        Fresh();
-        Play(c.command);
-        Down(400, 300);
-        Move(400 + c.dx, 300 + c.dy);
-        Run();
-        std::vector<std::string> expected, received;
-        if (c.vk) {
-            expected = {"keydown " + sim::Hex2(c.vk), "keyup " + sim::Hex2(c.vk)};
-            received = {"WM_KEYDOWN " + sim::Hex2(c.vk), "WM_KEYUP " + sim::Hex2(c.vk)};
-        }
-        EXPECT_EQ(Output(), expected);
-        std::vector<std::string> keys;
-        for (const std::string& m : sim::ReceivedByCreated(page))
-            if (m.rfind("WM_KEY", 0) == 0) keys.push_back(m);
-        EXPECT_EQ(keys, received);
-        EXPECT_EQ(GetFocus(), page);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Keys, ScrollArrowTest,
+                         ::testing::Values(ArrowCase{"<SCROLL2>", 0, -3, VK_UP},
+                                           ArrowCase{"<SCROLL2>", 0, 3, VK_DOWN},
+                                           ArrowCase{"<SCROLL2>", 3, 0, 0},
+                                           ArrowCase{"<HSCROLL2>", -3, 0, VK_LEFT},
+                                           ArrowCase{"<HSCROLL2>", 3, 1, VK_RIGHT},
+                                           ArrowCase{"<HVSCROLL2>", 3, -4, VK_UP},
+                                           ArrowCase{"<HVSCROLL2>", -4, 3, VK_LEFT},
+                                           ArrowCase{"<SCROLL2 -5>", 0, -3, VK_DOWN},
+                                           ArrowCase{"<HVSCROLL2 -5>", 4, 3, VK_LEFT}),
+                         CommandName<ArrowCase>);
 
 TEST_F(ScrollTest, OffTheTargetTheTickRepeatsTheLastDirectionTwice) {
     Play("<SCROLL>");
@@ -274,15 +321,11 @@ TEST_F(ScrollTest, OffTheTargetTheTickRepeatsTheLastDirectionTwice) {
     Up(800, 290);
     Tick();
     Run();
-    std::vector<std::string> expected = {
-        "ldown 400,300", "move 400,290", "vscroll 1",   "move 800,280", "vscroll 1",
-        "vscroll 1",     "tick",         "vscroll 1",   "vscroll 1",    "tick",
-        "move 400,285",  "vscroll 0",    "tick",        "move 800,290", "vscroll 0",
-        "vscroll 0",     "tick",         "lup 800,290", "tick"};
-    std::vector<std::string> got;
-    for (const std::string& e : Events())
-        if (e.rfind("play", 0) && e.rfind("set", 0) && e.rfind("show", 0)) got.push_back(e);
-    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(recorder.Matches({"play <SCROLL>", "ldown 400,300", "move 400,290", "vscroll 1",
+                                  "move 800,280",  "vscroll 1",     "vscroll 1",    "tick",
+                                  "vscroll 1",     "vscroll 1",     "tick",         "move 400,285",
+                                  "vscroll 0",     "tick",          "move 800,290", "vscroll 0",
+                                  "vscroll 0",     "tick",          "lup 800,290",  "tick"}));
     EXPECT_EQ(sim::ReceivedByCreated(other).size(), 1u); // its WM_CREATE only
 }
 
@@ -296,12 +339,10 @@ TEST_F(ScrollTest, ANewPressChoosesANewTargetAndResetsTheRemainder) {
     Move(800, 310); // 10 more pixels, but the remainder started again
     Move(800, 316);
     Run();
-    std::vector<std::string> expected = {"ldown 400,300", "move 400,310",  "lup 400,310",
-                                         "move 800,300",  "ldown 800,300", "move 800,310",
-                                         "move 800,316",  "vscroll 0"};
-    std::vector<std::string> got = Events();
-    got.erase(got.begin(), got.begin() + 4); // the entry into scroll mode
-    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(recorder.Matches({"play <SCROLL 4>", "setcapture", "setcursor 1", "showcursor 1",
+                                  "ldown 400,300", "move 400,310", "lup 400,310", "move 800,300",
+                                  "ldown 800,300", "move 800,310", "move 800,316", "vscroll 0"},
+                                 SCROLL_MODE));
     EXPECT_EQ(sim::ScrollCount(other, WM_VSCROLL, SB_LINEUP), 1);
     EXPECT_EQ(sim::ScrollCount(page, WM_VSCROLL, SB_LINEUP), 0);
     EXPECT_EQ(ScrollTarget, other);
@@ -321,11 +362,8 @@ TEST_F(ScrollTest, TheChildWindowUnderThePressIsTheTarget) {
     EXPECT_EQ(GetFocus(), pane);
     EXPECT_EQ(sim::ScrollCount(page, WM_VSCROLL, SB_LINEUP), 0);
     // The tick repeats the last step to the pane, not to the frame under the cursor.
-    std::vector<std::string> lines;
-    for (const std::string& m : sim::ReceivedByCreated(pane))
-        if (m.rfind("WM_VSCROLL", 0) == 0) lines.push_back(m);
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"WM_VSCROLL 0x00", "WM_VSCROLL 0x00", "WM_VSCROLL 0x00"}));
+    EXPECT_TRUE(test::SameSequence({"WM_VSCROLL 0x00", "WM_VSCROLL 0x00", "WM_VSCROLL 0x00"},
+                                   Received(pane, "WM_VSCROLL"), "the pane's scroll messages"));
 }
 
 TEST_F(ScrollTest, RightButtonEndsScrollModeAndTheRestOfTheCommandPlays) {
@@ -337,61 +375,67 @@ TEST_F(ScrollTest, RightButtonEndsScrollModeAndTheRestOfTheCommandPlays) {
     Move(400, 330); // scroll mode is over
     Tick(3);
     Run();
-    std::vector<std::string> expected = {"play <SCROLL>ab",
-                                         "setcapture",
-                                         "setcursor 1",
-                                         "showcursor 1",
-                                         "tick",
-                                         "tick",
-                                         "ldown 400,300",
-                                         "move 400,310",
-                                         "vscroll 0",
-                                         "rup 400,310",
-                                         "showcursor 0",
-                                         "setcursor arrow",
-                                         "releasecapture",
-                                         "destroycursor 1",
-                                         "move 400,330",
-                                         "keydown 0x41",
-                                         "keyup 0x41",
-                                         "tick",
-                                         "keydown 0x42",
-                                         "keyup 0x42",
-                                         "tick",
-                                         "tick"};
-    EXPECT_EQ(Events(), expected);
+    EXPECT_TRUE(recorder.Matches({"play <SCROLL>ab",
+                                  "setcapture",
+                                  "setcursor 1",
+                                  "showcursor 1",
+                                  "tick",
+                                  "tick",
+                                  "ldown 400,300",
+                                  "move 400,310",
+                                  "vscroll 0",
+                                  "rup 400,310",
+                                  "showcursor 0",
+                                  "setcursor arrow",
+                                  "releasecapture",
+                                  "destroycursor 1",
+                                  "move 400,330",
+                                  "keydown 0x41",
+                                  "keyup 0x41",
+                                  "tick",
+                                  "keydown 0x42",
+                                  "keyup 0x42",
+                                  "tick",
+                                  "tick"},
+                                 SCROLL_MODE));
     EXPECT_EQ(ScrollState, 0);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(sim::State().cursorShowCount, 0);
 }
 
-TEST_F(ScrollTest, TheCursorIsTheOneThePreferencesChose) {
-    struct Case {
-        const char* setting;
-        int cursor;
-    };
-    const Case cases[] = {
-        {"", 1},
-        {"SCursor=2\r\n", 2},
-        {"SCursor=3\r\n", 3},
-        {"SCursor=0\r\n", 1},
-        {"SCursor=7\r\n", 1},
-        {"SCursor=-2\r\n", 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.setting);
-        Fresh(c.setting);
-        Play("<HSCROLL>");
-        RightUp(400, 300);
-        Run();
-        std::string id = std::to_string(c.cursor);
-        std::vector<std::string> expected = {
-            "play <HSCROLL>",  "setcapture",     "setcursor " + id,
-            "showcursor 1",    "rup 400,300",    "showcursor 0",
-            "setcursor arrow", "releasecapture", "destroycursor " + id};
-        EXPECT_EQ(Events(), expected);
-    }
+struct CursorCase {
+    const char* name;
+    const char* setting;
+    int cursor;
+};
+
+void PrintTo(const CursorCase& c, std::ostream* out) {
+    *out << c.setting;
 }
+
+class ScrollCursorTest : public ScrollTest, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(ScrollCursorTest, TheCursorIsTheOneThePreferencesChose) {
+    const CursorCase& c = GetParam();
+    Restart(c.setting);
+    Play("<HSCROLL>");
+    RightUp(400, 300);
+    Run();
+    const std::string id = std::to_string(c.cursor);
+    EXPECT_TRUE(recorder.Matches({"play <HSCROLL>", "setcapture", "setcursor " + id, "showcursor 1",
+                                  "rup 400,300", "showcursor 0", "setcursor arrow",
+                                  "releasecapture", "destroycursor " + id},
+                                 SCROLL_MODE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ScrollCursorTest,
+                         ::testing::Values(CursorCase{"Default", "", 1},
+                                           CursorCase{"Two", "SCursor=2\r\n", 2},
+                                           CursorCase{"Three", "SCursor=3\r\n", 3},
+                                           CursorCase{"ZeroIsTheDefault", "SCursor=0\r\n", 1},
+                                           CursorCase{"SevenIsTheDefault", "SCursor=7\r\n", 1},
+                                           CursorCase{"NegativeIsTheDefault", "SCursor=-2\r\n", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScrollTest, ATargetThatGoesAwayTakesNothingWithIt) {
     Play("<SCROLL>x");
@@ -403,8 +447,9 @@ TEST_F(ScrollTest, ATargetThatGoesAwayTakesNothingWithIt) {
     RightUp(400, 280);
     Tick();
     Run();
-    std::vector<std::string> expected = {"vscroll 1", "tick", "keydown 0x58", "keyup 0x58", "tick"};
-    EXPECT_EQ(Output(), expected);
+    EXPECT_TRUE(recorder.Matches({"play <SCROLL>x", "ldown 400,300", "move 400,290", "vscroll 1",
+                                  "move 400,280", "tick", "rup 400,280", "keydown 0x58",
+                                  "keyup 0x58", "tick"}));
 }
 
 TEST_F(ScrollTest, ClosingTavrinInScrollModeGivesTheCursorAndCaptureBack) {
@@ -413,10 +458,10 @@ TEST_F(ScrollTest, ClosingTavrinInScrollModeGivesTheCursorAndCaptureBack) {
     sim::ChooseSystemMenu(ResidentWindow, "Close\tAlt+F4");
     sim::RunResult result = sim::Resume();
     ASSERT_TRUE(result.returned) << result.failure;
-    std::vector<std::string> expected = {"play <SCROLL>",   "setcapture",     "setcursor 1",
-                                         "showcursor 1",    "ldown 400,300",  "showcursor 0",
-                                         "setcursor arrow", "releasecapture", "destroycursor 1"};
-    EXPECT_EQ(Events(), expected);
+    EXPECT_TRUE(recorder.Matches({"play <SCROLL>", "setcapture", "setcursor 1", "showcursor 1",
+                                  "ldown 400,300", "showcursor 0", "setcursor arrow",
+                                  "releasecapture", "destroycursor 1"},
+                                 SCROLL_MODE));
     EXPECT_EQ(sim::State().cursorShowCount, 0);
     EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -436,31 +481,57 @@ class TavrinctlDragTest : public ::testing::Test {
     }
 };
 
-TEST_F(TavrinctlDragTest, PrintsTheScrollMessagesAndKeysOfTheDrag) {
-    struct Case {
-        std::vector<std::string> args;
-        std::string out;
-    };
-    const Case cases[] = {
+struct TavrinctlDragCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+};
+
+void PrintTo(const TavrinctlDragCase& c, std::ostream* out) {
+    *out << c.args.back();
+}
+
+class TavrinctlDragPrintTest : public TavrinctlDragTest,
+                               public ::testing::WithParamInterface<TavrinctlDragCase> {};
+
+test::Lines LinesOf(const std::string& text) {
+    test::Lines lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    if (at < text.size()) lines.push_back(text.substr(at) + " (no line end)");
+    return lines;
+}
+
+TEST_P(TavrinctlDragPrintTest, PrintsTheScrollMessagesAndKeysOfTheDrag) {
+    test::TavrinctlOutput o = Run(GetParam().args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(test::SameSequence(LinesOf(GetParam().out), LinesOf(o.out), "the printed lines"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, TavrinctlDragPrintTest,
+    ::testing::Values(
         // Up twice, then off the window (x 700) where the tick repeats the last line twice;
         // the x lands in the scroll window, which has the focus since the press.
-        {{"--drag", "100,100 100,90 100,80 700,70 700,70", "<SCROLL>x"},
-         "0 scroll 5 5\n1 vscroll 1\n2 vscroll 1\n4 vscroll 1\n4 vscroll 1\n"
-         "5 keydown 0x58\n5 keyup 0x58\n5 end\n"},
-        {{"--drag", " 300,300  280,300 ", "<HSCROLL2>"},
-         "0 scroll 8 5\n1 keydown 0x25\n1 keyup 0x25\n2 end\n"},
-        {{"--drag", "300,300 306,295", "<HVSCROLL -7>"},
-         "0 scroll 15 7\n1 hscroll 1\n1 hscroll 1\n1 hscroll 1\n2 end\n"},
+        TavrinctlDragCase{"OffTheWindow",
+                          {"--drag", "100,100 100,90 100,80 700,70 700,70", "<SCROLL>x"},
+                          "0 scroll 5 5\n1 vscroll 1\n2 vscroll 1\n4 vscroll 1\n4 vscroll 1\n"
+                          "5 keydown 0x58\n5 keyup 0x58\n5 end\n"},
+        TavrinctlDragCase{"ArrowKeys",
+                          {"--drag", " 300,300  280,300 ", "<HSCROLL2>"},
+                          "0 scroll 8 5\n1 keydown 0x25\n1 keyup 0x25\n2 end\n"},
+        TavrinctlDragCase{"TwoAxesReversed",
+                          {"--drag", "300,300 306,295", "<HVSCROLL -7>"},
+                          "0 scroll 15 7\n1 hscroll 1\n1 hscroll 1\n1 hscroll 1\n2 end\n"},
         // Without a drag scroll mode ends at once.
-        {{"<SCROLL 3>ab"},
-         "0 scroll 5 3\n1 keydown 0x41\n1 keyup 0x41\n2 keydown 0x42\n2 keyup 0x42\n2 end\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.back());
-        test::TavrinctlOutput o = Run(c.args);
-        EXPECT_EQ(o.status, 0);
-        EXPECT_EQ(o.out, c.out);
-    }
+        TavrinctlDragCase{"NoDrag",
+                          {"<SCROLL 3>ab"},
+                          "0 scroll 5 3\n1 keydown 0x41\n1 keyup 0x41\n2 keydown 0x42\n2 keyup "
+                          "0x42\n2 end\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TavrinctlDragTest, RefusesADragItCannotRead) {
     for (const char* bad : {"", "abc", "1,2,3", "1;2", "1,", ",2", "1,2x", "99999,1"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(Run({"--drag", bad, "<SCROLL>"}).status, 2);

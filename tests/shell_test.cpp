@@ -5,10 +5,13 @@
 #include "shell/shell.h"
 #include "store/config.h"
 #include "store/pair_list.h"
+#include "tests/desktop_test.h"
+#include "tests/sequence.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -17,46 +20,78 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShellTest : public ::testing::Test {
+// A fresh desktop recorded from its start, before TAVRIN runs.
+class ShellTest : public test::DesktopTest {
   protected:
     void SetUp() override {
-        sim::Reset();
-        dir = fs::temp_directory_path() /
-              ("tavrin-shell-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "windows");
-        SimSetWindowsDirectory((dir / "windows").string());
-        WriteWinIni("[intl]\r\niCountry=1\r\n");
+        DesktopTest::SetUp();
+        recorder.Restart();
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void WriteWinIni(const std::string& text) { Write(dir / "windows" / "win.ini", text); }
-    void WriteConfig(const std::string& text) { Write(dir / "windows" / "tavrin.ini", text); }
-    static void Write(const fs::path& path, const std::string& text) {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
+    void ResetDesktop() {
+        DesktopTest::ResetDesktop();
+        recorder.Restart();
     }
+    void WriteWinIni(const std::string& text) { Write("win.ini", text); }
+    void WriteConfig(const std::string& text) { Write("tavrin.ini", text); }
 
-    // The events whose first word is one of the given ones, in order.
-    static std::vector<std::string> Only(std::initializer_list<std::string> kinds) {
-        std::vector<std::string> out;
-        for (const std::string& e : sim::State().events) {
-            std::string word = e.substr(0, e.find(' '));
-            if (std::find(kinds.begin(), kinds.end(), word) != kinds.end()) out.push_back(e);
-        }
-        return out;
-    }
-
-    fs::path dir;
+    test::Recorder recorder;
 };
 
-TEST_F(ShellTest, StartsMinimizedWithTheRebuiltSystemMenuInEitherLanguage) {
-    struct Case {
-        const char* commandLine;
-        std::vector<std::string> labels;
-    };
-    const Case cases[] = {
+// The case's number and its command line in letters and digits.
+template <class Case> std::string CommandLineName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* c = info.param.commandLine; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (name.back() != '_')
+            name += '_';
+    }
+    return name;
+}
+
+// A test name made of a case's description: "second instance, Japanese" -> SecondInstanceJapanese.
+template <class Case> std::string Described(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    bool upper = true;
+    for (const char* c = info.param.name; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
+    }
+    return name;
+}
+
+struct LanguageCase {
+    const char* commandLine;
+    std::vector<std::string> labels;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* out) {
+    *out << c.commandLine;
+}
+
+class ShellLanguageTest : public ShellTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(ShellLanguageTest, StartsMinimizedWithTheRebuiltSystemMenuInEitherLanguage) {
+    const LanguageCase& c = GetParam();
+    sim::RunResult result = sim::RunProgram(c.commandLine);
+    ASSERT_TRUE(result.scriptEnded) << result.failure;
+    sim::Window* w = sim::Find(ResidentWindow);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->title, "TAVRIN");
+    EXPECT_EQ(w->className, "Tavrin");
+    EXPECT_TRUE(w->iconic);
+    EXPECT_TRUE(test::SameSequence(c.labels, sim::MenuLabels(GetSystemMenu(ResidentWindow, FALSE)),
+                                   "the system menu's labels"));
+    EXPECT_TRUE(recorder.Matches({"showwindow \"TAVRIN\" 6"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ShellLanguageTest,
+    ::testing::ValuesIn(std::vector<LanguageCase>{
         {"/E",
          {"&Move", "-", "&Close\tAlt+F4", "-", "Define Menu  (&S)...",
           "Define Curren&t Application...", "&Preferences...", "&Help", "&About TAVRIN..."}},
@@ -68,49 +103,33 @@ TEST_F(ShellTest, StartsMinimizedWithTheRebuiltSystemMenuInEitherLanguage) {
           "TAVRIN\x90\xdd\x92\xe8(&P)...", "TAVRIN\x82\xcc\x8e\x67\x97\x70\x95\xfb\x96\x40(&H)",
           "TAVRIN\x82\xc9\x82\xc2\x82\xa2\x82"
           "\xc4(&A)..."}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.commandLine);
-        sim::Reset();
-        SimSetWindowsDirectory((dir / "windows").string());
-        sim::RunResult result = sim::RunProgram(c.commandLine);
-        ASSERT_TRUE(result.scriptEnded) << result.failure;
-        sim::Window* w = sim::Find(ResidentWindow);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->title, "TAVRIN");
-        EXPECT_EQ(w->className, "Tavrin");
-        EXPECT_TRUE(w->iconic);
-        EXPECT_EQ(sim::MenuLabels(GetSystemMenu(ResidentWindow, FALSE)), c.labels);
-    }
-}
+    }),
+    CommandLineName<LanguageCase>);
 
 TEST_F(ShellTest, StartUpOrderLoadsBeforeTheWindowAndHooksLast) {
     sim::RunResult result = sim::RunProgram("");
     ASSERT_TRUE(result.scriptEnded) << result.failure;
-    std::vector<std::string> expected = {
-        "registerclass Tavrin",    "createwindow Tavrin \"TAVRIN\"",
-        "settimer 1 50",           "loadlibrary TAVRIN.DLL",
-        "showwindow \"TAVRIN\" 6", "setwindowshook 4",
-        "setwindowshook 3",        "setwindowshook 2"};
-    EXPECT_EQ(Only({"registerclass", "createwindow", "settimer", "loadlibrary", "showwindow",
-                    "setwindowshook"}),
-              expected);
+    EXPECT_TRUE(
+        recorder.Matches({"registerclass Tavrin", "createwindow Tavrin \"TAVRIN\"", "settimer 1 50",
+                          "loadlibrary TAVRIN.DLL", "showwindow \"TAVRIN\" 6", "setwindowshook 4",
+                          "setwindowshook 3", "setwindowshook 2"},
+                         test::Only({"registerclass", "createwindow", "settimer", "loadlibrary",
+                                     "showwindow", "setwindowshook"})));
 }
 
 TEST_F(ShellTest, CloseShutsDownInOrder) {
     sim::RunResult started = sim::RunProgram("");
     ASSERT_TRUE(started.scriptEnded);
-    size_t mark = sim::State().events.size();
+    recorder.Restart();
     sim::ChooseSystemMenu(ResidentWindow, "Close\tAlt+F4");
     sim::RunResult result = sim::Resume();
     ASSERT_TRUE(result.returned) << result.failure;
     EXPECT_EQ(result.exitCode, 0);
-    std::vector<std::string> expected = {"destroywindow \"TAVRIN\"", "unhookwindowshook 4",
-                                         "unhookwindowshook 3",      "unhookwindowshook 2",
-                                         "freeprocinstance",         "freeprocinstance",
-                                         "freeprocinstance",         "killtimer 1",
-                                         "freelibrary TAVRIN.DLL",   "postquitmessage 0"};
-    EXPECT_EQ(sim::EventsSince(mark), expected);
+    EXPECT_TRUE(recorder.Matches({"destroywindow \"TAVRIN\"", "unhookwindowshook 4",
+                                  "unhookwindowshook 3", "unhookwindowshook 2", "freeprocinstance",
+                                  "freeprocinstance", "freeprocinstance", "killtimer 1",
+                                  "freelibrary TAVRIN.DLL", "postquitmessage 0"},
+                                 test::WHOLE_LOG));
     EXPECT_FALSE(sim::State().classes.count("RIMFRAME"));
 }
 
@@ -122,15 +141,34 @@ void RegisterFirstInstanceClass() {
     RegisterClass(&wc);
 }
 
-TEST_F(ShellTest, RefusalsShowTheirMessageAndEnd) {
-    struct Case {
-        const char* name;
-        std::function<void()> arrange;
-        bool previousInstance;
-        const char* commandLine;
-        std::string message;
-    };
-    const Case cases[] = {
+struct RefusalCase {
+    const char* name;
+    std::function<void()> arrange;
+    bool previousInstance;
+    const char* commandLine;
+    std::string message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ShellRefusalTest : public ShellTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ShellRefusalTest, RefusalsShowTheirMessageAndEnd) {
+    const RefusalCase& c = GetParam();
+    c.arrange();
+    sim::AnswerMessageBox(IDOK);
+    sim::RunResult result = sim::RunProgram(c.commandLine, c.previousInstance);
+    ASSERT_TRUE(result.returned) << result.failure;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(recorder.Matches({c.message}));
+    EXPECT_EQ(recorder.Count("setwindowshook"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ShellRefusalTest,
+    ::testing::ValuesIn(std::vector<RefusalCase>{
         {"second instance", RegisterFirstInstanceClass, true, "/E",
          "msgbox 0x10 TAVRIN: Already exist."},
         {"second instance, Japanese", RegisterFirstInstanceClass, true, "/J",
@@ -142,20 +180,8 @@ TEST_F(ShellTest, RefusalsShowTheirMessageAndEnd) {
          "msgbox 0x10 TAVRIN: Too many clocks or timers."},
         {"Windows 3.0", [] { sim::State().version = 0x0003; }, false, "/E",
          "msgbox 0x10 TAVRIN: This Program requires Windows 3.1."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        sim::Reset();
-        SimSetWindowsDirectory((dir / "windows").string());
-        c.arrange();
-        sim::AnswerMessageBox(IDOK);
-        sim::RunResult result = sim::RunProgram(c.commandLine, c.previousInstance);
-        ASSERT_TRUE(result.returned) << result.failure;
-        EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(Only({"msgbox"}), std::vector<std::string>{c.message});
-        EXPECT_TRUE(Only({"setwindowshook"}).empty());
-    }
-}
+    }),
+    Described<RefusalCase>);
 
 TEST_F(ShellTest, SecondInstanceReadsNothingAndLeavesTheFirstAlone) {
     WriteConfig("[AppsList$$]\r\nNotepad*=1K2a\r\n");
@@ -164,51 +190,56 @@ TEST_F(ShellTest, SecondInstanceReadsNothingAndLeavesTheFirstAlone) {
     ASSERT_NE(sim::FindWindowByTitle("TAVRIN"), nullptr);
     // The second instance runs in the same desktop while the first sits in its loop.
     WriteConfig("[AppsList$$]\r\nOther=0\r\n");
-    size_t mark = sim::State().events.size();
+    recorder.Restart();
     sim::AnswerMessageBox(IDOK);
     int code = TavrinMain(reinterpret_cast<HINSTANCE>(std::uintptr_t{0x40}),
                           reinterpret_cast<HINSTANCE>(std::uintptr_t{0x42}), "/E", 1);
     EXPECT_EQ(code, 0);
-    std::vector<std::string> events = sim::EventsSince(mark);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "msgbox 0x10 TAVRIN: Already exist."), 1);
-    EXPECT_EQ(std::count_if(events.begin(), events.end(),
-                            [](const std::string& e) { return e.rfind("registerclass", 0) == 0; }),
-              0);
+    EXPECT_TRUE(recorder.Matches({"msgbox 0x10 TAVRIN: Already exist."}));
+    EXPECT_EQ(recorder.Count("registerclass"), 0u);
     EXPECT_TRUE(IsWindow(first));
     EXPECT_NE(FindValue(&AppTable, "Notepad - X"), nullptr); // the first's tables are unchanged
 }
 
-TEST_F(ShellTest, CommandLineChoosesLanguageAndConfigFile) {
-    struct Case {
-        const char* winIni;
-        const char* commandLine;
-        WORD language;
-        const char* configFile;
-    };
-    const Case cases[] = {
-        {"[intl]\r\niCountry=81\r\n", "/e", 0, "tavrin.ini"},
-        {"[intl]\r\niCountry=1\r\n", "/J /PD:\\cfg\\my.ini", 1, "D:\\CFG\\MY.INI"},
-        {"[intl]\r\niCountry=1\r\n", "/P", 0, ""},
-        {"[intl]\r\niCountry=1\r\n", "/P   ", 0, ""},
-        {"[intl]\r\niCountry=1\r\n", "JE", 0, "tavrin.ini"},
-        {"", "JE", 1, "tavrin.ini"},
-        {"[intl]\r\niCountry=1\r\n", "/J /E", 0, "tavrin.ini"},
-        {"[intl]\r\niCountry=1\r\n", "/P C:\\X.INI /J", 1, "C:\\X.INI"},
-        {"[intl]\r\niCountry=1\r\n", "/PC:\\A/B.INI", 0, "C:\\A/B.INI"},
-        {"[intl]\r\niCountry=1\r\n", "/P \x81\x40X.INI", 0, "@X.INI"}, // bytes, not characters
-        {"[intl]\r\niCountry=1\r\n", "/PA\x82\xa0.INI", 0, "A"},
-        {"[intl]\r\niCountry=1\r\n", "/", 0, "tavrin.ini"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.commandLine);
-        sim::Reset();
-        SimSetWindowsDirectory((dir / "windows").string());
-        WriteWinIni(c.winIni);
-        ASSERT_TRUE(sim::RunProgram(c.commandLine).scriptEnded);
-        EXPECT_EQ(LanguageIndex, c.language);
-        EXPECT_STREQ(ConfigFile, c.configFile);
-    }
+struct CommandLineCase {
+    const char* winIni;
+    const char* commandLine;
+    WORD language;
+    const char* configFile;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    *out << c.commandLine;
 }
+
+class ShellCommandLineTest : public ShellTest,
+                             public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(ShellCommandLineTest, CommandLineChoosesLanguageAndConfigFile) {
+    const CommandLineCase& c = GetParam();
+    WriteWinIni(c.winIni);
+    ASSERT_TRUE(sim::RunProgram(c.commandLine).scriptEnded);
+    EXPECT_EQ(LanguageIndex, c.language);
+    EXPECT_STREQ(ConfigFile, c.configFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ShellCommandLineTest,
+    ::testing::Values(
+        CommandLineCase{"[intl]\r\niCountry=81\r\n", "/e", 0, "tavrin.ini"},
+        CommandLineCase{"[intl]\r\niCountry=1\r\n", "/J /PD:\\cfg\\my.ini", 1, "D:\\CFG\\MY.INI"},
+        CommandLineCase{"[intl]\r\niCountry=1\r\n", "/P", 0, ""},
+        CommandLineCase{"[intl]\r\niCountry=1\r\n", "/P   ", 0, ""},
+        CommandLineCase{"[intl]\r\niCountry=1\r\n", "JE", 0, "tavrin.ini"},
+        CommandLineCase{"", "JE", 1, "tavrin.ini"},
+        CommandLineCase{"[intl]\r\niCountry=1\r\n", "/J /E", 0, "tavrin.ini"},
+        CommandLineCase{"[intl]\r\niCountry=1\r\n", "/P C:\\X.INI /J", 1, "C:\\X.INI"},
+        CommandLineCase{"[intl]\r\niCountry=1\r\n", "/PC:\\A/B.INI", 0, "C:\\A/B.INI"},
+        CommandLineCase{"[intl]\r\niCountry=1\r\n", "/P \x81\x40X.INI", 0,
+                        "@X.INI"}, // bytes, not characters
+        CommandLineCase{"[intl]\r\niCountry=1\r\n", "/PA\x82\xa0.INI", 0, "A"},
+        CommandLineCase{"[intl]\r\niCountry=1\r\n", "/", 0, "tavrin.ini"}),
+    CommandLineName<CommandLineCase>);
 
 TEST_F(ShellTest, ConfigNamesAreHeldWholeOrRefused) {
     // A name as long as the system's file functions take is held whole, wherever it stands in a
@@ -218,77 +249,107 @@ TEST_F(ShellTest, ConfigNamesAreHeldWholeOrRefused) {
     ASSERT_TRUE(sim::RunProgram(("/P" + longest + " /J").c_str()).scriptEnded);
     EXPECT_EQ(std::string(ConfigFile), longest);
     EXPECT_EQ(LanguageIndex, 1);
-    sim::Reset();
-    SimSetWindowsDirectory((dir / "windows").string());
+    ResetDesktop();
     ASSERT_TRUE(sim::RunProgram((std::string(300, ' ') + "/Pfar.ini").c_str()).scriptEnded);
     EXPECT_STREQ(ConfigFile, "FAR.INI");
 
     // A longer one is refused: TAVRIN says so and ends, and reads no file in its place.
     WriteConfig("[AppsList$$]\r\nNotepad*=1K2a\r\n");
-    sim::Reset();
-    SimSetWindowsDirectory((dir / "windows").string());
+    ResetDesktop();
     sim::AnswerMessageBox(IDOK);
     sim::RunResult result = sim::RunProgram(("/E /P" + std::string(260, 'A')).c_str());
     ASSERT_TRUE(result.returned) << result.failure;
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(Only({"msgbox"}), std::vector<std::string>{
-                                    "msgbox 0x10 TAVRIN: The configuration file name given with /P "
-                                    "is longer than 259 characters. TAVRIN does not start."});
-    EXPECT_TRUE(Only({"setwindowshook"}).empty());
+    EXPECT_TRUE(recorder.Matches({"msgbox 0x10 TAVRIN: The configuration file name given with /P "
+                                  "is longer than 259 characters. TAVRIN does not start."}));
+    EXPECT_EQ(recorder.Count("setwindowshook"), 0u);
     EXPECT_EQ(FindValue(&AppTable, "Notepad - X"), nullptr);
 
     // A later /P names the file in its place, as any later option wins.
-    sim::Reset();
-    SimSetWindowsDirectory((dir / "windows").string());
+    ResetDesktop();
     ASSERT_TRUE(sim::RunProgram(("/P" + std::string(400, 'A') + " /PX.INI").c_str()).scriptEnded);
     EXPECT_STREQ(ConfigFile, "X.INI");
 }
 
-TEST_F(ShellTest, AnUnreadableConfigurationIsReportedAtStart) {
+std::string BinaryBytes() {
     std::string binary;
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>((i * 7919 + 13) % 256);
-    const fs::path config = dir / "windows" / "tavrin.ini";
-    const struct {
-        const char* name;
-        std::function<void()> arrange;
-        bool reported;
-    } cases[] = {
-        {"missing", [] {}, false},
-        {"text", [&] { WriteConfig("[AppsList$$]\r\nNotepad*=1K2a\r\n"); }, false},
-        {"directory", [&] { fs::create_directory(config); }, true},
-        {"binary", [&] { WriteConfig(binary); }, true},
-        {"UTF-16", [&] { WriteConfig(std::string("\xFF\xFE[\0A\0]\0", 8)); }, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(config);
-        c.arrange();
-        sim::Reset();
-        SimSetWindowsDirectory((dir / "windows").string());
-        for (const char* line : {"/E", "/J"}) {
-            sim::Reset();
-            SimSetWindowsDirectory((dir / "windows").string());
-            if (c.reported) sim::AnswerMessageBox(IDOK);
-            ASSERT_TRUE(sim::RunProgram(line).scriptEnded);
-            const std::vector<std::string> boxes = Only({"msgbox"});
-            EXPECT_EQ(Only({"setwindowshook"}).size(), 3u); // TAVRIN runs, without menus
-            if (!c.reported) {
-                EXPECT_TRUE(boxes.empty());
-                continue;
-            }
-            ASSERT_EQ(boxes.size(), 1u);
-            // The box names the file, in the language of the program.
-            const std::string start = "msgbox 0x30 TAVRIN: " + config.string() + " ";
-            EXPECT_EQ(boxes[0].substr(0, start.size()), start);
-            EXPECT_NE(boxes[0].find(line[1] == 'E' ? "could not be read" : "\x93\xc7\x82\xdd"),
-                      std::string::npos)
-                << boxes[0];
-        }
+    return binary;
+}
+
+struct UnreadableCase {
+    const char* name;
+    const char* commandLine;
+    std::function<void(ShellTest&, const fs::path&)> arrange;
+    bool reported;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+    *out << c.name << " " << c.commandLine;
+}
+
+class ShellUnreadableTest : public ShellTest, public ::testing::WithParamInterface<UnreadableCase> {
+  public:
+    using ShellTest::WriteConfig;
+};
+
+TEST_P(ShellUnreadableTest, AnUnreadableConfigurationIsReportedAtStart) {
+    const UnreadableCase& c = GetParam();
+    const fs::path config = windows() / "tavrin.ini";
+    c.arrange(*this, config);
+    if (c.reported) sim::AnswerMessageBox(IDOK);
+    ASSERT_TRUE(sim::RunProgram(c.commandLine).scriptEnded);
+    EXPECT_EQ(recorder.Count("setwindowshook"), 3u); // TAVRIN runs, without menus
+    if (!c.reported) {
+        EXPECT_TRUE(recorder.Matches({"showwindow \"TAVRIN\" 6"}));
+    } else {
+        // The box names the file, in the language of the program.
+        EXPECT_TRUE(recorder.Matches(
+            {"showwindow \"TAVRIN\" 6", test::AnyArgs("msgbox 0x30 TAVRIN: " + config.string())}));
+        const test::Lines boxes = recorder.Untimed(test::Only({"msgbox"}));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.commandLine[1] == 'E' ? "could not be read" : "\x93\xc7\x82\xdd"),
+                  std::string::npos)
+            << boxes[0];
     }
     // The file was left as it was.
-    EXPECT_TRUE(fs::is_regular_file(config));
+    EXPECT_EQ(fs::exists(config), std::string(c.name) != "missing");
 }
+
+std::string UnreadableName(const ::testing::TestParamInfo<UnreadableCase>& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name + (info.param.commandLine[1] == 'E' ? "English" : "Japanese");
+}
+
+const auto NOTHING = [](ShellTest&, const fs::path&) {};
+const auto TEXT = [](ShellTest& t, const fs::path&) {
+    static_cast<ShellUnreadableTest&>(t).WriteConfig("[AppsList$$]\r\nNotepad*=1K2a\r\n");
+};
+const auto DIRECTORY = [](ShellTest&, const fs::path& config) { fs::create_directory(config); };
+const auto BINARY = [](ShellTest& t, const fs::path&) {
+    static_cast<ShellUnreadableTest&>(t).WriteConfig(BinaryBytes());
+};
+const auto UTF16 = [](ShellTest& t, const fs::path&) {
+    static_cast<ShellUnreadableTest&>(t).WriteConfig(std::string("\xFF\xFE[\0A\0]\0", 8));
+};
+
+INSTANTIATE_TEST_SUITE_P(Configurations, ShellUnreadableTest,
+                         ::testing::ValuesIn(std::vector<UnreadableCase>{
+                             {"missing", "/E", NOTHING, false},
+                             {"missing", "/J", NOTHING, false},
+                             {"text", "/E", TEXT, false},
+                             {"text", "/J", TEXT, false},
+                             {"directory", "/E", DIRECTORY, true},
+                             {"directory", "/J", DIRECTORY, true},
+                             {"binary", "/E", BINARY, true},
+                             {"binary", "/J", BINARY, true},
+                             {"UTF-16", "/E", UTF16, true},
+                             {"UTF-16", "/J", UTF16, true},
+                         }),
+                         UnreadableName);
 
 TEST_F(ShellTest, IconDoesNotOpenAndActivationIsRemembered) {
     sim::Notepad pad = sim::StartNotepad("Notepad - README.TXT");
@@ -316,7 +377,7 @@ TEST_F(ShellTest, IconDoesNotOpenAndActivationIsRemembered) {
 
 TEST_F(ShellTest, SystemMenuCommandsReachTheirTargets) {
     ASSERT_TRUE(sim::RunProgram("/E").scriptEnded);
-    size_t mark = sim::State().events.size();
+    recorder.Restart();
     sim::ChooseSystemMenu(ResidentWindow, "Help");
     sim::ChooseSystemMenu(ResidentWindow, "About TAVRIN...");
     sim::PressEscape(IDD_ABOUT);
@@ -325,13 +386,9 @@ TEST_F(ShellTest, SystemMenuCommandsReachTheirTargets) {
     sim::ChooseSystemMenu(ResidentWindow, "Define Menu  (S)...");
     sim::PressEscape(IDD_APPLICATIONS);
     ASSERT_TRUE(sim::Resume().scriptEnded);
-    std::vector<std::string> expected = {
-        "winhelp TAVRIN.HLP 3 0", "dialog 1 open", "dialog 1 end 0", "dialog 13 open",
-        "dialog 13 end 0",        "dialog 2 open", "dialog 2 end 0"};
-    std::vector<std::string> got;
-    for (const std::string& e : sim::EventsSince(mark))
-        if (e.rfind("winhelp", 0) == 0 || e.rfind("dialog ", 0) == 0) got.push_back(e);
-    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(
+        recorder.Matches({"winhelp TAVRIN.HLP 3 0", "dialog 1 open", "dialog 1 end 0",
+                          "dialog 13 open", "dialog 13 end 0", "dialog 2 open", "dialog 2 end 0"}));
 }
 
 int timerMessages = 0;

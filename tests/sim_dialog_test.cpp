@@ -2,6 +2,7 @@
 // their notifications, and the user's steps with the screen they describe when they fail.
 #include "platform/sim/sim.h"
 #include "resources/resources.h"
+#include "tests/case_table.h"
 #include "tests/popup_harness.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 namespace tv {
 namespace {
 
+using test::ByCaseName;
 using test::Lines;
 using test::SameLines;
 
@@ -173,10 +175,10 @@ Lines CommandsWithoutFocus() {
     return out;
 }
 
-class SimDialogTest : public ::testing::Test {
+class SimDialogTest : public test::DesktopTest {
   protected:
     void SetUp() override {
-        sim::Reset();
+        DesktopTest::SetUp();
         SetActiveCodePage(1252);
         commands.clear();
         handler = nullptr;
@@ -186,30 +188,25 @@ class SimDialogTest : public ::testing::Test {
         sim::AddTestDialog(TestTemplate());
         sim::AddTestDialog(SmallTemplate());
         sim::AddTestDialog(BoxesTemplate());
-        mark = sim::State().events.size();
+        recorder.Restart();
     }
     void TearDown() override {
         handler = nullptr;
         SetActiveCodePage(1252);
+        DesktopTest::TearDown();
     }
 
     static sim::RunResult Open(int id = TEST_DIALOG, HWND owner = nullptr) {
         return sim::Run([=] { return DialogBox(nullptr, id, owner, TestDialogProc); });
     }
 
-    // The dialog, message-box and user lines of the log since the test began.
-    Lines Shown(std::initializer_list<const char*> prefixes = {"dialog ", "msgbox", "beep"}) const {
-        Lines out;
-        for (const std::string& e : sim::EventsSince(mark))
-            for (const char* prefix : prefixes)
-                if (e.rfind(prefix, 0) == 0) {
-                    out.push_back(e);
-                    break;
-                }
-        return out;
+    // What the user sees of the dialogs since the test began, and the answers given to message
+    // boxes.
+    ::testing::AssertionResult Saw(const test::Sequence& expected) const {
+        return recorder.Matches(expected, test::VisibleAnd({"msgbox-answer"}));
     }
 
-    std::size_t mark = 0;
+    test::Recorder recorder;
 };
 
 std::string Text(HWND dialog, int id) {
@@ -233,226 +230,236 @@ BOOL OnInit(UINT message, const std::function<void()>& init) {
 // --- The modal loop
 // -------------------------------------------------------------------------------
 
-TEST_F(SimDialogTest, EachWayOfClosingGivesItsCommandAndResult) {
-    struct Case {
-        const char* name;
-        int dialog;
-        std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> handling;
-        std::function<void()> steps;
-        int result;
-        Lines commands;
-        Lines shown;
+struct ClosingCase {
+    const char* name;
+    int dialog;
+    std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> handling;
+    std::function<void()> steps;
+    int result;
+    Lines commands;
+    Lines shown;
+};
+const auto DISABLING = [](int id) {
+    return [id](HWND d, UINT m, WPARAM, LPARAM) {
+        return OnInit(m, [&] { EnableWindow(GetDlgItem(d, id), FALSE); });
     };
-    const auto disable = [](int id) {
-        return [id](HWND d, UINT m, WPARAM, LPARAM) {
-            return OnInit(m, [&] { EnableWindow(GetDlgItem(d, id), FALSE); });
-        };
-    };
-    const Case cases[] = {
-        {"Enter presses the default button",
-         TEST_DIALOG,
-         nullptr,
-         [] { sim::PressEnter(TEST_DIALOG); },
-         IDOK,
-         {"1 clicked"},
-         {}},
-        {"Escape sends IDCANCEL",
-         TEST_DIALOG,
-         nullptr,
-         [] { sim::PressEscape(TEST_DIALOG); },
-         IDCANCEL,
-         {"2 clicked"},
-         {}},
-        {"Close on the system menu sends IDCANCEL",
-         TEST_DIALOG,
-         nullptr,
-         [] { sim::CloseBySystemMenu(TEST_DIALOG); },
-         IDCANCEL,
-         {"2 clicked"},
-         {}},
-        {"a click on OK",
-         TEST_DIALOG,
-         nullptr,
-         [] { sim::ClickControl(TEST_DIALOG, 1); },
-         IDOK,
-         {"1 clicked"},
-         {}},
-        {"the dialog named by its caption",
-         TEST_DIALOG,
-         nullptr,
-         [] { sim::PressEscape("Test Dialog"); },
-         IDCANCEL,
-         {"2 clicked"},
-         {}},
-        {"Enter presses the push button that has the focus",
-         TEST_DIALOG,
-         nullptr,
-         [] {
-             sim::ClickControl(TEST_DIALOG, 8);
-             sim::PressEnter(TEST_DIALOG);
-             sim::PressEscape(TEST_DIALOG);
-         },
-         IDCANCEL,
-         {"8 clicked", "8 clicked", "2 clicked"},
-         {}},
-        {"Enter in a one-line box",
-         TEST_DIALOG,
-         nullptr,
-         [] {
-             sim::TypeInto(TEST_DIALOG, 101, "x");
-             sim::PressEnter(TEST_DIALOG);
-         },
-         IDOK,
-         {"101 change", "1 clicked"},
-         {}},
-        {"Enter in a multi-line box without ES_WANTRETURN",
-         TEST_DIALOG,
-         nullptr,
-         [] {
-             sim::TypeInto(TEST_DIALOG, 102, "x");
-             sim::PressEnter(TEST_DIALOG);
-         },
-         IDOK,
-         {"102 change", "1 clicked"},
-         {}},
-        {"Escape in a multi-line box",
-         TEST_DIALOG,
-         nullptr,
-         [] {
-             sim::TypeInto(TEST_DIALOG, 102, "x");
-             sim::PressEscape(TEST_DIALOG);
-         },
-         IDCANCEL,
-         {"102 change", "2 clicked"},
-         {}},
-        {"Enter without a default button sends IDOK",
-         SMALL_DIALOG,
-         nullptr,
-         [] { sim::PressEnter(SMALL_DIALOG); },
-         IDOK,
-         {"1 clicked"},
-         {}},
-        {"Enter does nothing while the default button is disabled",
-         TEST_DIALOG,
-         disable(1),
-         [] {
-             sim::PressEnter(TEST_DIALOG);
-             sim::PressEscape(TEST_DIALOG);
-         },
-         IDCANCEL,
-         {"2 clicked"},
-         {}},
-        {"Close beeps while Cancel is disabled",
-         TEST_DIALOG,
-         disable(2),
-         [] {
-             sim::CloseBySystemMenu(TEST_DIALOG);
-             sim::ClickControl(TEST_DIALOG, 1);
-         },
-         IDOK,
-         {"1 clicked"},
-         {"beep"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        handler = c.handling;
-        c.steps();
-        sim::RunResult r = Open(c.dialog);
-        ASSERT_TRUE(r.returned) << r.failure;
-        EXPECT_EQ(r.exitCode, c.result);
-        EXPECT_TRUE(SameLines(c.commands, CommandsWithoutFocus()));
-        Lines shown = {"dialog " + std::to_string(c.dialog) + " open"};
-        shown.insert(shown.end(), c.shown.begin(), c.shown.end());
-        shown.push_back("dialog " + std::to_string(c.dialog) + " end " + std::to_string(c.result));
-        EXPECT_TRUE(SameLines(shown, Shown()));
-        EXPECT_EQ(sim::TopDialog(), nullptr);
-    }
+};
+const ClosingCase CLOSING_CASES[] = {
+    {"Enter presses the default button",
+     TEST_DIALOG,
+     nullptr,
+     [] { sim::PressEnter(TEST_DIALOG); },
+     IDOK,
+     {"1 clicked"},
+     {}},
+    {"Escape sends IDCANCEL",
+     TEST_DIALOG,
+     nullptr,
+     [] { sim::PressEscape(TEST_DIALOG); },
+     IDCANCEL,
+     {"2 clicked"},
+     {}},
+    {"Close on the system menu sends IDCANCEL",
+     TEST_DIALOG,
+     nullptr,
+     [] { sim::CloseBySystemMenu(TEST_DIALOG); },
+     IDCANCEL,
+     {"2 clicked"},
+     {}},
+    {"a click on OK",
+     TEST_DIALOG,
+     nullptr,
+     [] { sim::ClickControl(TEST_DIALOG, 1); },
+     IDOK,
+     {"1 clicked"},
+     {}},
+    {"the dialog named by its caption",
+     TEST_DIALOG,
+     nullptr,
+     [] { sim::PressEscape("Test Dialog"); },
+     IDCANCEL,
+     {"2 clicked"},
+     {}},
+    {"Enter presses the push button that has the focus",
+     TEST_DIALOG,
+     nullptr,
+     [] {
+         sim::ClickControl(TEST_DIALOG, 8);
+         sim::PressEnter(TEST_DIALOG);
+         sim::PressEscape(TEST_DIALOG);
+     },
+     IDCANCEL,
+     {"8 clicked", "8 clicked", "2 clicked"},
+     {}},
+    {"Enter in a one-line box",
+     TEST_DIALOG,
+     nullptr,
+     [] {
+         sim::TypeInto(TEST_DIALOG, 101, "x");
+         sim::PressEnter(TEST_DIALOG);
+     },
+     IDOK,
+     {"101 change", "1 clicked"},
+     {}},
+    {"Enter in a multi-line box without ES_WANTRETURN",
+     TEST_DIALOG,
+     nullptr,
+     [] {
+         sim::TypeInto(TEST_DIALOG, 102, "x");
+         sim::PressEnter(TEST_DIALOG);
+     },
+     IDOK,
+     {"102 change", "1 clicked"},
+     {}},
+    {"Escape in a multi-line box",
+     TEST_DIALOG,
+     nullptr,
+     [] {
+         sim::TypeInto(TEST_DIALOG, 102, "x");
+         sim::PressEscape(TEST_DIALOG);
+     },
+     IDCANCEL,
+     {"102 change", "2 clicked"},
+     {}},
+    {"Enter without a default button sends IDOK",
+     SMALL_DIALOG,
+     nullptr,
+     [] { sim::PressEnter(SMALL_DIALOG); },
+     IDOK,
+     {"1 clicked"},
+     {}},
+    {"Enter does nothing while the default button is disabled",
+     TEST_DIALOG,
+     DISABLING(1),
+     [] {
+         sim::PressEnter(TEST_DIALOG);
+         sim::PressEscape(TEST_DIALOG);
+     },
+     IDCANCEL,
+     {"2 clicked"},
+     {}},
+    {"Close beeps while Cancel is disabled",
+     TEST_DIALOG,
+     DISABLING(2),
+     [] {
+         sim::CloseBySystemMenu(TEST_DIALOG);
+         sim::ClickControl(TEST_DIALOG, 1);
+     },
+     IDOK,
+     {"1 clicked"},
+     {"beep"}},
+};
+
+class ClosingTest : public SimDialogTest, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosingTest, EachWayOfClosingGivesItsCommandAndResult) {
+    const ClosingCase& c = GetParam();
+    handler = c.handling;
+    c.steps();
+    sim::RunResult r = Open(c.dialog);
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(r.exitCode, c.result);
+    EXPECT_TRUE(SameLines(c.commands, CommandsWithoutFocus()));
+    Lines shown = {"dialog " + std::to_string(c.dialog) + " open"};
+    shown.insert(shown.end(), c.shown.begin(), c.shown.end());
+    shown.push_back("dialog " + std::to_string(c.dialog) + " end " + std::to_string(c.result));
+    EXPECT_TRUE(Saw(shown));
+    EXPECT_EQ(sim::TopDialog(), nullptr);
 }
 
-TEST_F(SimDialogTest, TheFirstTabStopHasTheFocusUnlessTheProcedureSetsItself) {
-    struct Case {
-        const char* name;
-        std::function<void(HWND)> init;
-        BOOL answer;
-        int focus;
-        std::pair<DWORD, DWORD> selection; // of 101
-    };
-    const Case cases[] = {
-        {"TRUE: the first tab stop, its text selected",
-         [](HWND d) { SetDlgItemText(d, 101, "abc"); },
-         TRUE,
-         101,
-         {0, 3}},
-        {"FALSE after setting the focus",
-         [](HWND d) { SetFocus(GetDlgItem(d, 103)); },
-         FALSE,
-         103,
-         {0, 0}},
-        {"TRUE with the first tab stop disabled",
-         [](HWND d) { EnableWindow(GetDlgItem(d, 101), FALSE); },
-         TRUE,
-         102,
-         {0, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        initAnswer = c.answer;
-        handler = [&c](HWND d, UINT m, WPARAM, LPARAM) { return OnInit(m, [&] { c.init(d); }); };
-        int focus = 0;
-        std::pair<DWORD, DWORD> selection;
-        HWND first = nullptr;
-        sim::InDialog(TEST_DIALOG, "look at the focus", [&](HWND d) {
-            focus = GetDlgCtrlID(GetFocus());
-            selection = Selection(d, 101);
-            first = GetDlgItem(d, 101);
-        });
-        sim::PressEscape(TEST_DIALOG);
-        sim::RunResult r = Open();
-        ASSERT_TRUE(r.returned) << r.failure;
-        EXPECT_EQ(focus, c.focus);
-        EXPECT_EQ(selection, c.selection);
-        EXPECT_EQ(initialFocusParameter, first) << "wParam of WM_INITDIALOG: the first tab stop";
-    }
+INSTANTIATE_TEST_SUITE_P(SimDialog, ClosingTest, ::testing::ValuesIn(CLOSING_CASES), ByCaseName());
+
+struct FirstFocusCase {
+    const char* name;
+    std::function<void(HWND)> init;
+    BOOL answer;
+    int focus;
+    std::pair<DWORD, DWORD> selection; // of 101
+};
+const FirstFocusCase FIRST_FOCUS_CASES[] = {
+    {"TRUE: the first tab stop, its text selected",
+     [](HWND d) { SetDlgItemText(d, 101, "abc"); },
+     TRUE,
+     101,
+     {0, 3}},
+    {"FALSE after setting the focus",
+     [](HWND d) { SetFocus(GetDlgItem(d, 103)); },
+     FALSE,
+     103,
+     {0, 0}},
+    {"TRUE with the first tab stop disabled",
+     [](HWND d) { EnableWindow(GetDlgItem(d, 101), FALSE); },
+     TRUE,
+     102,
+     {0, 0}},
+};
+
+class FirstFocusTest : public SimDialogTest,
+                       public ::testing::WithParamInterface<FirstFocusCase> {};
+
+TEST_P(FirstFocusTest, TheFirstTabStopHasTheFocusUnlessTheProcedureSetsItself) {
+    const FirstFocusCase& c = GetParam();
+    initAnswer = c.answer;
+    handler = [&c](HWND d, UINT m, WPARAM, LPARAM) { return OnInit(m, [&] { c.init(d); }); };
+    int focus = 0;
+    std::pair<DWORD, DWORD> selection;
+    HWND first = nullptr;
+    sim::InDialog(TEST_DIALOG, "look at the focus", [&](HWND d) {
+        focus = GetDlgCtrlID(GetFocus());
+        selection = Selection(d, 101);
+        first = GetDlgItem(d, 101);
+    });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(focus, c.focus);
+    EXPECT_EQ(selection, c.selection);
+    EXPECT_EQ(initialFocusParameter, first) << "wParam of WM_INITDIALOG: the first tab stop";
 }
 
-TEST_F(SimDialogTest, DialogBoxThatCannotOrNeedNotRunItsLoop) {
-    struct Case {
-        const char* name;
-        std::function<void()> prepare;
-        int dialog;
-        int result;
-        Lines shown;
-    };
-    const Case cases[] = {
-        {"ended while being opened",
-         [] {
-             handler = [](HWND d, UINT m, WPARAM, LPARAM) {
-                 return OnInit(m, [&] { EndDialog(d, 7); });
-             };
-         },
-         TEST_DIALOG,
-         7,
-         {"dialog 9001 end 7"}},
-        {"no such template", [] {}, 9999, -1, {"dialog 9999 missing"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        c.prepare();
-        sim::RunResult r = Open(c.dialog);
-        ASSERT_TRUE(r.returned) << r.failure;
-        EXPECT_EQ(r.exitCode, c.result);
-        EXPECT_TRUE(SameLines(c.shown, Shown()));
-        EXPECT_EQ(sim::FindWindowByTitle("Test Dialog"), nullptr);
-    }
-    // Without TAVRIN.DLL the "Rimframe" controls cannot be made, as on Windows.
-    SetUp();
+INSTANTIATE_TEST_SUITE_P(SimDialog, FirstFocusTest, ::testing::ValuesIn(FIRST_FOCUS_CASES),
+                         ByCaseName());
+
+struct NoLoopCase {
+    const char* name;
+    std::function<void()> prepare;
+    int dialog;
+    int result;
+    Lines shown;
+};
+const NoLoopCase NO_LOOP_CASES[] = {
+    {"ended while being opened",
+     [] {
+         handler = [](HWND d, UINT m, WPARAM, LPARAM) {
+             return OnInit(m, [&] { EndDialog(d, 7); });
+         };
+     },
+     TEST_DIALOG,
+     7,
+     {"dialog 9001 end 7"}},
+    {"no such template", [] {}, 9999, -1, {"dialog 9999 missing"}},
+};
+
+class NoLoopTest : public SimDialogTest, public ::testing::WithParamInterface<NoLoopCase> {};
+
+TEST_P(NoLoopTest, DialogBoxThatCannotOrNeedNotRunItsLoop) {
+    const NoLoopCase& c = GetParam();
+    c.prepare();
+    sim::RunResult r = Open(c.dialog);
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(r.exitCode, c.result);
+    EXPECT_TRUE(Saw(c.shown));
+    EXPECT_EQ(sim::FindWindowByTitle("Test Dialog"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(SimDialog, NoLoopTest, ::testing::ValuesIn(NO_LOOP_CASES), ByCaseName());
+
+// Without TAVRIN.DLL the "Rimframe" controls cannot be made, as on Windows.
+TEST_F(SimDialogTest, WithoutTheLibraryItsFramesCannotBeMade) {
     sim::State().classes.erase("RIMFRAME");
     sim::RunResult r = Open();
     EXPECT_EQ(r.exitCode, -1);
-    EXPECT_TRUE(SameLines({"dialog 9001 fails: no window class \"Rimframe\""}, Shown()));
+    EXPECT_TRUE(Saw({"dialog 9001 fails: no window class \"Rimframe\""}));
 }
 
 // A window of the program: counts its ticks and a private message, as the resident window gets
@@ -539,91 +546,93 @@ TEST_F(SimDialogTest, MessageBoxesAndDialogsOpenAboveADialog) {
     EXPECT_EQ(answerShown, "yes");
     EXPECT_FALSE(outerEnabled);
     EXPECT_EQ(focusAfter, 8) << "the focus comes back to where it was";
-    EXPECT_TRUE(SameLines({"dialog 9001 open", "msgbox 0x04 TAVRIN: Sure?", "msgbox-answer 6",
-                           "dialog 9002 open", "dialog 9002 end 2", "dialog 9001 end 2"},
-                          Shown()));
+    EXPECT_TRUE(Saw({"dialog 9001 open", "msgbox 0x04 TAVRIN: Sure?", "msgbox-answer 6",
+                     "dialog 9002 open", "dialog 9002 end 2", "dialog 9001 end 2"}));
 }
 
-TEST_F(SimDialogTest, AStepThatMeetsAnotherScreenSaysWhatIsOnIt) {
-    struct Case {
-        const char* name;
-        std::function<void(HWND)> init;
-        std::function<void()> steps;
-        std::vector<std::string> said;
-    };
-    const auto none = [](HWND) {};
-    const Case cases[] = {
-        {"another dialog",
-         none,
-         [] { sim::ClickControl(SMALL_DIALOG, 3); },
-         {"\"click 3 in dialog 9002\" expects dialog 9002, but the screen shows:",
-          "open: a dialog: dialog 9001 \"Test Dialog\"", "101 Edit \"\", focus",
-          "103 ListBox rows [], none selected", "106 Button \"Check\", check box, unchecked",
-          "1 Button \"OK\", default push button", "-1 Static \"ICON_1\", icon",
-          "120 Rimframe \"\""}},
-        {"another caption", none, [] { sim::PressEnter("Other"); }, {"expects dialog \"Other\""}},
-        {"a message box on top",
-         none,
-         [] {
-             sim::ClickControl(TEST_DIALOG, 110);
-             sim::ClickControl(TEST_DIALOG, 1);
-         },
-         {"needs a dialog", "open: a message box: TAVRIN: Sure?", "open: a dialog: dialog 9001"}},
-        {"another message box",
-         none,
-         [] {
-             sim::ClickControl(TEST_DIALOG, 110);
-             sim::AnswerMessageBox("Delete it?", IDYES);
-         },
-         {"finds another message box", "TAVRIN: Sure?"}},
-        {"nothing more to do",
-         none,
-         [] {},
-         {"the script ran out while the screen shows:", "dialog 9001"}},
-        {"a disabled button",
-         [](HWND d) { EnableWindow(GetDlgItem(d, 8), FALSE); },
-         [] { sim::ClickControl(TEST_DIALOG, 8); },
-         {"control 8 is disabled", "8 Button \"Help\", push button, disabled"}},
-        {"a hidden button",
-         [](HWND d) { ShowWindow(GetDlgItem(d, 110), SW_HIDE); },
-         [] { sim::ClickControl(TEST_DIALOG, 110); },
-         {"control 110 is hidden"}},
-        {"no such control",
-         none,
-         [] { sim::ClickControl(TEST_DIALOG, 555); },
-         {"the dialog has no control 555"}},
-        {"a static lets the mouse through",
-         none,
-         [] { sim::ClickControl(TEST_DIALOG, -1); },
-         {"the mouse reaches the window \"Test Dialog\" (#32770), not control -1"}},
-        {"no such row",
-         none,
-         [] { sim::SelectRow(TEST_DIALOG, 103, "Nope"); },
-         {"control 103 has no \"Nope\""}},
-        {"text into a list box",
-         none,
-         [] { sim::TypeInto(TEST_DIALOG, 103, "x"); },
-         {"control 103 is a ListBox, not a Edit"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        handler = [&c](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
-            if (m == WM_INITDIALOG) c.init(d);
-            if (m == WM_COMMAND && w == 110) MessageBox(d, "Sure?", "TAVRIN", MB_YESNO);
-            return FALSE;
-        };
-        c.steps();
-        sim::RunResult r = Open();
-        ASSERT_FALSE(r.failure.empty());
-        for (const std::string& part : c.said)
-            EXPECT_NE(r.failure.find(part), std::string::npos) << part << "\nin:\n" << r.failure;
-        EXPECT_EQ(sim::FindWindowByTitle("Test Dialog"), nullptr) << "the failed dialog is gone";
-        EXPECT_EQ(sim::TopDialog(), nullptr);
-    }
+struct OtherScreenCase {
+    const char* name;
+    std::function<void(HWND)> init;
+    std::function<void()> steps;
+    std::vector<std::string> said;
+};
+const auto NO_INIT = [](HWND) {};
+const OtherScreenCase OTHER_SCREEN_CASES[] = {
+    {"another dialog",
+     NO_INIT,
+     [] { sim::ClickControl(SMALL_DIALOG, 3); },
+     {"\"click 3 in dialog 9002\" expects dialog 9002, but the screen shows:",
+      "open: a dialog: dialog 9001 \"Test Dialog\"", "101 Edit \"\", focus",
+      "103 ListBox rows [], none selected", "106 Button \"Check\", check box, unchecked",
+      "1 Button \"OK\", default push button", "-1 Static \"ICON_1\", icon", "120 Rimframe \"\""}},
+    {"another caption", NO_INIT, [] { sim::PressEnter("Other"); }, {"expects dialog \"Other\""}},
+    {"a message box on top",
+     NO_INIT,
+     [] {
+         sim::ClickControl(TEST_DIALOG, 110);
+         sim::ClickControl(TEST_DIALOG, 1);
+     },
+     {"needs a dialog", "open: a message box: TAVRIN: Sure?", "open: a dialog: dialog 9001"}},
+    {"another message box",
+     NO_INIT,
+     [] {
+         sim::ClickControl(TEST_DIALOG, 110);
+         sim::AnswerMessageBox("Delete it?", IDYES);
+     },
+     {"finds another message box", "TAVRIN: Sure?"}},
+    {"nothing more to do",
+     NO_INIT,
+     [] {},
+     {"the script ran out while the screen shows:", "dialog 9001"}},
+    {"a disabled button",
+     [](HWND d) { EnableWindow(GetDlgItem(d, 8), FALSE); },
+     [] { sim::ClickControl(TEST_DIALOG, 8); },
+     {"control 8 is disabled", "8 Button \"Help\", push button, disabled"}},
+    {"a hidden button",
+     [](HWND d) { ShowWindow(GetDlgItem(d, 110), SW_HIDE); },
+     [] { sim::ClickControl(TEST_DIALOG, 110); },
+     {"control 110 is hidden"}},
+    {"no such control",
+     NO_INIT,
+     [] { sim::ClickControl(TEST_DIALOG, 555); },
+     {"the dialog has no control 555"}},
+    {"a static lets the mouse through",
+     NO_INIT,
+     [] { sim::ClickControl(TEST_DIALOG, -1); },
+     {"the mouse reaches the window \"Test Dialog\" (#32770), not control -1"}},
+    {"no such row",
+     NO_INIT,
+     [] { sim::SelectRow(TEST_DIALOG, 103, "Nope"); },
+     {"control 103 has no \"Nope\""}},
+    {"text into a list box",
+     NO_INIT,
+     [] { sim::TypeInto(TEST_DIALOG, 103, "x"); },
+     {"control 103 is a ListBox, not a Edit"}},
+};
 
-    // A dialog step when no dialog is open at all.
-    SetUp();
+class OtherScreenTest : public SimDialogTest,
+                        public ::testing::WithParamInterface<OtherScreenCase> {};
+
+TEST_P(OtherScreenTest, AStepThatMeetsAnotherScreenSaysWhatIsOnIt) {
+    const OtherScreenCase& c = GetParam();
+    handler = [&c](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
+        if (m == WM_INITDIALOG) c.init(d);
+        if (m == WM_COMMAND && w == 110) MessageBox(d, "Sure?", "TAVRIN", MB_YESNO);
+        return FALSE;
+    };
+    c.steps();
+    sim::RunResult r = Open();
+    ASSERT_FALSE(r.failure.empty());
+    for (const std::string& part : c.said)
+        EXPECT_NE(r.failure.find(part), std::string::npos) << part << "\nin:\n" << r.failure;
+    EXPECT_EQ(sim::FindWindowByTitle("Test Dialog"), nullptr) << "the failed dialog is gone";
+    EXPECT_EQ(sim::TopDialog(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(SimDialog, OtherScreenTest, ::testing::ValuesIn(OTHER_SCREEN_CASES),
+                         ByCaseName());
+
+TEST_F(SimDialogTest, ADialogStepWhenNoDialogIsOpenSaysSo) {
     sim::PressEnter(TEST_DIALOG);
     sim::RunResult r = sim::Run([] {
         MSG msg;
@@ -722,44 +731,46 @@ TEST_F(SimDialogTest, DoubleByteCharactersAreTypedAndDeletedWhole) {
     EXPECT_EQ(afterBack, "");
 }
 
-TEST_F(SimDialogTest, ABoxTakesWhatItCanShow) {
-    struct Case {
-        const char* name;
-        int box;
-        std::string typed;
-        std::string text;
-        Lines commands; // besides the changes
-    };
-    const Case cases[] = {
-        {"one line without ES_AUTOHSCROLL: its width",
-         201,
-         "abcdef",
-         "abcd",
-         {"201 maxtext", "201 maxtext"}},
-        {"multi-line without ES_AUTOVSCROLL: its height",
-         203,
-         std::string(20, 'x'),
-         std::string(18, 'x'),
-         {"203 maxtext", "203 maxtext"}},
-        {"Ctrl+Enter breaks a multi-line box's line", 202, "a\nb", "a\r\nb", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        std::string text;
-        sim::TypeInto(BOXES_DIALOG, c.box, c.typed);
-        sim::InDialog(BOXES_DIALOG, "look", [&](HWND d) { text = Text(d, c.box); });
-        sim::PressEscape(BOXES_DIALOG);
-        sim::RunResult r = Open(BOXES_DIALOG);
-        ASSERT_TRUE(r.returned) << r.failure;
-        EXPECT_EQ(text, c.text);
-        Lines others;
-        for (const std::string& line : CommandsWithoutFocus())
-            if (line.find("change") == std::string::npos && line != "2 clicked")
-                others.push_back(line);
-        EXPECT_TRUE(SameLines(c.commands, others));
-    }
+struct BoxLimitCase {
+    const char* name;
+    int box;
+    std::string typed;
+    std::string text;
+    Lines commands; // besides the changes
+};
+const BoxLimitCase BOX_LIMIT_CASES[] = {
+    {"one line without ES_AUTOHSCROLL: its width",
+     201,
+     "abcdef",
+     "abcd",
+     {"201 maxtext", "201 maxtext"}},
+    {"multi-line without ES_AUTOVSCROLL: its height",
+     203,
+     std::string(20, 'x'),
+     std::string(18, 'x'),
+     {"203 maxtext", "203 maxtext"}},
+    {"Ctrl+Enter breaks a multi-line box's line", 202, "a\nb", "a\r\nb", {}},
+};
+
+class BoxLimitTest : public SimDialogTest, public ::testing::WithParamInterface<BoxLimitCase> {};
+
+TEST_P(BoxLimitTest, ABoxTakesWhatItCanShow) {
+    const BoxLimitCase& c = GetParam();
+    std::string text;
+    sim::TypeInto(BOXES_DIALOG, c.box, c.typed);
+    sim::InDialog(BOXES_DIALOG, "look", [&](HWND d) { text = Text(d, c.box); });
+    sim::PressEscape(BOXES_DIALOG);
+    sim::RunResult r = Open(BOXES_DIALOG);
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(text, c.text);
+    Lines others;
+    for (const std::string& line : CommandsWithoutFocus())
+        if (line.find("change") == std::string::npos && line != "2 clicked") others.push_back(line);
+    EXPECT_TRUE(SameLines(c.commands, others));
 }
+
+INSTANTIATE_TEST_SUITE_P(SimDialog, BoxLimitTest, ::testing::ValuesIn(BOX_LIMIT_CASES),
+                         ByCaseName());
 
 TEST_F(SimDialogTest, EnterBreaksTheLineOnlyInABoxThatWantsIt) {
     std::string wanting, notWanting;
@@ -789,56 +800,58 @@ int NoWordBreaks(char*, int, int length, int action) {
     }
 }
 
-TEST_F(SimDialogTest, AMultiLineBoxWrapsAsItsWordBreakProcedureSays) {
-    struct Case {
-        const char* name;
-        bool ownProcedure;
-        bool formatLines;
-        Lines shown;
-        std::string handedOut;
-    };
-    const std::string text = "aaa bbb ccc ddd"; // the box holds 9 characters a line
-    const Case cases[] = {
-        {"at blanks", false, false, {"aaa bbb ", "ccc ddd"}, text},
-        {"where full", true, false, {"aaa bbb c", "cc ddd"}, text},
-        {"where full, with the soft breaks handed out",
-         true,
-         true,
-         {"aaa bbb c", "cc ddd"},
-         "aaa bbb c\r\r\ncc ddd"},
-        {"at blanks, with the soft breaks handed out",
-         false,
-         true,
-         {"aaa bbb ", "ccc ddd"},
-         "aaa bbb \r\r\nccc ddd"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        wordBreakCalls = 0;
-        handler = [&c, &text](HWND d, UINT m, WPARAM, LPARAM) {
-            return OnInit(m, [&] {
-                if (c.ownProcedure)
-                    SendDlgItemMessage(d, 202, EM_SETWORDBREAKPROC, 0,
-                                       reinterpret_cast<LPARAM>(&NoWordBreaks));
-                SendDlgItemMessage(d, 202, EM_FMTLINES, c.formatLines, 0);
-                SetDlgItemText(d, 202, text.c_str());
-            });
-        };
-        Lines shown;
-        std::string handedOut;
-        sim::InDialog(BOXES_DIALOG, "look", [&](HWND d) {
-            shown = sim::EditLines(GetDlgItem(d, 202));
-            handedOut = Text(d, 202);
+struct WrapCase {
+    const char* name;
+    bool ownProcedure;
+    bool formatLines;
+    Lines shown;
+    std::string handedOut;
+};
+const std::string WRAPPED = "aaa bbb ccc ddd"; // the box holds 9 characters a line
+const WrapCase WRAP_CASES[] = {
+    {"at blanks", false, false, {"aaa bbb ", "ccc ddd"}, WRAPPED},
+    {"where full", true, false, {"aaa bbb c", "cc ddd"}, WRAPPED},
+    {"where full, with the soft breaks handed out",
+     true,
+     true,
+     {"aaa bbb c", "cc ddd"},
+     "aaa bbb c\r\r\ncc ddd"},
+    {"at blanks, with the soft breaks handed out",
+     false,
+     true,
+     {"aaa bbb ", "ccc ddd"},
+     "aaa bbb \r\r\nccc ddd"},
+};
+
+class WrapTest : public SimDialogTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(WrapTest, AMultiLineBoxWrapsAsItsWordBreakProcedureSays) {
+    const WrapCase& c = GetParam();
+    wordBreakCalls = 0;
+    handler = [&c](HWND d, UINT m, WPARAM, LPARAM) {
+        return OnInit(m, [&] {
+            if (c.ownProcedure)
+                SendDlgItemMessage(d, 202, EM_SETWORDBREAKPROC, 0,
+                                   reinterpret_cast<LPARAM>(&NoWordBreaks));
+            SendDlgItemMessage(d, 202, EM_FMTLINES, c.formatLines, 0);
+            SetDlgItemText(d, 202, WRAPPED.c_str());
         });
-        sim::PressEscape(BOXES_DIALOG);
-        sim::RunResult r = Open(BOXES_DIALOG);
-        ASSERT_TRUE(r.returned) << r.failure;
-        EXPECT_TRUE(SameLines(c.shown, shown));
-        EXPECT_EQ(handedOut, c.handedOut);
-        EXPECT_EQ(wordBreakCalls > 0, c.ownProcedure);
-    }
+    };
+    Lines shown;
+    std::string handedOut;
+    sim::InDialog(BOXES_DIALOG, "look", [&](HWND d) {
+        shown = sim::EditLines(GetDlgItem(d, 202));
+        handedOut = Text(d, 202);
+    });
+    sim::PressEscape(BOXES_DIALOG);
+    sim::RunResult r = Open(BOXES_DIALOG);
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_TRUE(SameLines(c.shown, shown));
+    EXPECT_EQ(handedOut, c.handedOut);
+    EXPECT_EQ(wordBreakCalls > 0, c.ownProcedure);
 }
+
+INSTANTIATE_TEST_SUITE_P(SimDialog, WrapTest, ::testing::ValuesIn(WRAP_CASES), ByCaseName());
 
 TEST_F(SimDialogTest, KeysPassTheKeyboardHookAsTheUserTypesThem) {
     // A hook that swallows X, as TAVRIN's keyboard hook swallows a hot key.
@@ -852,9 +865,9 @@ TEST_F(SimDialogTest, KeysPassTheKeyboardHookAsTheUserTypesThem) {
     ASSERT_TRUE(r.returned) << r.failure;
     EXPECT_EQ(text, "ab");
     // 101 has the focus from the start: typing needs no click.
-    EXPECT_TRUE(SameLines({"dialog 9001 open", "user types \"aXb\" into 101 in dialog 9001",
-                           "user presses Escape in dialog 9001", "dialog 9001 end 2"},
-                          Shown({"dialog ", "user "})));
+    EXPECT_TRUE(recorder.Matches({"dialog 9001 open", "user types \"aXb\" into 101 in dialog 9001",
+                                  "user presses Escape in dialog 9001", "dialog 9001 end 2"},
+                                 test::VisibleAnd({"user"})));
 }
 
 TEST_F(SimDialogTest, TabMovesThroughTheTabStopsAndSelectsAnEditBoxsText) {
@@ -1066,7 +1079,11 @@ BOOL GreyColours(HWND, UINT message, WPARAM wParam, LPARAM) {
     return static_cast<BOOL>(reinterpret_cast<std::intptr_t>(GetStockObject(LTGRAY_BRUSH)));
 }
 
-TEST_F(SimDialogTest, EachControlAsksItsColoursWhenItPaints) {
+class ColoursTest : public SimDialogTest, public ::testing::WithParamInterface<bool> {};
+
+// With the parameter true the dialog procedure answers the colour messages; false, it leaves them.
+TEST_P(ColoursTest, EachControlAsksItsColoursWhenItPaints) {
+    const bool answered = GetParam();
     struct Row {
         int id; // 0: the dialog itself
         UINT message;
@@ -1076,86 +1093,92 @@ TEST_F(SimDialogTest, EachControlAsksItsColoursWhenItPaints) {
                         {107, WM_CTLCOLORSTATIC},  {110, WM_CTLCOLORBTN},  {-1, WM_CTLCOLORSTATIC},
                         {1, WM_CTLCOLORBTN}};
     const auto grey = reinterpret_cast<std::uintptr_t>(GetStockObject(LTGRAY_BRUSH));
-    for (bool answered : {true, false}) {
-        SCOPED_TRACE(answered ? "the procedure answers" : "the procedure leaves it");
-        SetUp();
-        if (answered) handler = GreyColours;
-        std::vector<sim::ControlPaint> paints;
-        int paintsBefore = 0, paintsAfter = 0;
-        sim::ControlPaint openList;
-        sim::InDialog(TEST_DIALOG, "look", [&](HWND d) {
-            for (const Row& row : rows)
-                paints.push_back(sim::LastPaint(row.id ? GetDlgItem(d, row.id) : d));
-            paintsBefore = sim::LastPaint(GetDlgItem(d, 101)).count;
-            SetDlgItemText(d, 101, "changed");
-        });
-        sim::ClickControl(TEST_DIALOG, 105);
-        sim::InDialog(TEST_DIALOG, "after the change", [&](HWND d) {
-            paintsAfter = sim::LastPaint(GetDlgItem(d, 101)).count;
-            openList = sim::LastPaint(sim::FindWindowByTitle(""));
-        });
-        sim::PressEscape(TEST_DIALOG); // closes the list
-        sim::PressEscape(TEST_DIALOG);
-        sim::RunResult r = Open();
-        ASSERT_TRUE(r.returned) << r.failure;
-        ASSERT_EQ(paints.size(), std::size(rows));
-        for (std::size_t i = 0; i < paints.size(); ++i) {
-            SCOPED_TRACE("control " + std::to_string(rows[i].id));
-            EXPECT_EQ(paints[i].count, 1);
-            EXPECT_EQ(paints[i].message, rows[i].message);
-            EXPECT_EQ(paints[i].background, answered ? 0xC0C0C0u : 0xFFFFFFu);
-            EXPECT_EQ(paints[i].textColor, 0u);
-            EXPECT_EQ(paints[i].brush, answered ? grey : 0u);
-        }
-        EXPECT_EQ(paintsAfter, paintsBefore + 1) << "a change paints the control again";
-        EXPECT_EQ(openList.message, WM_CTLCOLORLISTBOX);
-        EXPECT_EQ(openList.brush, answered ? grey : 0u);
+    if (answered) handler = GreyColours;
+    std::vector<sim::ControlPaint> paints;
+    int paintsBefore = 0, paintsAfter = 0;
+    sim::ControlPaint openList;
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) {
+        for (const Row& row : rows)
+            paints.push_back(sim::LastPaint(row.id ? GetDlgItem(d, row.id) : d));
+        paintsBefore = sim::LastPaint(GetDlgItem(d, 101)).count;
+        SetDlgItemText(d, 101, "changed");
+    });
+    sim::ClickControl(TEST_DIALOG, 105);
+    sim::InDialog(TEST_DIALOG, "after the change", [&](HWND d) {
+        paintsAfter = sim::LastPaint(GetDlgItem(d, 101)).count;
+        openList = sim::LastPaint(sim::FindWindowByTitle(""));
+    });
+    sim::PressEscape(TEST_DIALOG); // closes the list
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    ASSERT_EQ(paints.size(), std::size(rows));
+    for (std::size_t i = 0; i < paints.size(); ++i) {
+        SCOPED_TRACE("control " + std::to_string(rows[i].id));
+        EXPECT_EQ(paints[i].count, 1);
+        EXPECT_EQ(paints[i].message, rows[i].message);
+        EXPECT_EQ(paints[i].background, answered ? 0xC0C0C0u : 0xFFFFFFu);
+        EXPECT_EQ(paints[i].textColor, 0u);
+        EXPECT_EQ(paints[i].brush, answered ? grey : 0u);
     }
+    EXPECT_EQ(paintsAfter, paintsBefore + 1) << "a change paints the control again";
+    EXPECT_EQ(openList.message, WM_CTLCOLORLISTBOX);
+    EXPECT_EQ(openList.brush, answered ? grey : 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(SimDialog, ColoursTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "TheProcedureAnswers" : "TheProcedureLeavesIt");
+});
 
 // --- The program's own templates ---------------------------------------------------------------
 
-TEST_F(SimDialogTest, TheProgramsTemplatesOpenWithEveryControlInBothLanguages) {
-    // Application Definition and Preferences first; then every other dialog of the program.
+// Application Definition and Preferences first; then every other dialog of the program.
+std::vector<int> ProgramDialogs() {
     std::vector<int> ids = {2, 1002, 13, 1013};
     for (int id : {1, 3, 4, 5, 6, 9, 10, 11, 12})
         for (int language : {0, 1000})
             if (ResourceDialog(id + language)) ids.push_back(id + language);
-    for (int id : ids) {
-        SCOPED_TRACE("dialog " + std::to_string(id));
-        SetUp();
-        const DialogResource* t = ResourceDialog(id);
-        ASSERT_NE(t, nullptr);
-        std::vector<sim::ControlView> controls;
-        std::string caption, description;
-        sim::InDialog(id, "look at the controls", [&](HWND d) {
-            controls = sim::Controls(d);
-            char text[256];
-            GetWindowText(d, text, sizeof text);
-            caption = text;
-            description = sim::DescribeDialog(d);
-        });
-        sim::PressEscape(id);
-        sim::RunResult r = Open(id);
-        ASSERT_TRUE(r.returned) << r.failure;
-        EXPECT_EQ(r.exitCode, IDCANCEL);
-        EXPECT_EQ(caption, t->caption);
-        ASSERT_EQ(controls.size(), static_cast<std::size_t>(t->controlCount)) << description;
-        for (int i = 0; i < t->controlCount; ++i) {
-            const DialogControl& c = t->controls[i];
-            SCOPED_TRACE("control " + std::to_string(c.id) + " " + c.className);
-            EXPECT_EQ(controls[static_cast<std::size_t>(i)].id, c.id);
-            EXPECT_EQ(
-                lstrcmpi(controls[static_cast<std::size_t>(i)].className.c_str(), c.className), 0);
-            EXPECT_TRUE(controls[static_cast<std::size_t>(i)].visible);
-            EXPECT_TRUE(controls[static_cast<std::size_t>(i)].enabled);
-            if (std::string(c.className) != "COMBOBOX") {
-                EXPECT_EQ(controls[static_cast<std::size_t>(i)].text, c.text ? c.text : "");
-            }
-        }
-        EXPECT_EQ(description.find("icon not found"), std::string::npos) << description;
-    }
+    return ids;
 }
+
+class TemplateTest : public SimDialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TemplateTest, TheProgramsTemplatesOpenWithEveryControlInBothLanguages) {
+    const int id = GetParam();
+    const DialogResource* t = ResourceDialog(id);
+    ASSERT_NE(t, nullptr);
+    std::vector<sim::ControlView> controls;
+    std::string caption, description;
+    sim::InDialog(id, "look at the controls", [&](HWND d) {
+        controls = sim::Controls(d);
+        char text[256];
+        GetWindowText(d, text, sizeof text);
+        caption = text;
+        description = sim::DescribeDialog(d);
+    });
+    sim::PressEscape(id);
+    sim::RunResult r = Open(id);
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(r.exitCode, IDCANCEL);
+    EXPECT_EQ(caption, t->caption);
+    ASSERT_EQ(controls.size(), static_cast<std::size_t>(t->controlCount)) << description;
+    for (int i = 0; i < t->controlCount; ++i) {
+        const DialogControl& c = t->controls[i];
+        SCOPED_TRACE("control " + std::to_string(c.id) + " " + c.className);
+        EXPECT_EQ(controls[static_cast<std::size_t>(i)].id, c.id);
+        EXPECT_EQ(lstrcmpi(controls[static_cast<std::size_t>(i)].className.c_str(), c.className),
+                  0);
+        EXPECT_TRUE(controls[static_cast<std::size_t>(i)].visible);
+        EXPECT_TRUE(controls[static_cast<std::size_t>(i)].enabled);
+        if (std::string(c.className) != "COMBOBOX") {
+            EXPECT_EQ(controls[static_cast<std::size_t>(i)].text, c.text ? c.text : "");
+        }
+    }
+    EXPECT_EQ(description.find("icon not found"), std::string::npos) << description;
+}
+
+INSTANTIATE_TEST_SUITE_P(SimDialog, TemplateTest, ::testing::ValuesIn(ProgramDialogs()),
+                         [](const auto& info) { return "Dialog" + std::to_string(info.param); });
 
 } // namespace
 } // namespace tv

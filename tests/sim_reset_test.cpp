@@ -10,7 +10,7 @@ class SimResetTest : public PopupScenario {
     // new window, scroll mode over it, an item hot key. The whole record: the event log, then
     // what each window is and what it received.
     Lines PlayOnce() {
-        SetUp();
+        ResetDesktop();
         EXPECT_TRUE(Start("[AppsList$$]\r\nNotepad*=1K2a\r\nPage=0M310,210,709,609\r\n"
                           "[System$$]\r\n(DoubleClick)=0K6e\r\n"
                           "[Notepad*]\r\nGreeting=<2G>@Dear Sir,@<ENTER>\r\nScroll=<SCROLL>x\r\n"));
@@ -63,7 +63,7 @@ class SimResetTest : public PopupScenario {
 TEST_F(SimResetTest, AScenarioPlayedTwiceInOneProcessGivesTheSameRecord) {
     const Lines first = PlayOnce();
     const Lines second = PlayOnce();
-    EXPECT_TRUE(SameLines(first, second));
+    EXPECT_TRUE(SameSequence(first, second, "the whole record"));
 }
 
 // A handle is handed out again after a reset; what the window of the earlier desktop received
@@ -73,13 +73,13 @@ TEST_F(SimResetTest, AHandleReusedAfterAResetShowsNothingOfItsEarlierWindow) {
     const sim::TaskId task = sim::TaskOf(page);
     SendMessage(page, WM_VSCROLL, SB_LINEDOWN, 0);
     ASSERT_EQ(sim::ScrollCount(page, WM_VSCROLL, SB_LINEDOWN), 1);
-    SetUp();
+    ResetDesktop();
     const sim::Notepad pad = sim::StartNotepad("Notepad - A");
     ASSERT_EQ(pad.frame, page);
     EXPECT_EQ(sim::ScrollCount(pad.frame, WM_VSCROLL, SB_LINEDOWN), 0);
     EXPECT_TRUE(sim::ReceivedByCreated(pad.frame).empty());
     // Created windows are numbered from the start again.
-    SetUp();
+    ResetDesktop();
     EXPECT_EQ(sim::TaskOf(sim::StartScrollWindow("Page", {300, 200, 700, 600})), task);
 }
 

@@ -12,6 +12,8 @@
 #include "tests/command_harness.h"
 #include "tests/test_support.h"
 
+#include "tests/desktop_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,25 +106,22 @@ Command RandomCommand(std::mt19937& random) {
     return command;
 }
 
-class SoakTest : public ::testing::Test {
+class SoakTest : public test::DesktopTest {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tavrin-soak-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "windows");
-        test::WriteBytes(dir / "windows" / "win.ini", "[intl]\r\niCountry=1\r\n");
-        test::WriteBytes(dir / "windows" / "tavrin.ini", CONFIG);
+        DesktopTest::SetUp();
+        Write("tavrin.ini", CONFIG);
     }
     void TearDown() override {
+        DesktopTest::TearDown();
         sim::Reset();
-        fs::remove_all(dir);
     }
 
     // A fresh desktop: a notepad with the focus, and TAVRIN started with its hooks.
     void Restart() {
-        sim::Reset();
-        SimSetWindowsDirectory((dir / "windows").string());
+        ResetDesktop();
         sim::State().messageBoxAutoAnswer = IDYES;
+        // Counted, not recorded: a soak's log would be long.
         sim::State().eventSink = [this](const std::string& e) {
             if (e.rfind("keydown ", 0) == 0) ++keyEvents;
             if (e.rfind("char ", 0) == 0) ++characters; // quoted text (and the hot-key items')
@@ -176,7 +175,6 @@ class SoakTest : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    fs::path dir;
     sim::Notepad pad;
     long keyEvents = 0, characters = 0;
 };
