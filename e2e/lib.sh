@@ -61,21 +61,18 @@ wait_until() {
 }
 
 # --- X and Wine -------------------------------------------------------------------------------
-e2e_free_display() {
-    local n
-    for n in $(seq 91 160); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo "$n"; return 0; }
-    done
-    return 1
-}
-
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number itself (-displayfd)
+# and writes it once it listens: runs that start at the same moment (other checkouts on the same
+# machine) must not both take the first number that looked free, or the input of one test lands
+# in the other's desktop.
 e2e_start_xvfb() {
-    local n
-    n=$(e2e_free_display) || { log "no free X display"; return 1; }
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
-    export DISPLAY=":$n"
+    wait_until 20 grep -q '[0-9]' "$number_file" || { log "Xvfb did not start"; rm -f "$number_file"; return 1; }
+    export DISPLAY=":$(head -1 "$number_file")"
+    rm -f "$number_file"
     wait_until 20 xdpyinfo || { log "Xvfb did not start"; return 1; }
 }
 

@@ -223,15 +223,26 @@ edit_text_is() { [ "$(wine "$E2E_PROBE" edit-text "$1" 2>/dev/null | od -An -c |
 
 menu_closed() { ! probe menu-shown >/dev/null; }
 
+# The keys as TAVRIN's hooks and its own key synthesis saw them, with their moments.
+key_trace() { probe tavrin trace | grep -v ' message ' | tail -40; }
+
 no_reinstall() {
     [ "$(probe tavrin hooks)" = "keyboard=1 mouse=1 create=1 reinstalls=0" ] ||
         { echo "hooks: $(probe tavrin hooks)"; return 1; }
 }
 
 # Opens the menu with a key combination and chooses the entry after DOWNS presses of Down.
-choose_from_menu() { # choose_from_menu KEYS DOWNS SCREENSHOT
+# With a fourth argument, the menu must have an entry of that label (else it is another menu).
+choose_from_menu() { # choose_from_menu KEYS DOWNS SCREENSHOT [LABEL]
     xdotool key "$1"
     probe --wait 10 menu-shown >/dev/null || { echo "no menu after $1"; return 1; }
+    if [ -n "${4:-}" ] && ! probe tavrin popup | cut -f2 | grep -qx "$4"; then
+        echo "$1 showed another menu:"
+        probe tavrin popup
+        key_trace
+        xdotool key Escape
+        return 1
+    fi
     [ -n "$3" ] && screenshot "$3"
     local i
     for ((i = 0; i < $2; i++)); do xdotool key --delay 50 Down; done
@@ -429,9 +440,10 @@ test_close_while_holding_ctrl() {
     start_tavrin /E || return 1
     start_notepad || return 1
     focus_notepad || return 1
-    choose_from_menu ctrl+shift+F5 3 "" || return 1
+    choose_from_menu ctrl+shift+F5 3 "" Hold || return 1
     # A new probe each time: one probe that polls can go on reading the key state it first saw.
-    wait_until 10 probe key-down 0x11 || { echo "the command did not latch Ctrl"; return 1; }
+    wait_until 10 probe key-down 0x11 ||
+        { echo "the command did not latch Ctrl; the keys TAVRIN saw:"; key_trace; return 1; }
     close_tavrin || { echo "TAVRIN did not end"; return 1; }
     wait_until 10 bash -c "! wine '$E2E_PROBE' key-down 0x11 >/dev/null 2>&1" ||
         { echo "Ctrl is still down after TAVRIN ended"; return 1; }
@@ -443,9 +455,10 @@ test_killed_while_holding_ctrl() {
     start_tavrin /E || return 1
     start_notepad || return 1
     focus_notepad || return 1
-    choose_from_menu ctrl+shift+F5 3 "" || return 1
+    choose_from_menu ctrl+shift+F5 3 "" Hold || return 1
     # A new probe each time: one probe that polls can go on reading the key state it first saw.
-    wait_until 10 probe key-down 0x11 || { echo "the command did not latch Ctrl"; return 1; }
+    wait_until 10 probe key-down 0x11 ||
+        { echo "the command did not latch Ctrl; the keys TAVRIN saw:"; key_trace; return 1; }
     kill -9 "$TAVRIN_PID"
     wait_exit 20 "$TAVRIN_PID" || { echo "TAVRIN did not die"; return 1; }
     echo "after the kill Ctrl is $(probe key-down 0x11 >/dev/null && echo down || echo up)"
@@ -639,6 +652,8 @@ ALL_TESTS+=("${DIALOG_TESTS[@]}")
 ALL_TESTS+=("${MENU_DIALOG_TESTS[@]}")
 . "$E2E_ROOT/e2e/bad_file_tests.sh"
 ALL_TESTS+=("${BAD_FILE_TESTS[@]}")
+. "$E2E_ROOT/e2e/load_tests.sh"
+ALL_TESTS+=("${LOAD_TESTS[@]}")
 
 # --- Driver ----------------------------------------------------------------------------------------
 main() {
@@ -653,7 +668,7 @@ main() {
     e2e_start_xvfb || { echo "0 passed, 1 failed"; return 1; }
     log "Creating a fresh Wine prefix in $E2E_WORK/prefix"
     e2e_make_prefix "$E2E_WORK/prefix"
-    local passed=0 failed=0 name
+    local passed=0 failed=0 flaky=0 name
     for name in "${selected[@]}"; do
         local started=$SECONDS
         if run_one "$name"; then
@@ -661,21 +676,23 @@ main() {
             echo "PASS $name ($((SECONDS - started)) s)"
             continue
         fi
-        # Real input on a shared machine can lose a race now and then: a failing test gets one
-        # more try in a fresh scene, and both logs are kept. A real fault fails both times.
+        # A failed first try fails the run. The second try, in a fresh scene, only tells a flaky
+        # test (a race to find) from one that fails every time; both logs are kept.
+        failed=$((failed + 1))
         mv "$E2E_ARTIFACTS/$name.log" "$E2E_ARTIFACTS/$name.first-try.log"
-        echo "RETRY $name (first try failed after $((SECONDS - started)) s):"
-        sed 's/^/    /' "$E2E_ARTIFACTS/$name.first-try.log" | tail -5
+        local first=$((SECONDS - started))
         if run_one "$name"; then
-            passed=$((passed + 1))
-            echo "PASS $name ($((SECONDS - started)) s, on the second try)"
+            flaky=$((flaky + 1))
+            echo "FLAKY $name: failed, then passed ($first s, then $((SECONDS - started - first)) s)"
+            sed 's/^/    /' "$E2E_ARTIFACTS/$name.first-try.log" | tail -20
         else
-            failed=$((failed + 1))
-            echo "FAIL $name ($((SECONDS - started)) s)"
+            echo "FAIL $name: failed twice ($((SECONDS - started)) s)"
+            sed 's/^/    /' "$E2E_ARTIFACTS/$name.first-try.log" | tail -10
+            echo "    -- second try:"
             sed 's/^/    /' "$E2E_ARTIFACTS/$name.log" | tail -20
         fi
     done
-    echo "$passed passed, $failed failed"
+    echo "$passed passed, $failed failed ($flaky of them flaky)"
     [ "$failed" -eq 0 ]
 }
 
@@ -683,7 +700,7 @@ main() {
 run_one() {
     local name=$1 status=0
     fresh_run_dir
-    (set -u; timeout_guard 180 "test_$name") >"$E2E_ARTIFACTS/$name.log" 2>&1 || status=1
+    (set -u; timeout_guard "${E2E_TRY_LIMIT:-180}" "test_$name") >"$E2E_ARTIFACTS/$name.log" 2>&1 || status=1
     [ $status -eq 0 ] || screenshot "failed-$name"
     end_scene
     return $status

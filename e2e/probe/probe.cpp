@@ -26,6 +26,11 @@
 //   tavrin <request>                 asks TAVRIN: sysmenu, popup, hooks, drop-hooks, hook-times,
 //                                    hook-times-reset
 //   target <title> <l> <t> <r> <b>   shows a plain window of that title there until it is closed
+//   recorder <title> <l> <t> <r> <b> <file>
+//                                    the same, with a child that holds the focus and writes each
+//                                    input message it receives to the file
+//                                    as it comes, one a line: "c XX" a character (hex), "L"/"l"
+//                                    left button down/up, "R"/"r" right, "m" a move
 //   watch <title> <count> <seconds>  watches the window's edit box and the pop-up menus, printing
 //                                    "ready", then "menu" when a menu appears, "first" when the
 //                                    text first grows and "done" when it has grown by count, each
@@ -188,6 +193,97 @@ int ShowTarget(const std::wstring& title, int left, int top, int right, int bott
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    return 0;
+}
+
+// A window that writes down what reaches it, so that a run can compare it with what was sent.
+// As in most applications a child (here one that fills the frame) holds the focus, and the
+// frame hands it on whenever it is given the focus.
+FILE* recording = nullptr;
+HWND recordingChild = nullptr;
+
+void Record(const char* line) {
+    std::fputs(line, recording);
+    std::fflush(recording);
+}
+
+LRESULT CALLBACK RecorderChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    char line[16];
+    switch (message) {
+    case WM_CHAR:
+        std::snprintf(line, sizeof line, "c %02X\n", static_cast<unsigned>(wParam));
+        Record(line);
+        return 0;
+    case WM_LBUTTONDOWN:
+        Record("L\n");
+        break;
+    case WM_LBUTTONUP:
+        Record("l\n");
+        break;
+    case WM_RBUTTONDOWN:
+        Record("R\n");
+        break;
+    case WM_RBUTTONUP:
+        Record("r\n");
+        break;
+    case WM_MOUSEMOVE:
+        Record("m\n");
+        break;
+    case WM_CONTEXTMENU:
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK RecorderFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SETFOCUS:
+        if (recordingChild) SetFocus(recordingChild);
+        return 0;
+    case WM_SIZE:
+        if (recordingChild) MoveWindow(recordingChild, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+int ShowRecorder(const std::wstring& title, int left, int top, int right, int bottom,
+                 const std::wstring& file) {
+    recording = _wfopen(file.c_str(), L"wb");
+    if (!recording) return 1;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = RecorderFrameProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"ProbeRecorder";
+    RegisterClassW(&wc);
+    wc.lpfnWndProc = RecorderChildProc;
+    wc.lpszClassName = L"ProbeRecorderPane";
+    RegisterClassW(&wc);
+    HWND window =
+        CreateWindowExW(0, L"ProbeRecorder", title.c_str(), WS_OVERLAPPEDWINDOW, left, top,
+                        right - left, bottom - top, nullptr, nullptr, instance, nullptr);
+    if (!window) return 1;
+    RECT client;
+    GetClientRect(window, &client);
+    recordingChild =
+        CreateWindowExW(0, L"ProbeRecorderPane", L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                        client.bottom, window, nullptr, instance, nullptr);
+    ShowWindow(window, SW_SHOW);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    std::fclose(recording);
     return 0;
 }
 
@@ -429,6 +525,9 @@ int Run(const std::vector<std::string>& args) {
     if (command == "target")
         return ShowTarget(Wide(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()),
                           std::atoi(arg(4).c_str()), std::atoi(arg(5).c_str()));
+    if (command == "recorder")
+        return ShowRecorder(Wide(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()),
+                            std::atoi(arg(4).c_str()), std::atoi(arg(5).c_str()), Wide(arg(6)));
     if (command == "watch")
         return Watch(Wide(arg(1)), std::atol(arg(2).c_str()), std::atof(arg(3).c_str()));
     return 2;

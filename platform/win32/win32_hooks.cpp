@@ -422,6 +422,7 @@ void CALLBACK WindowCreated(::HWINEVENTHOOK, ::DWORD event, ::HWND window, LONG 
 
 void Reinstall(const char* why) {
     ++reinstallCount;
+    TraceMoment("reinstall");
     char line[128];
     std::snprintf(line, sizeof line, "TAVRIN: reinstalling the input hooks (%s)\n", why);
     ::OutputDebugStringA(line);
@@ -547,6 +548,7 @@ std::string HookDiagnostics() {
 
 // For the e2e tests: lose the low-level hooks the way Windows drops a slow one.
 void DropHooksForTest() {
+    TraceMoment("drop-hooks");
     if (keyboardHook) ::UnhookWindowsHookEx(keyboardHook);
     if (mouseHook) ::UnhookWindowsHookEx(mouseHook);
     keyboardHook = mouseHook = nullptr;
