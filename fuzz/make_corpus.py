@@ -40,7 +40,10 @@ def profile(name, flags, key, value, text):
 
 
 def main():
-    shutil.rmtree(os.path.join(HERE, "corpus"), ignore_errors=True)
+    # Only the targets this script seeds start afresh; title_match_fuzz keeps its own seeds.
+    for target in ("loader_fuzz", "profile_fuzz", "command_fuzz", "position_fuzz", "hotkey_fuzz",
+                   "pattern_fuzz"):
+        shutil.rmtree(os.path.join(HERE, "corpus", target), ignore_errors=True)
     for flags, tag in ((0, "en"), (1, "ja")):
         write("loader_fuzz", "worked-example-" + tag, bytes([flags]) + WORKED_EXAMPLE)
     write("loader_fuzz", "japanese", b"\x01" + JAPANESE)
