@@ -19,14 +19,25 @@
 
 namespace {
 
+// The disk EXEC searches: the same for every input, so its paths are worked out once.
+const tv::sim::SystemState& Disk() {
+    static const tv::sim::SystemState disk = [] {
+        tv::sim::Reset();
+        tv::sim::AddStandardFiles();
+        tv::sim::AddFile("C:\\WORK\\NOTES.TXT");
+        tv::sim::AddFile("\\\\SERVER\\APPS\\NET.EXE");
+        tv::sim::SetPath({"C:\\WORK", "\\\\SERVER\\APPS"});
+        return tv::sim::State().system;
+    }();
+    return disk;
+}
+
 // A desktop worth playing into: files for EXEC, windows for ACTIVE, a notepad with the focus.
 void SetUpDesktop(unsigned flags) {
+    const tv::sim::SystemState& disk = Disk();
     tv::sim::Reset();
     tv::SetActiveCodePage(flags & 1 ? 932 : 1252);
-    tv::sim::AddStandardFiles();
-    tv::sim::AddFile("C:\\WORK\\NOTES.TXT");
-    tv::sim::AddFile("\\\\SERVER\\APPS\\NET.EXE");
-    tv::sim::SetPath({"C:\\WORK", "\\\\SERVER\\APPS"});
+    tv::sim::State().system = disk;
     tv::sim::StartAppWindow("Clock", "Clock", tv::WS_OVERLAPPEDWINDOW, {0, 0, 90, 90}, false);
     tv::sim::StartAppWindow("Report", "Daily Report - May", tv::WS_OVERLAPPEDWINDOW,
                             {0, 0, 300, 200}, false);
@@ -125,5 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tv::RunKeyword(token.c_str());
     }
     CheckNothingHeld("EXEC/ACTIVE");
+    // The desktop freed here rather than by the next input: with as many frees as allocations,
+    // libFuzzer has no cause to rerun the input for a leak check.
+    tv::sim::Reset();
     return 0;
 }

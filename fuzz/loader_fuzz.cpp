@@ -127,5 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tv::SetActiveCodePage(1252);
     tv::LanguageIndex = 0;
+    // Each input frees what it built: with as many frees as allocations, libFuzzer has no cause
+    // to rerun the input for a leak check (which scans the whole heap).
+    tv::sim::Reset();
+    tv::ProfileFlushCache();
     return 0;
 }

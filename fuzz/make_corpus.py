@@ -40,7 +40,10 @@ def profile(name, flags, key, value, text):
 
 
 def main():
-    shutil.rmtree(os.path.join(HERE, "corpus"), ignore_errors=True)
+    # Only the targets this script seeds start afresh; title_match_fuzz keeps its own seeds.
+    for target in ("loader_fuzz", "profile_fuzz", "command_fuzz", "position_fuzz", "hotkey_fuzz",
+                   "pattern_fuzz"):
+        shutil.rmtree(os.path.join(HERE, "corpus", target), ignore_errors=True)
     for flags, tag in ((0, "en"), (1, "ja")):
         write("loader_fuzz", "worked-example-" + tag, bytes([flags]) + WORKED_EXAMPLE)
     write("loader_fuzz", "japanese", b"\x01" + JAPANESE)
@@ -50,6 +53,8 @@ def main():
     write("loader_fuzz", "cr-only", b"\x00" + CR_ONLY)
     write("loader_fuzz", "bom", b"\x00" + BOM)
     write("loader_fuzz", "binary", b"\x00" + BINARY)
+    # Settings ending in a lone lead byte, reloaded as the dialogs reload a menu.
+    write("loader_fuzz", "lone-lead-byte", b"\x01[AppsList$$]\nN=\x89\n[N]\nN=\n")
     two_hundred = b"[AppsList$$]\r\nA=0\r\n[A]\r\n" + b"".join(
         b"Item%d=<2%c>x\r\n" % (i, 65 + i % 26) for i in range(200))
     write("loader_fuzz", "two-hundred-items", b"\x00" + two_hundred)

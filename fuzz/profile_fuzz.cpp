@@ -158,19 +158,25 @@ bool CheckedApply(const Write& w, Snapshot& before, bool readable) {
     }
     const std::string section = tv::ProfileComparableName(w.section);
     const std::string key = tv::ProfileComparableName(w.key);
+    // The file as written is read from disk once; the checks below read that one file.
+    tv::ProfileHoldCache(true);
     std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> spelled;
     const Snapshot after = Take(spelled);
     for (const auto& [id, value] : before) {
         const bool touched = id.first == section && (!w.hasKey || (id.second == key));
         if (touched) continue;
+        // A key the new snapshot holds was read for it already; one past its limits is read here.
+        const auto now = after.find(id);
         const auto& [s, k] = spelled.count(id) ? spelled[id] : std::make_pair(id.first, id.second);
-        if (Read(s, k) != value) Fail("a write changed another key: [" + s + "] " + k);
+        const std::string current = now != after.end() ? now->second : Read(s, k);
+        if (current != value) Fail("a write changed another key: [" + s + "] " + k);
     }
     if (w.hasKey && w.hasValue && Read(w.section, w.key) != AsRead(w.value))
         Fail("a written value does not read back: [" + w.section + "] " + w.key);
     if (w.hasKey && !w.hasValue && Read(w.section, w.key) != "\x01missing")
         Fail("a deleted key is still there");
     if (!w.hasKey && !List(w.section.c_str()).empty()) Fail("a deleted section still has keys");
+    tv::ProfileHoldCache(false);
     before = after;
     return true;
 }
@@ -194,6 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tv::ProfileFlushCache();
 
     // Reading: lists of any size are cut as Windows cuts them, without writing past the buffer.
+    // The file is read from disk once for all of it.
+    tv::ProfileHoldCache(true);
     static char small[16];
     for (int cut : {0, 1, 2, 3, 7, 16})
         tv::GetPrivateProfileString(nullptr, nullptr, nullptr, small, cut, Path().c_str());
@@ -207,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tv::ProfileStatus status = tv::ProfileFileStatus(Path().c_str());
     const bool readable =
         status == tv::ProfileStatus::Readable || status == tv::ProfileStatus::Missing;
+    tv::ProfileHoldCache(false);
 
     // Writes: into an existing section (the first listed), into a new one, a delete of an
     // existing key, a delete of the section.
@@ -241,5 +250,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ExpectOnlyTheFile();
     tv::SetActiveCodePage(1252);
+    // The cached file freed here rather than by the next input: with as many frees as
+    // allocations, libFuzzer has no cause to rerun the input for a leak check.
+    tv::ProfileFlushCache();
     return 0;
 }

@@ -1065,6 +1065,7 @@ void ProfileFilePath(const char* fileName, char* out, int size) {
 
 void ProfileFlushCache() {
     Cache().clear();
+    checkedDuringHold.clear(); // its keys were the entries just freed
 }
 
 } // namespace tv

@@ -62,13 +62,18 @@ void DropLoneLeadByte(char* text) {
     if (end - last == 1 && IsDBCSLeadByte(static_cast<unsigned char>(*last))) *last = 0;
 }
 
-void AppendMenuEntry(const char* name, const char* settingsSection) {
-    char settings[APP_SETTINGS_SIZE];
-    ReadKey(settingsSection, name, "0", settings, sizeof settings);
+// The settings text of a table entry, as the file holds it, made fit to precede the reference.
+void ReadEntrySettings(const char* settingsSection, const char* name, char* settings, int size) {
+    ReadKey(settingsSection, name, "0", settings, size);
     // The settings part of a table value never holds "|": the reference follows the first one.
     if (char* bar = FindChar(settings, '|')) *bar = 0;
     // Nor ends with a lone lead byte, which would take that "|" for its trail byte.
     DropLoneLeadByte(settings);
+}
+
+void AppendMenuEntry(const char* name, const char* settingsSection) {
+    char settings[APP_SETTINGS_SIZE];
+    ReadEntrySettings(settingsSection, name, settings, sizeof settings);
     char value[APP_SETTINGS_SIZE + 16];
     MakeTableValue(value, sizeof value, settings);
     Append(&AppTable, name, value);
@@ -84,8 +89,7 @@ void RefreshSettings(const char* name) {
     const char* reference = FindChar(value, '|');
     char settings[APP_SETTINGS_SIZE];
     const bool doubleClick = std::strcmp(name, DoubleClickMenuName()) == 0;
-    ReadKey(doubleClick ? SYSTEM_SECTION : APPS_SECTION, name, "0", settings, sizeof settings);
-    if (char* bar = FindChar(settings, '|')) *bar = 0;
+    ReadEntrySettings(doubleClick ? SYSTEM_SECTION : APPS_SECTION, name, settings, sizeof settings);
     char refreshed[APP_SETTINGS_SIZE + 16];
     CopyWholeCharacters(refreshed, settings, sizeof refreshed);
     std::strncat(refreshed, reference ? reference : "|0",

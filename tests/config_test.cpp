@@ -777,13 +777,17 @@ TEST_F(ConfigTest, SettingsEndingWithALoneLeadByteKeepTheirMenu) {
     SetActiveCodePage(932);
     WriteFile("[AppsList$$]\r\nA=0M1,2,3,4\x8d\r\nB=1\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
     ReadSettings();
-    for (const char* name : {"A", "B"}) {
-        SCOPED_TRACE(name);
-        PairList* list = ItemListOf(name);
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(EntriesOf(list).size(), 1u);
+    // Loaded, then reloaded as the Menu Definition dialog reloads a menu.
+    for (const bool reloaded : {false, true}) {
+        for (const char* name : {"A", "B"}) {
+            SCOPED_TRACE(std::string(name) + (reloaded ? " reloaded" : ""));
+            if (reloaded) LoadMenuSection(name);
+            PairList* list = ItemListOf(name);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(EntriesOf(list).size(), 1u);
+        }
+        EXPECT_EQ(AppSettingsList()[0], (std::pair<std::string, std::string>{"A", "0M1,2,3,4"}));
     }
-    EXPECT_EQ(AppSettingsList()[0], (std::pair<std::string, std::string>{"A", "0M1,2,3,4"}));
 }
 
 struct DoubleClickCase {

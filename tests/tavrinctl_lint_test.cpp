@@ -85,11 +85,11 @@ struct Check {
 TEST_F(LintTest, EachCheckReportsItsLine) {
     const Check checks[] = {
         {"shadowed application",
-         {"[AppsList$$]", "Note*=0", "Notepad*=0", "*pad=0", "Untitled - Notepad=0", "*=0",
+         {"[AppsList$$]", "Note*=0", "Notepad*=0", "*pad=0", "Untitled~-~Notepad=0", "*=0",
           "Calc=0"},
          {"3: [AppsList$$] Notepad*: every title it fits is fitted first by \"Note*\" (line 2): "
           "its menu never shows",
-          "5: [AppsList$$] Untitled - Notepad: every title it fits is fitted first by \"*pad\" "
+          "5: [AppsList$$] Untitled~-~Notepad: every title it fits is fitted first by \"*pad\" "
           "(line 4): its menu never shows",
           "6: [AppsList$$] *: the dialogs would refuse this name beside \"Note*\" (line 2): one "
           "of the two, as a title pattern, fits the other (without regard to case)",
@@ -101,6 +101,12 @@ TEST_F(LintTest, EachCheckReportsItsLine) {
           "2): one of the two, as a title pattern, fits the other (without regard to case)",
           "4: [AppsList$$] Note~: the dialogs cannot write this name back as it is: a name may not "
           "begin or end with a blank (~) or a tab"}},
+        {"blanks written as blanks",
+         {"[AppsList$$]", "Note pad*=1K2a", "", "[Note pad*]", "Say hi=hi", "Say~ho=ho"},
+         {"2: [AppsList$$] Note pad*: a blank in a name is written ~ in the file: TAVRIN looks "
+          "this key up as \"Note~pad*\" and reads no value for it",
+          "5: [Note pad*] Say hi: a blank in a name is written ~ in the file: TAVRIN looks this "
+          "key up as \"Say~hi\" and reads no value for it"}},
         {"settings",
          {"[AppsList$$]", "A=9", "B=1M10,20,30", "C=0Kq5", "D=0K2Gxx", "E=0K2%", "F=1X",
           "G=1W1,2,3,4,5", "H=0M1,,2,3,4", "I=0M1,2,3,99999", "J=0M1,2,3,4.5", "K=0K",

@@ -306,6 +306,15 @@ std::pair<WORD, int> SettingsHotKey(const std::string& value) {
 // --- Commands ----------------------------------------------------------------------------------
 
 // The findings about a command text, stepping through it as the runner does.
+// A blank written as a blank inside a key's name. The file keeps a blank in a name as "~": TAVRIN
+// reads the name with the blank, then looks its value up under the "~" form and finds none. (A
+// blank is never the trail byte of a double-byte character.)
+std::string BlankProblem(const std::string& name) {
+    if (name.find(' ') == std::string::npos) return std::string();
+    return "a blank in a name is written ~ in the file: TAVRIN looks this key up as " +
+           Quoted(InMemory(name, ' ', '~')) + " and reads no value for it";
+}
+
 std::vector<std::string> CommandProblems(const char* command) {
     std::vector<std::string> problems;
     for (const char* p = command; *p;) {
@@ -407,6 +416,8 @@ class Linter {
         std::vector<const Key*> before;
         for (const Key& key : apps->keys) {
             const std::string name = InMemory(key.name, '~', ' ');
+            if (std::string problem = BlankProblem(key.name); !problem.empty())
+                Add(*apps, key, problem);
             for (const std::string& problem : SettingsProblems(key.value))
                 Add(*apps, key, problem);
             if (!StorableKey(name.c_str()) || !StorableSection(name.c_str()))
@@ -596,6 +607,8 @@ class Linter {
                         " and finds no command for it");
                 continue;
             }
+            if (std::string problem = BlankProblem(key.name); !problem.empty())
+                Add(*section, key, problem);
             if (!StorableKey(caption.c_str()))
                 Add(*section, key,
                     "the dialogs cannot write this caption back as it is: a caption may not begin "
