@@ -35,6 +35,20 @@ struct ByCaseName {
     }
 };
 
+// A case's number and a text of it in letters and digits, each other run of characters one "_",
+// the text cut to maxLength: (3, "<CTRL>c") -> "3_CTRL_c". For cases named by what they play.
+inline std::string IndexedName(std::size_t index, const std::string& text,
+                               std::size_t maxLength = std::string::npos) {
+    std::string name = std::to_string(index) + "_";
+    for (unsigned char c : text.substr(0, maxLength)) {
+        if (std::isalnum(c))
+            name += static_cast<char>(c);
+        else if (name.back() != '_')
+            name += '_';
+    }
+    return name;
+}
+
 // The characters of text as the program sends them, one "char" row each.
 inline Sequence Typed(const std::string& text) {
     Sequence rows;

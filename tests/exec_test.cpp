@@ -1,5 +1,6 @@
 // EXEC and ACTIVE on the simulated desktop: show options, working directories, the
 // existence test, the drive-letter rule, the program's directory, quoted patterns, the fall-back.
+#include "tests/case_table.h"
 #include "tests/command_harness.h"
 #include "tests/desktop_test.h"
 
@@ -59,14 +60,7 @@ void PrintTo(const ExecCase& c, std::ostream* out) {
 
 // The case's number and its command in letters and digits, short.
 std::string CaseName(const ::testing::TestParamInfo<ExecCase>& info) {
-    std::string name = std::to_string(info.index) + "_";
-    for (char c : info.param.command.substr(0, 40)) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-        else if (name.back() != '_')
-            name += '_';
-    }
-    return name;
+    return test::IndexedName(info.index, info.param.command, 40);
 }
 
 class ExecCaseTest : public ExecTest, public ::testing::WithParamInterface<ExecCase> {

@@ -4,6 +4,7 @@
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_paths.h"
 #include "shell/shell.h"
+#include "tests/case_table.h"
 #include "tests/desktop_test.h"
 #include "tests/sequence.h"
 
@@ -93,21 +94,6 @@ void PrintTo(const CornerCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// A test name made of a case's description: "two windows on the diagonal" -> TwoWindowsOnThe...
-template <class Case> std::string Described(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    bool upper = true;
-    for (const char* c = info.param.name; *c; ++c) {
-        if (!std::isalnum(static_cast<unsigned char>(*c))) {
-            upper = true;
-            continue;
-        }
-        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-        upper = false;
-    }
-    return name;
-}
-
 class PlacementCornerTest : public PlacementTest,
                             public ::testing::WithParamInterface<CornerCase> {};
 
@@ -166,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
          "movewindow \"Files - N\" 30,40,621,441",
          {10, 20, 200, 200}},
     }),
-    Described<CornerCase>);
+    test::ByCaseName());
 
 TEST_F(PlacementTest, TwoWindowsOfTheApplicationCascade) {
     Start({"Files*=1M10,20,630,460"});
@@ -230,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"application with W", "Kept - X", MAIN, false},
         WindowCase{"application without position", "Plain - X", MAIN, false},
         WindowCase{"no application", "Stranger", MAIN, false}),
-    Described<WindowCase>);
+    test::ByCaseName());
 
 TEST_F(PlacementTest, MaximisedAndIconicWindowsGetTheSavedRestoredRectangle) {
     Start({"Files*=1M10,20,630,460"});
@@ -395,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HookCase{"negative code", -1, false, WM_CREATE, 0},
                       HookCase{"another message", 0, false, WM_NCCREATE, 0},
                       HookCase{"a window that is gone", 0, true, WM_CREATE, 0}),
-    Described<HookCase>);
+    test::ByCaseName());
 
 TEST_F(PlacementTest, SlotsAreClaimedFirstFreeFirstAndNeverBeyondFive) {
     ResetPlacementState();

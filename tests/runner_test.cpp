@@ -1,5 +1,6 @@
 // The command language and runner on the simulated desktop: event sequences of the
 // edge cases, pacing, WAIT, MSG and YESNO, failures, bad input, and the decisions of our own.
+#include "tests/case_table.h"
 #include "tests/command_harness.h"
 #include "tests/desktop_test.h"
 
@@ -84,15 +85,7 @@ TEST_P(RunnerCaseTest, Plays) {
 
 // The case's number and its command in letters and digits: "3_CTRL_c".
 std::string CaseName(const ::testing::TestParamInfo<RunnerCase>& info) {
-    std::string name = std::to_string(info.index) + "_";
-    for (const char* c = info.param.command; *c; ++c) {
-        const unsigned char byte = static_cast<unsigned char>(*c);
-        if (std::isalnum(byte))
-            name += *c;
-        else if (name.back() != '_')
-            name += '_';
-    }
-    return name;
+    return test::IndexedName(info.index, info.param.command);
 }
 
 TEST(KeywordTable, HasTheFiftyThreeRowsInOrder) {

@@ -5,6 +5,7 @@
 #include "shell/shell.h"
 #include "store/config.h"
 #include "store/pair_list.h"
+#include "tests/case_table.h"
 #include "tests/desktop_test.h"
 #include "tests/sequence.h"
 
@@ -39,29 +40,7 @@ class ShellTest : public test::DesktopTest {
 
 // The case's number and its command line in letters and digits.
 template <class Case> std::string CommandLineName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = std::to_string(info.index) + "_";
-    for (const char* c = info.param.commandLine; *c; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c)))
-            name += *c;
-        else if (name.back() != '_')
-            name += '_';
-    }
-    return name;
-}
-
-// A test name made of a case's description: "second instance, Japanese" -> SecondInstanceJapanese.
-template <class Case> std::string Described(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    bool upper = true;
-    for (const char* c = info.param.name; *c; ++c) {
-        if (!std::isalnum(static_cast<unsigned char>(*c))) {
-            upper = true;
-            continue;
-        }
-        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-        upper = false;
-    }
-    return name;
+    return test::IndexedName(info.index, info.param.commandLine);
 }
 
 struct LanguageCase {
@@ -181,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"Windows 3.0", [] { sim::State().version = 0x0003; }, false, "/E",
          "msgbox 0x10 TAVRIN: This Program requires Windows 3.1."},
     }),
-    Described<RefusalCase>);
+    test::ByCaseName());
 
 TEST_F(ShellTest, SecondInstanceReadsNothingAndLeavesTheFirstAlone) {
     WriteConfig("[AppsList$$]\r\nNotepad*=1K2a\r\n");
