@@ -167,8 +167,11 @@ void LoadAllMenus() {
     }
     FreeKeyList(names);
     const char* doubleClick = DoubleClickMenuName();
+    // An application of the double-click menu's name has loaded that section's tree already;
+    // loading it again would list every submenu of it twice.
+    const bool loaded = ItemListOf(doubleClick) != nullptr;
     AppendMenuEntry(doubleClick, SYSTEM_SECTION);
-    LoadMenuTree(doubleClick);
+    if (!loaded) LoadMenuTree(doubleClick);
 }
 
 void LoadMenuTree(const char* section) {

@@ -368,6 +368,18 @@ TEST_F(ConfigTest, ReloadBringsTheListsInLineWithTheFile) {
     EXPECT_EQ(KeysOf(&SubmenuTable), (std::vector<std::string>{"A<S>", "A<S>"}));
 }
 
+// A file may list the double-click menu's name as an application: both entries read the one
+// section, whose tree is loaded once.
+TEST_F(ConfigTest, DoubleClickMenuListedAsAnApplicationIsLoadedOnce) {
+    WriteFile("[AppsList$$]\n(DoubleClick)=0\n[(DoubleClick)]\no=<Menu t>\nl=x\n"
+              "[(DoubleClick)<t>]\ninner=i\n");
+    LoadConfig();
+    EXPECT_EQ(KeysOf(&AppTable), (std::vector<std::string>{"(DoubleClick)", "(DoubleClick)"}));
+    EXPECT_EQ(KeysOf(&SubmenuTable), (std::vector<std::string>{"(DoubleClick)<t>"}));
+    EXPECT_EQ(EntriesOf(ItemListOf("(DoubleClick)")), (Entries{{"o", "<Menu t>"}, {"l", "x"}}));
+    EXPECT_EQ(EntriesOf(ItemListOf("(DoubleClick)<t>")), (Entries{{"inner", "i"}}));
+}
+
 TEST_F(ConfigTest, ApplicationNameWinsOverSubmenuSection) {
     WriteFile("[AppsList$$]\nA=0\nA<S>=0\n[A]\nS=<Menu S>\n[A<S>]\nitem=i\n");
     LoadConfig();
