@@ -470,6 +470,33 @@ test_killed_while_holding_ctrl() {
     wait_until 10 edit_text_is '*Notepad' 'abc' || { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
 }
 
+# A Ctrl that a command holds stays down when the X input focus moves while the command waits:
+# the window that gets the X focus sets Wine's key state to the X server's, which never saw
+# TAVRIN's presses. The command's "x" must reach Notepad as Ctrl+X (nothing typed), not as "x".
+test_latched_ctrl_survives_x_focus_change() {
+    use_config "$E2E_ROOT/e2e/configs/commands.ini"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    choose_from_menu ctrl+shift+F5 3 "" Hold || return 1
+    wait_until 10 probe key-down 0x11 ||
+        { echo "the command did not latch Ctrl; the keys TAVRIN saw:"; key_trace; return 1; }
+    # The X focus to the Wine desktop, then into Notepad's own X window: Notepad reads that change.
+    e2e_focus_desktop
+    local w
+    for w in $(xdotool search --name 'Notepad'); do xdotool windowfocus "$w"; done
+    # Each read of TAVRIN's trace empties it: the reads are kept.
+    local trace="$E2E_WORK/ctrl-trace"
+    : >"$trace"
+    wait_until 30 bash -c "wine '$E2E_PROBE' tavrin trace 2>/dev/null >>'$trace'; grep -q 'keybd_event-up 0x11' '$trace'" ||
+        { echo "the command did not end; the keys TAVRIN saw:"; tail -40 "$trace"; return 1; }
+    echo "Ctrl pressed again $(grep -c modifier-reasserted "$trace") times"
+    xdotool type --delay 50 ok
+    wait_until 10 edit_text_is '*Notepad' 'ok' ||
+        { echo "Notepad has: '$(probe edit-text '*Notepad')'"; key_trace; return 1; }
+    close_tavrin
+}
+
 # Scroll mode: the mouse belongs to TAVRIN (its capture) over Notepad; dragging scrolls Notepad's
 # text, the right button ends the mode, and Notepad never saw the clicks.
 test_scroll_mode() {
@@ -638,6 +665,7 @@ ALL_TESTS=(
     target_closed_before_command
     close_while_holding_ctrl
     killed_while_holding_ctrl
+    latched_ctrl_survives_x_focus_change
     read_only_config
     help_opens_index
     scroll_mode

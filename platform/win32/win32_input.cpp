@@ -35,9 +35,56 @@ bool IsExtendedKey(BYTE vk) {
 // Keys that our injected presses hold down, so that none stays down when TAVRIN ends.
 bool heldByUs[256] = {};
 
+bool IsModifierKey(BYTE vk) {
+    return (vk >= VK_SHIFT && vk <= VK_MENU) || (vk >= VK_LSHIFT && vk <= VK_RMENU);
+}
+
+// Under Wine, the thread of a window that gets the X input focus (the application's, when the
+// focus catcher hides after the menu, or whenever the X focus moves into its window) sets the
+// whole key state to what the X server holds down as it reads that change. The X server never
+// saw our injected presses, so a Ctrl that a command holds goes up behind our back, at a moment
+// that depends on when that thread reads its X events. A held modifier that the system let go
+// is pressed again, before every key we send and on a timer while any is held.
+UINT_PTR reassertTimer = 0;
+
+void ReassertHeldModifiers() {
+    bool anyHeld = false;
+    for (int vk = 0; vk < 256; ++vk) {
+        if (!heldByUs[vk] || !IsModifierKey(static_cast<BYTE>(vk))) continue;
+        anyHeld = true;
+        if (::GetAsyncKeyState(vk) & 0x8000) continue;
+        TraceMoment("modifier-reasserted", static_cast<unsigned>(vk));
+        ::INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(vk);
+        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(static_cast<UINT>(vk), 0));
+        input.ki.dwFlags = IsExtendedKey(static_cast<BYTE>(vk)) ? KEYEVENTF_EXTENDEDKEY : 0;
+        input.ki.dwExtraInfo = kMarkProgramKey;
+        ::SendInput(1, &input, sizeof input);
+    }
+    if (!anyHeld && reassertTimer) {
+        ::KillTimer(nullptr, reassertTimer);
+        reassertTimer = 0;
+    }
+}
+
+void CALLBACK OnReassertTimer(::HWND, ::UINT, ::UINT_PTR, ::DWORD) {
+    ReassertHeldModifiers();
+}
+
+void WatchHeldModifiers() {
+    if (!reassertTimer) reassertTimer = ::SetTimer(nullptr, 0, 50, &OnReassertTimer);
+}
+
 } // namespace
 
 namespace win32 {
+bool RunningUnderWine() {
+    static const bool wine =
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
 void SendKeyRelease(BYTE vk) {
     ::INPUT input{};
     input.type = INPUT_KEYBOARD;
@@ -69,6 +116,7 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra) {
         ::HWND target = ::GetForegroundWindow();
         if (target && InputBlockedByIntegrity(target)) return;
     }
+    if (RunningUnderWine()) ReassertHeldModifiers();
     ::INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = vk;
@@ -78,6 +126,7 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra) {
         ((flags & KEYEVENTF_EXTENDEDKEY) || IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
     input.ki.dwExtraInfo = kMarkProgramKey;
     if (::SendInput(1, &input, sizeof input)) heldByUs[vk] = !up;
+    if (!up && IsModifierKey(vk) && RunningUnderWine()) WatchHeldModifiers();
 }
 
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD buttons, DWORD extra) {

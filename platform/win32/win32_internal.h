@@ -152,5 +152,7 @@ extern std::wstring lastHelpPage; // the page WinHelp opened last, for the diagn
 // Warns (beep and one message per target) that a window of higher integrity cannot be typed
 // into; true when input to window would be dropped by Windows.
 bool InputBlockedByIntegrity(::HWND window);
+// True in a Wine process, whose input follows the X server in ways Windows' does not.
+bool RunningUnderWine();
 
 } // namespace tv::win32

@@ -47,12 +47,6 @@ int GetMenuItemCount(HMENU menu) {
 }
 
 namespace {
-bool RunningUnderWine() {
-    static const bool wine =
-        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return wine;
-}
-
 // Under Wine the keys the user types follow the X input focus, and only a window's own thread
 // moves it, by setting its focus to a different window. The menu's owner takes it when it comes
 // to the front for the menu; the application that gets the foreground back often sets no focus
