@@ -137,6 +137,14 @@ icon_picture() { # the rows of an icon of resources/pictures.txt
         on && /^[.#o]+$/ { print; if (++n == 32) exit }' "$E2E_ROOT/resources/pictures.txt"
 }
 
+# What a start that should have shown a message box did instead: whether TAVRIN.EXE (PID) runs
+# or how it ended, and the windows on the desktop.
+no_message_box() {
+    echo "no message box; TAVRIN.EXE $(running "$1" && echo "still runs" ||
+        { wait "$1"; echo "ended with exit code $?"; }); the windows:"
+    probe windows
+}
+
 test_second_instance_refused() {
     use_config "$CONFIG_EXAMPLE"
     start_tavrin /E || return 1
@@ -144,7 +152,7 @@ test_second_instance_refused() {
     start_program "$RUN_DIR" TAVRIN.EXE /E
     local second=$LAST_PID
     local text
-    text=$(probe --wait 20 dialog-text TAVRIN) || { echo "no message box"; return 1; }
+    text=$(probe --wait 20 dialog-text TAVRIN) || { no_message_box "$second"; return 1; }
     [ "$text" = "Already exist." ] || { echo "message: $text"; return 1; }
     screenshot second-instance
     probe click TAVRIN 1 >/dev/null # OK
@@ -159,7 +167,7 @@ refused_dll() { # refused_dll: TAVRIN.DLL as the test arranged it must stop the 
     start_program "$RUN_DIR" TAVRIN.EXE /E
     TAVRIN_PID=$LAST_PID
     local text
-    text=$(probe --wait 20 dialog-text TAVRIN) || { echo "no message box"; return 1; }
+    text=$(probe --wait 20 dialog-text TAVRIN) || { no_message_box "$TAVRIN_PID"; return 1; }
     [ "$text" = "TAVRIN.DLL not found." ] || { echo "message: $text"; return 1; }
     screenshot "$1"
     probe click TAVRIN 1 >/dev/null
