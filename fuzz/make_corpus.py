@@ -58,6 +58,8 @@ def main():
     # The double-click menu listed as an application too: its tree is loaded once.
     write("loader_fuzz", "double-click-as-application",
           b"\x00[AppsList$$]\n(DoubleClick)=\n[(DoubleClick)]\ro=<Menu t\rl=<Menu o")
+    write("loader_fuzz", "double-click-as-application-other-case",
+          b"\x00[AppsList$$]\n(DoubleClicK)=\n[(DoubleClick)]\ro=<Menu t\rl=<Menu o")
     two_hundred = b"[AppsList$$]\r\nA=0\r\n[A]\r\n" + b"".join(
         b"Item%d=<2%c>x\r\n" % (i, 65 + i % 26) for i in range(200))
     write("loader_fuzz", "two-hundred-items", b"\x00" + two_hundred)

@@ -124,9 +124,13 @@ void LoadSection(const char* section, bool nested) {
         std::memcpy(submenu, section, sectionLength);
         submenu[sectionLength] = '<';
         std::memcpy(submenu + sectionLength + 1, rest, restLength + 1);
-        char value[16];
-        MakeTableValue(value, sizeof value, "0");
-        Append(&SubmenuTable, submenu, value);
+        // One entry for each section: a reload, a second item naming the same submenu, or the
+        // double-click menu's tree read again as an application's, reuses the first.
+        if (!FindValue(&SubmenuTable, submenu)) {
+            char value[16];
+            MakeTableValue(value, sizeof value, "0");
+            Append(&SubmenuTable, submenu, value);
+        }
         LoadSection(submenu, true);
     }
     FreeKeyList(keys);
@@ -167,11 +171,8 @@ void LoadAllMenus() {
     }
     FreeKeyList(names);
     const char* doubleClick = DoubleClickMenuName();
-    // An application of the double-click menu's name has loaded that section's tree already;
-    // loading it again would list every submenu of it twice.
-    const bool loaded = ItemListOf(doubleClick) != nullptr;
     AppendMenuEntry(doubleClick, SYSTEM_SECTION);
-    if (!loaded) LoadMenuTree(doubleClick);
+    LoadMenuTree(doubleClick);
 }
 
 void LoadMenuTree(const char* section) {

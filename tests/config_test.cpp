@@ -361,15 +361,17 @@ TEST_F(ConfigTest, ReloadBringsTheListsInLineWithTheFile) {
     WriteFile("[AppsList$$]\nA=0\n[A]\nnew=n\nS=<Menu S>\n[A<S>]\ntwo=2\none=1\n");
     LoadMenuSection("A");
     EXPECT_EQ(KeysOf(ItemListOf("A")), (std::vector<std::string>{"new", "S"}));
-    // The first entry of the submenu's name keeps receiving its section; the reload appended a
-    // second entry whose list nothing reads.
+    // The submenu's entry receives its section again: a reload adds no second entry, which would
+    // come to light once the first is removed.
     EXPECT_EQ(ItemListOf("A<S>"), submenu);
     EXPECT_EQ(EntriesOf(submenu), (Entries{{"two", "2"}, {"one", "1"}}));
-    EXPECT_EQ(KeysOf(&SubmenuTable), (std::vector<std::string>{"A<S>", "A<S>"}));
+    EXPECT_EQ(KeysOf(&SubmenuTable), (std::vector<std::string>{"A<S>"}));
+    EXPECT_EQ(RemoveKey(&SubmenuTable, "A<S>"), 1);
+    EXPECT_EQ(ItemListOf("A<S>"), nullptr);
 }
 
 // A file may list the double-click menu's name as an application: both entries read the one
-// section, whose tree is loaded once.
+// section, whose submenus are listed once.
 TEST_F(ConfigTest, DoubleClickMenuListedAsAnApplicationIsLoadedOnce) {
     WriteFile("[AppsList$$]\n(DoubleClick)=0\n[(DoubleClick)]\no=<Menu t>\nl=x\n"
               "[(DoubleClick)<t>]\ninner=i\n");
@@ -424,8 +426,8 @@ TEST_F(ConfigTest, ASectionNamedInSeveralCasesIsLoadedOncePerLevel) {
     }
     WriteFile(text);
     LoadConfig();
-    // One entry for each submenu item read: two a level.
-    EXPECT_EQ(KeysOf(&SubmenuTable).size(), 2u * LEVELS);
+    // One entry for each section: one a level.
+    EXPECT_EQ(KeysOf(&SubmenuTable).size(), static_cast<std::size_t>(LEVELS));
     std::string upper = "A";
     std::string mixed = "A";
     for (int level = 1; level < LEVELS; ++level) {
