@@ -442,8 +442,9 @@ test_target_closed_before_command() {
     close_tavrin
 }
 
-# Close while a command holds Ctrl down: TAVRIN releases it as it ends.
-test_close_while_holding_ctrl() {
+# TAVRIN and Notepad, and Hold chosen from the double-click menu: its command latches Ctrl,
+# waits 10 s and types x. Returns once Ctrl is down.
+hold_ctrl_in_notepad() {
     use_config "$E2E_ROOT/e2e/configs/commands.ini"
     start_tavrin /E || return 1
     start_notepad || return 1
@@ -452,6 +453,11 @@ test_close_while_holding_ctrl() {
     # A new probe each time: one probe that polls can go on reading the key state it first saw.
     wait_until 10 probe key-down 0x11 ||
         { echo "the command did not latch Ctrl; the keys TAVRIN saw:"; key_trace; return 1; }
+}
+
+# Close while a command holds Ctrl down: TAVRIN releases it as it ends.
+test_close_while_holding_ctrl() {
+    hold_ctrl_in_notepad || return 1
     close_tavrin || { echo "TAVRIN did not end"; return 1; }
     wait_until 10 bash -c "! wine '$E2E_PROBE' key-down 0x11 >/dev/null 2>&1" ||
         { echo "Ctrl is still down after TAVRIN ended"; return 1; }
@@ -459,14 +465,7 @@ test_close_while_holding_ctrl() {
 
 # TAVRIN ends while its command holds Ctrl down: the key stays down until the user presses it.
 test_killed_while_holding_ctrl() {
-    use_config "$E2E_ROOT/e2e/configs/commands.ini"
-    start_tavrin /E || return 1
-    start_notepad || return 1
-    focus_notepad || return 1
-    choose_from_menu ctrl+shift+F5 3 "" Hold || return 1
-    # A new probe each time: one probe that polls can go on reading the key state it first saw.
-    wait_until 10 probe key-down 0x11 ||
-        { echo "the command did not latch Ctrl; the keys TAVRIN saw:"; key_trace; return 1; }
+    hold_ctrl_in_notepad || return 1
     kill -9 "$TAVRIN_PID"
     wait_exit 20 "$TAVRIN_PID" || { echo "TAVRIN did not die"; return 1; }
     echo "after the kill Ctrl is $(probe key-down 0x11 >/dev/null && echo down || echo up)"
@@ -482,13 +481,7 @@ test_killed_while_holding_ctrl() {
 # the window that gets the X focus sets Wine's key state to the X server's, which never saw
 # TAVRIN's presses. The command's "x" must reach Notepad as Ctrl+X (nothing typed), not as "x".
 test_latched_ctrl_survives_x_focus_change() {
-    use_config "$E2E_ROOT/e2e/configs/commands.ini"
-    start_tavrin /E || return 1
-    start_notepad || return 1
-    focus_notepad || return 1
-    choose_from_menu ctrl+shift+F5 3 "" Hold || return 1
-    wait_until 10 probe key-down 0x11 ||
-        { echo "the command did not latch Ctrl; the keys TAVRIN saw:"; key_trace; return 1; }
+    hold_ctrl_in_notepad || return 1
     # The X focus to the Wine desktop, then into Notepad's own X window: Notepad reads that change.
     e2e_focus_desktop
     local w
