@@ -29,7 +29,8 @@ fresh_run_dir() {
 start_tavrin() {
     start_program "$RUN_DIR" TAVRIN.EXE "$@"
     TAVRIN_PID=$LAST_PID
-    probe --wait 20 find TAVRIN >/dev/null || { echo "TAVRIN's window did not appear"; return 1; }
+    probe --wait 20 find TAVRIN >/dev/null ||
+        { report_start "TAVRIN's window did not appear" "$TAVRIN_PID"; return 1; }
     # Running means the hooks are in: the last step before the message loop.
     wait_until 20 probe tavrin hooks || { echo "TAVRIN did not answer"; return 1; }
 }
@@ -45,7 +46,7 @@ start_notepad() {
     before=$(probe count '*Notepad')
     start_program "$RUN_DIR" notepad.exe "$@"
     wait_until 20 bash -c "[ \"\$(wine '$E2E_PROBE' count '*Notepad' 2>/dev/null | tr -d '\r')\" -gt $before ]" ||
-        { echo "Notepad did not start"; return 1; }
+        { report_start "Notepad did not start" "$LAST_PID"; return 1; }
 }
 
 # Clicks into Notepad's text so that it is the active window with the focus.
@@ -137,11 +138,16 @@ icon_picture() { # the rows of an icon of resources/pictures.txt
         on && /^[.#o]+$/ { print; if (++n == 32) exit }' "$E2E_ROOT/resources/pictures.txt"
 }
 
-# What a start that should have shown a message box did instead: whether TAVRIN.EXE (PID) runs
-# or how it ended, and the windows on the desktop.
-no_message_box() {
-    echo "no message box; TAVRIN.EXE $(running "$1" && echo "still runs" ||
-        { wait "$1"; echo "ended with exit code $?"; }); the windows:"
+# What a program started for a window did instead (WHAT did not happen): whether its process
+# (PID, started by this shell) still runs or how it ended, and the windows on the desktop.
+report_start() { # report_start WHAT PID
+    local state="still runs" code
+    if ! running "$2"; then
+        wait "$2"
+        code=$?
+        state="ended with exit code $code"
+    fi
+    echo "$1; the program $state; the windows:"
     probe windows
 }
 
@@ -152,7 +158,7 @@ test_second_instance_refused() {
     start_program "$RUN_DIR" TAVRIN.EXE /E
     local second=$LAST_PID
     local text
-    text=$(probe --wait 20 dialog-text TAVRIN) || { no_message_box "$second"; return 1; }
+    text=$(probe --wait 20 dialog-text TAVRIN) || { report_start "no message box" "$second"; return 1; }
     [ "$text" = "Already exist." ] || { echo "message: $text"; return 1; }
     screenshot second-instance
     probe click TAVRIN 1 >/dev/null # OK
@@ -167,7 +173,7 @@ refused_dll() { # refused_dll: TAVRIN.DLL as the test arranged it must stop the 
     start_program "$RUN_DIR" TAVRIN.EXE /E
     TAVRIN_PID=$LAST_PID
     local text
-    text=$(probe --wait 20 dialog-text TAVRIN) || { no_message_box "$TAVRIN_PID"; return 1; }
+    text=$(probe --wait 20 dialog-text TAVRIN) || { report_start "no message box" "$TAVRIN_PID"; return 1; }
     [ "$text" = "TAVRIN.DLL not found." ] || { echo "message: $text"; return 1; }
     screenshot "$1"
     probe click TAVRIN 1 >/dev/null
