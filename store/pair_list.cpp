@@ -96,7 +96,16 @@ template <typename Visit> void ForEachFoldedByte(std::string_view name, Visit vi
     }
 }
 
+// The file's reader ignores the blanks and tabs around a section's name (never trail bytes).
+std::string_view WithoutOuterBlanks(std::string_view name) {
+    const std::size_t begin = name.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return {};
+    return name.substr(begin, name.find_last_not_of(" \t") - begin + 1);
+}
+
 bool SameSectionName(std::string_view a, std::string_view b) {
+    a = WithoutOuterBlanks(a);
+    b = WithoutOuterBlanks(b);
     if (a.size() != b.size()) return false;
     // Where the names agree so far, a lead byte is one in both: the characters line up.
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -113,8 +122,8 @@ bool SameSectionName(std::string_view a, std::string_view b) {
 }
 
 // The submenu table's keys are section names of the file, which names a section in any case of
-// its ASCII letters: [A<X>] and [A<x>] are one section. Its keys are compared the same way, so
-// that each section has one identity in the store.
+// its ASCII letters and with any blanks around it: [A<X>], [A<x>] and [ A<x>] are one section.
+// Its keys are compared the same way, so that each section has one identity in the store.
 bool SameKey(const PairList* list, const char* a, const char* b) {
     return list == &SubmenuTable ? SameSectionName(a, b) : Same(a, b);
 }
@@ -129,7 +138,8 @@ struct KeyHash {
     std::size_t operator()(std::string_view key) const {
         if (!sectionNames) return std::hash<std::string_view>{}(key);
         std::size_t hash = 14695981039346656037ull; // FNV-1a of the folded bytes
-        ForEachFoldedByte(key, [&](unsigned char c) { hash = (hash ^ c) * 1099511628211ull; });
+        ForEachFoldedByte(WithoutOuterBlanks(key),
+                          [&](unsigned char c) { hash = (hash ^ c) * 1099511628211ull; });
         return hash;
     }
 };

@@ -382,6 +382,19 @@ TEST_F(ConfigTest, DoubleClickMenuListedAsAnApplicationIsLoadedOnce) {
     EXPECT_EQ(EntriesOf(ItemListOf("(DoubleClick)<t>")), (Entries{{"inner", "i"}}));
 }
 
+// The file's reader ignores blanks around a section's name: applications whose names differ only
+// in them ("~" is a blank in a name) read one section, and its submenus have one entry each.
+TEST_F(ConfigTest, NamesThatDifferOnlyInOuterBlanksShareTheirSubmenuEntries) {
+    WriteFile("[AppsList$$]\n~Notepad*=0\nNotepad*=0\n[Notepad*]\ns=<Menu e>\n"
+              "[Notepad*<e>]\ninner=i\n");
+    LoadConfig();
+    EXPECT_EQ(KeysOf(&AppTable),
+              (std::vector<std::string>{" Notepad*", "Notepad*", "(DoubleClick)"}));
+    EXPECT_EQ(KeysOf(&SubmenuTable), (std::vector<std::string>{" Notepad*<e>"}));
+    EXPECT_EQ(ItemListOf("Notepad*<e>"), ItemListOf(" Notepad*<e>"));
+    EXPECT_EQ(EntriesOf(ItemListOf("Notepad*<e>")), (Entries{{"inner", "i"}}));
+}
+
 TEST_F(ConfigTest, ApplicationNameWinsOverSubmenuSection) {
     WriteFile("[AppsList$$]\nA=0\nA<S>=0\n[A]\nS=<Menu S>\n[A<S>]\nitem=i\n");
     LoadConfig();
