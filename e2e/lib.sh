@@ -160,15 +160,24 @@ e2e_focus_desktop() {
     return 0
 }
 
-# The probe's own waits (--wait N) are scaled like wait_until's limits.
+# The probe's own waits (--wait N) are scaled like wait_until's limits. The probe answers 0 or 1;
+# any other status (an unknown command, or the probe or Wine failing) is reported on stderr, with
+# what they printed there, so that a test that fails on it says why.
 probe() {
     if [ "${1:-}" = "--wait" ]; then
         local limit=$(($2 * ${E2E_TIME_SCALE:-3}))
         shift 2
         set -- --wait "$limit" "$@"
     fi
-    wine "$E2E_PROBE" "$@" 2>/dev/null | tr -d '\r'
-    return "${PIPESTATUS[0]}"
+    local errors="${E2E_WORK:-/tmp}/probe-$BASHPID.err" status
+    wine "$E2E_PROBE" "$@" 2>"$errors" | tr -d '\r'
+    status=${PIPESTATUS[0]}
+    if [ "$status" -gt 1 ]; then
+        echo "probe $*: exit status $status at $(date +%T.%N | cut -c1-12)" >&2
+        head -c 2000 "$errors" | sed 's/^/    /' >&2
+    fi
+    rm -f "$errors"
+    return "$status"
 }
 
 screenshot() { import -window root "$E2E_ARTIFACTS/$1.png" 2>/dev/null || true; }
