@@ -160,20 +160,23 @@ e2e_focus_desktop() {
     return 0
 }
 
-# The probe's own waits (--wait N) are scaled like wait_until's limits. The probe answers 0 or 1;
-# any other status (an unknown command, or the probe or Wine failing) is reported on stderr, with
-# what they printed there, so that a test that fails on it says why.
+# The probe's own waits (--wait N) are scaled like wait_until's limits. The probe answers 0 or 1
+# and prints nothing on stderr; anything else (an unknown command, the probe or Wine failing, a
+# wait that gave up before its time) is reported on stderr with what they printed there, so that
+# a test that fails on it says why.
 probe() {
+    local limit=0
     if [ "${1:-}" = "--wait" ]; then
-        local limit=$(($2 * ${E2E_TIME_SCALE:-3}))
+        limit=$(($2 * ${E2E_TIME_SCALE:-3}))
         shift 2
         set -- --wait "$limit" "$@"
     fi
-    local errors="${E2E_WORK:-/tmp}/probe-$BASHPID.err" status
+    local errors="${E2E_WORK:-/tmp}/probe-$BASHPID.err" status started=$SECONDS
     wine "$E2E_PROBE" "$@" 2>"$errors" | tr -d '\r'
     status=${PIPESTATUS[0]}
-    if [ "$status" -gt 1 ]; then
-        echo "probe $*: exit status $status at $(date +%T.%N | cut -c1-12)" >&2
+    if [ "$status" -gt 1 ] || [ -s "$errors" ] ||
+        { [ "$status" -eq 1 ] && [ $((SECONDS - started + 1)) -lt "$limit" ]; }; then
+        echo "probe $*: exit status $status after $((SECONDS - started)) s, at $(date +%T)" >&2
         head -c 2000 "$errors" | sed 's/^/    /' >&2
     fi
     rm -f "$errors"
