@@ -2,13 +2,15 @@
 // start-up. Input: a flags byte (bit 0: Japanese mode), then the file.
 // Invariants: the double-click menu's entry comes last (unless the application list could not
 // be read); every table entry names a live item list; the loader's work stays linear in the
-// file's size (no more items, submenu entries and applications than the file has key lines);
-// loading again gives the same menus.
+// file's size (no more items and applications than the file has key lines); each submenu section
+// has one entry, and each entry is named by an item of a loaded menu; loading again gives the
+// same menus.
 #include "platform/profile.h"
 #include "platform/sim/sim.h"
 #include "platform/text.h"
 #include "shell/shell.h"
 #include "store/config.h"
+#include "store/menu_tree.h"
 #include "store/pair_list.h"
 
 #include <cstdint>
@@ -112,7 +114,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             submenuItems += Count(tv::ResolveItemList(p->value));
     }
     if (Count(&tv::AppTable) > keyLines + 1) Fail("more applications than key lines");
-    if (Count(&tv::SubmenuTable) > keyLines) Fail("more submenu entries than key lines");
+    // A submenu's section is its menu's name, "<" and the item's text, so two names of one menu
+    // section can name two submenu sections: "Notepad* " reads [Notepad*] but its submenu e is
+    // [Notepad* <e>], not [Notepad*<e>]. What the table must not do is hold one section twice, as
+    // the file's reader names it, or hold an entry that no loaded item names.
+    std::set<std::string> submenuSections;
+    for (const tv::Pair* p = tv::SubmenuTable.head; p && p != tv::SubmenuTable.end; p = p->next)
+        if (!submenuSections.insert(tv::ProfileComparableName(p->key)).second)
+            Fail(std::string("a submenu section has two entries: ") + p->key);
+    std::set<const tv::PairList*> loadedLists;
+    for (const tv::PairList* table : {&tv::AppTable, &tv::SubmenuTable})
+        for (const tv::Pair* p = table->head; p && p != table->end; p = p->next)
+            loadedLists.insert(tv::ResolveItemList(p->value));
+    std::size_t submenuItemsLoaded = 0;
+    for (const tv::PairList* list : loadedLists)
+        for (const tv::Pair* item = list->head; item && item != list->end; item = item->next)
+            if (tv::IsSubmenuEntry(item->value)) ++submenuItemsLoaded;
+    if (Count(&tv::SubmenuTable) > submenuItemsLoaded) Fail("a submenu entry that no item names");
     if (items + submenuItems > keyLines) Fail("more items than key lines");
 
     // The menus again, as the dialogs reload them: the same.

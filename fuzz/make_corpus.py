@@ -63,6 +63,10 @@ def main():
     # Two applications whose names differ only in a blank around them: one section of the file.
     write("loader_fuzz", "blank-around-application-name",
           b"\x01[AppsList$$]\r~Notepad*=\rNotepad*=\n[Notepad*]\rs=<Menu e\nT=<Menu \xce\no=<Menu \xff")
+    # A blank after the name too: "Notepad* " reads [Notepad*], but its submenus are sections of
+    # their own ([Notepad* <e>]), one entry each.
+    write("loader_fuzz", "blank-after-application-name",
+          b"\x01[AppsList$$]\r~Notepad*~=\rNotepad*=\n[Notepad*]\rs=<Menu e\nT=<Menu \xce\no=<Menu \xff")
     two_hundred = b"[AppsList$$]\r\nA=0\r\n[A]\r\n" + b"".join(
         b"Item%d=<2%c>x\r\n" % (i, 65 + i % 26) for i in range(200))
     write("loader_fuzz", "two-hundred-items", b"\x00" + two_hundred)
