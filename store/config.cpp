@@ -4,6 +4,7 @@
 #include "platform/api.h"
 #include "context/program.h"
 #include "context/requests.h"
+#include "store/menu_tree.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
 #include "resources/string_ids.h"
@@ -22,9 +23,6 @@ namespace {
 
 constexpr const char* APPS_SECTION = "AppsList$$";
 constexpr const char* SYSTEM_SECTION = "System$$";
-constexpr const char* SUBMENU_MARK = "<Menu ";
-constexpr std::size_t SUBMENU_MARK_LENGTH = 6;
-constexpr std::size_t SECTION_NAME_MAX = 255;
 
 constexpr int KEY_LIST_FIRST_SIZE = 10;
 constexpr int KEY_LIST_STEP = 2000;
@@ -109,21 +107,15 @@ void LoadSection(const char* section, bool nested) {
         return;
     }
     ReplaceInKeyList(keys, '~', ' ');
-    const std::size_t sectionLength = std::strlen(section);
     for (const char* key = keys; *key; key += std::strlen(key) + 1) {
         char definition[ITEM_DEFINITION_SIZE];
         ReadKey(section, key, nullptr, definition, sizeof definition);
         Append(list, key, definition);
-        if (std::strncmp(definition, SUBMENU_MARK, SUBMENU_MARK_LENGTH) != 0) continue;
-        // The submenu's section: this section, "<", and the text after "<Menu ". A name that
-        // would not fit a section-name copy is not followed; this also bounds the nesting.
-        const char* rest = definition + SUBMENU_MARK_LENGTH;
-        const std::size_t restLength = std::strlen(rest);
-        if (sectionLength + 1 + restLength > SECTION_NAME_MAX) continue;
-        char submenu[SECTION_NAME_MAX + 1];
-        std::memcpy(submenu, section, sectionLength);
-        submenu[sectionLength] = '<';
-        std::memcpy(submenu + sectionLength + 1, rest, restLength + 1);
+        if (!IsSubmenuEntry(definition)) continue;
+        // A submenu whose section name would not fit a menu name is not followed; this also
+        // bounds the nesting.
+        char submenu[MENU_NAME_SIZE];
+        if (!SubmenuSectionName(submenu, section, definition)) continue;
         // One entry for each section: a reload, a second item naming the same submenu, or the
         // double-click menu's tree read again as an application's, reuses the first.
         if (!FindValue(&SubmenuTable, submenu)) {
