@@ -35,6 +35,17 @@ bool IsExtendedKey(BYTE vk) {
 // Keys that our injected presses hold down, so that none stays down when TAVRIN ends.
 bool heldByUs[256] = {};
 
+// A press or release of vk, marked as ours, with the scan code and extended flag the key has.
+void SendProgramKey(BYTE vk, bool up) {
+    ::INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, 0));
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+    input.ki.dwExtraInfo = kMarkProgramKey;
+    ::SendInput(1, &input, sizeof input);
+}
+
 bool IsModifierKey(BYTE vk) {
     return (vk >= VK_SHIFT && vk <= VK_MENU) || (vk >= VK_LSHIFT && vk <= VK_RMENU);
 }
@@ -54,13 +65,7 @@ void ReassertHeldModifiers() {
         anyHeld = true;
         if (::GetAsyncKeyState(vk) & 0x8000) continue;
         TraceMoment("modifier-reasserted", static_cast<unsigned>(vk));
-        ::INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = static_cast<WORD>(vk);
-        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(static_cast<UINT>(vk), 0));
-        input.ki.dwFlags = IsExtendedKey(static_cast<BYTE>(vk)) ? KEYEVENTF_EXTENDEDKEY : 0;
-        input.ki.dwExtraInfo = kMarkProgramKey;
-        ::SendInput(1, &input, sizeof input);
+        SendProgramKey(static_cast<BYTE>(vk), false);
     }
     if (!anyHeld && reassertTimer) {
         ::KillTimer(nullptr, reassertTimer);
@@ -86,13 +91,7 @@ bool RunningUnderWine() {
 }
 
 void SendKeyRelease(BYTE vk) {
-    ::INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, 0));
-    input.ki.dwFlags = KEYEVENTF_KEYUP | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
-    input.ki.dwExtraInfo = kMarkProgramKey;
-    ::SendInput(1, &input, sizeof input);
+    SendProgramKey(vk, true);
 }
 
 void ReleaseInjectedKeys() {
