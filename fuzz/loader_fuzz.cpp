@@ -107,21 +107,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::set<std::string> sections;
     for (const auto& [name, menu] : first)
         if (sections.insert(tv::ProfileComparableName(name)).second) items += menu.size() - 1;
-    std::size_t submenuItems = 0;
-    for (const tv::Pair* p = tv::SubmenuTable.head; p && p != tv::SubmenuTable.end; p = p->next) {
-        if (!tv::ResolveItemList(p->value)) Fail(std::string("no item list for ") + p->key);
-        if (sections.insert(tv::ProfileComparableName(p->key)).second)
-            submenuItems += Count(tv::ResolveItemList(p->value));
-    }
-    if (Count(&tv::AppTable) > keyLines + 1) Fail("more applications than key lines");
     // A submenu's section is its menu's name, "<" and the item's text, so two names of one menu
     // section can name two submenu sections: "Notepad* " reads [Notepad*] but its submenu e is
     // [Notepad* <e>], not [Notepad*<e>]. What the table must not do is hold one section twice, as
     // the file's reader names it, or hold an entry that no loaded item names.
+    std::size_t submenuItems = 0;
     std::set<std::string> submenuSections;
-    for (const tv::Pair* p = tv::SubmenuTable.head; p && p != tv::SubmenuTable.end; p = p->next)
-        if (!submenuSections.insert(tv::ProfileComparableName(p->key)).second)
+    for (const tv::Pair* p = tv::SubmenuTable.head; p && p != tv::SubmenuTable.end; p = p->next) {
+        if (!tv::ResolveItemList(p->value)) Fail(std::string("no item list for ") + p->key);
+        const std::string section = tv::ProfileComparableName(p->key);
+        if (!submenuSections.insert(section).second)
             Fail(std::string("a submenu section has two entries: ") + p->key);
+        if (sections.insert(section).second) submenuItems += Count(tv::ResolveItemList(p->value));
+    }
+    if (Count(&tv::AppTable) > keyLines + 1) Fail("more applications than key lines");
     std::set<const tv::PairList*> loadedLists;
     for (const tv::PairList* table : {&tv::AppTable, &tv::SubmenuTable})
         for (const tv::Pair* p = table->head; p && p != table->end; p = p->next)
