@@ -2,8 +2,7 @@
 #pragma once
 
 #include "platform/api.h"
-
-#include <cstdint>
+#include "platform/program.h"
 
 namespace tv {
 
@@ -41,24 +40,8 @@ extern bool LookUpsKept;
 // pop-up of the same menu. A search starts at level 0 with all level marks cleared.
 int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
                    WPARAM virtualKey);
-// A chord on which the keyboard hook acts: a key pressed with exactly these MODIFIER_* bits held.
-struct HotKeyChord {
-    WORD modifiers = 0;
-    BYTE virtualKey = 0;
-    bool operator==(const HotKeyChord&) const = default;
-};
-// Every chord the keyboard hook can match while a window of the given title is active: the pop-up
-// hot key and item hot keys of the title's application and of the double-click menu, each once,
-// ordered by modifiers and key. A backend that must claim hot keys before the hook sees them (X11
-// grabs) asks for it whenever the active window, its title or the configuration may have changed;
-// changeCount moves on exactly when the list differs from the one the last call gave.
-struct HotKeyChordList {
-    static constexpr int LIMIT = 8 * 256;
-    int count = 0;
-    HotKeyChord chords[LIMIT];
-    std::uint32_t changeCount = 0;
-};
-const HotKeyChordList& HotKeyChords(const char* title);
+// HotKeyChords, the list of every chord the hook acts on, is declared in platform/program.h: the
+// backends ask for it.
 // One mouse event of the given button message at the current cursor position, through USER's
 // mouse_event (looked up by name once); nothing when USER has no such entry.
 void SendMouseEvent(UINT message);
