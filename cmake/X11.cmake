@@ -36,3 +36,9 @@ if(TAVRIN_TESTS)
     include(GoogleTest)
     gtest_discover_tests(tavrin_x11_tests DISCOVERY_TIMEOUT 60)
 endif()
+
+# The e2e tests' own X client: grabs, the server's modifier state, a window that logs its keys.
+add_executable(tavrin_xclient ${CMAKE_SOURCE_DIR}/e2e/x11/xclient.cpp)
+set_target_properties(tavrin_xclient PROPERTIES OUTPUT_NAME xclient
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+target_link_libraries(tavrin_xclient PRIVATE X11::X11 X11::Xi)

@@ -13,6 +13,7 @@
 #include <syslog.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -48,6 +49,15 @@ std::set<std::pair<WORD, BYTE>> toldTaken;
 
 std::set<::Window> knownClients;
 ::Window watchedTitle = None;
+
+// TAVRIN_TRACE=1 in the environment: each key and grab on standard error, for the tests.
+bool Tracing() {
+    static const bool on = [] {
+        const char* value = std::getenv("TAVRIN_TRACE");
+        return value && *value && *value != '0';
+    }();
+    return on;
+}
 
 unsigned ModifierMask(WORD modifiers) {
     return ((modifiers & 1) ? Mod1Mask : 0) | ((modifiers & 2) ? ControlMask : 0) |
@@ -118,6 +128,9 @@ void OnKey(unsigned keycode, bool up, Time time, bool repeat, bool core) {
         recent[recentNext] = {time, keycode, up, discard};
         recentNext = (recentNext + 1) % 8;
     }
+    if (Tracing())
+        std::fprintf(stderr, "tavrin-trace key %u %s %s%s%s\n", keycode, up ? "up" : "down",
+                     core ? "core" : "raw", seen ? " seen" : "", discard ? " kept" : "");
     if (core && !up) {
         // The keyboard is frozen until TAVRIN says: kept (the grab stays until the key is let go)
         // or handed on to the application as if nobody had grabbed it.
@@ -214,6 +227,8 @@ void UpdateHotKeyGrabs(bool force) {
         }
     }
     XSync(display, False);
+    if (Tracing())
+        std::fprintf(stderr, "tavrin-trace grabs %d chords for \"%s\"\n", list.count, title);
     for (const Attempt& attempt : attempts)
         if (LastErrorCodeFor(attempt.serial) == BadAccess)
             TellTaken(attempt.modifiers, attempt.vk, attempt.keycode);
@@ -284,7 +299,12 @@ HHOOK SetWindowsHook(int type, HOOKPROC_T proc) {
     if (type < 0 || type >= 8) return nullptr;
     hooks[type] = proc;
     if (type == WH_CALLWNDPROC) NoteClientList(false);
-    if (type == WH_KEYBOARD) UpdateHotKeyGrabs(true);
+    if (type == WH_KEYBOARD) {
+        UpdateHotKeyGrabs(true);
+        // Tools and tests wait for this name: TAVRIN takes keys from now on.
+        XStoreName(display, helperWindow, "TAVRIN resident");
+        XFlush(display);
+    }
     return nullptr; // no hook after TAVRIN's in the chain
 }
 
