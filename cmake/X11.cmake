@@ -41,4 +41,4 @@ endif()
 add_executable(tavrin_xclient ${CMAKE_SOURCE_DIR}/e2e/x11/xclient.cpp)
 set_target_properties(tavrin_xclient PROPERTIES OUTPUT_NAME xclient
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
-target_link_libraries(tavrin_xclient PRIVATE X11::X11 X11::Xi)
+target_link_libraries(tavrin_xclient PRIVATE X11::X11 X11::Xi X11::Xtst)

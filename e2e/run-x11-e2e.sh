@@ -270,7 +270,8 @@ test_no_key_left_down_after_sigterm_and_sigkill() {
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nHold=<2e><CTRL><WAIT 300>x\r\n'
     start_tavrin /E --ini "$WORK/t.ini" || return 1
     start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
-    xdotool key ctrl+F5
+    # The keys as a keyboard sends them: xdotool would send Ctrl's release twice.
+    "$XCLIENT" keys down:Control_L down:F5 up:F5 up:Control_L
     wait_until 5 sh -c "'$XCLIENT' down | grep -q Control" || { echo "Ctrl not held by the command"; return 1; }
     kill -TERM "$TAVRIN_PID"
     wait_until 5 sh -c "! kill -0 $TAVRIN_PID" || { echo "SIGTERM did not end TAVRIN"; return 1; }
@@ -280,7 +281,7 @@ test_no_key_left_down_after_sigterm_and_sigkill() {
 
     start_tavrin /E --ini "$WORK/t.ini" || return 1
     activate '^Recorder$'
-    xdotool key ctrl+F5
+    "$XCLIENT" keys down:Control_L down:F5 up:F5 up:Control_L
     wait_until 5 sh -c "'$XCLIENT' down | grep -q Control" || { echo "Ctrl not held again"; return 1; }
     kill -KILL "$TAVRIN_PID"
     wait_until 5 sh -c "! kill -0 $TAVRIN_PID"

@@ -2,12 +2,16 @@
 //   xclient grab MODIFIERS KEYSYM   holds a passive grab of the chord on the root until killed
 //                                   (MODIFIERS: a sum of 1 Alt, 2 Ctrl, 4 Shift); prints "grabbed"
 //   xclient down                    prints the modifier keys the server holds down ("none")
+//   xclient keys STEP...            sends keys through XTEST, each exactly once: down:KEYSYM,
+//                                   up:KEYSYM, sleep:MILLISECONDS (xdotool sends a modifier's
+//                                   release twice, which lets go of a modifier TAVRIN holds)
 //   xclient keylog TITLE FILE       a window titled TITLE that writes each key release the server
 //                                   sees (raw) and each character it receives, with microseconds
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -41,6 +45,25 @@ int Grab(Display* display, int modifiers, const char* keysymName) {
         XEvent event;
         XNextEvent(display, &event);
     }
+}
+
+int Keys(Display* display, int count, char** steps) {
+    for (int i = 0; i < count; ++i) {
+        const std::string step = steps[i];
+        const std::size_t colon = step.find(':');
+        if (colon == std::string::npos) return 2;
+        const std::string kind = step.substr(0, colon), value = step.substr(colon + 1);
+        if (kind == "sleep") {
+            XSync(display, False);
+            usleep(static_cast<useconds_t>(std::atoi(value.c_str())) * 1000);
+            continue;
+        }
+        const KeyCode keycode = XKeysymToKeycode(display, XStringToKeysym(value.c_str()));
+        if (!keycode || (kind != "down" && kind != "up")) return 2;
+        XTestFakeKeyEvent(display, keycode, kind == "down" ? True : False, 0);
+        XSync(display, False);
+    }
+    return 0;
 }
 
 int Down(Display* display) {
@@ -104,6 +127,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     if (mode == "grab" && argc == 4) return Grab(display, std::atoi(argv[2]), argv[3]);
     if (mode == "down") return Down(display);
+    if (mode == "keys") return Keys(display, argc - 2, argv + 2);
     if (mode == "keylog" && argc == 4) return KeyLog(display, argv[2], argv[3]);
     return 2;
 }

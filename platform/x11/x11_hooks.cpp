@@ -113,6 +113,10 @@ void WatchTitleOf(::Window client) {
 void OnKey(unsigned keycode, bool up, Time time, bool repeat, bool core) {
     if (time) lastEventTime = time;
     if (IsOwnKeyEvent(keycode, up, core)) {
+        if (Tracing())
+            std::fprintf(stderr, "tavrin-trace key %u %s %s own time %lu at %u\n", keycode,
+                         up ? "up" : "down", core ? "core" : "raw",
+                         static_cast<unsigned long>(time), Milliseconds());
         if (core && !up) XAllowEvents(display, ReplayKeyboard, time);
         return;
     }
@@ -129,8 +133,9 @@ void OnKey(unsigned keycode, bool up, Time time, bool repeat, bool core) {
         recentNext = (recentNext + 1) % 8;
     }
     if (Tracing())
-        std::fprintf(stderr, "tavrin-trace key %u %s %s%s%s\n", keycode, up ? "up" : "down",
-                     core ? "core" : "raw", seen ? " seen" : "", discard ? " kept" : "");
+        std::fprintf(stderr, "tavrin-trace key %u %s %s%s%s time %lu at %u\n", keycode,
+                     up ? "up" : "down", core ? "core" : "raw", seen ? " seen" : "",
+                     discard ? " kept" : "", static_cast<unsigned long>(time), Milliseconds());
     if (core && !up) {
         // The keyboard is frozen until TAVRIN says: kept (the grab stays until the key is let go)
         // or handed on to the application as if nobody had grabbed it.

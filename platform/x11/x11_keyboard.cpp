@@ -11,6 +11,8 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -226,6 +228,8 @@ void SendKey(unsigned keycode, bool up) {
     sentForRaw.push_back({keycode, up, now});
     sentForCore.push_back({keycode, up, now});
     ownDown[keycode] = !up;
+    if (std::getenv("TAVRIN_TRACE"))
+        std::fprintf(stderr, "tavrin-trace send %u %s at %u\n", keycode, up ? "up" : "down", now);
     XTestFakeKeyEvent(display, keycode, up ? False : True, 0);
 }
 
