@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folders a folder's files may include, itself always included. "platform" is the seam
-// (api.h, the profile and text services, program.h), apart from its two backends.
+// (api.h, the profile and text services, program.h), apart from its three backends.
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"resources", {}},
     {"platform", {"resources"}},
@@ -27,12 +27,13 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"shell", {"dialogs", "hooks", "commands", "store", "context", "platform", "resources"}},
     {"platform/sim", {"platform", "resources"}},
     {"platform/win32", {"platform", "resources"}},
+    {"platform/x11", {"platform", "resources"}},
     {"companion", {}},
 };
 
 // The layer of a path relative to the source tree: its first folder, or the backend's.
 std::string LayerOf(const std::string& path) {
-    for (const char* backend : {"platform/sim/", "platform/win32/"})
+    for (const char* backend : {"platform/sim/", "platform/win32/", "platform/x11/"})
         if (path.rfind(backend, 0) == 0) return std::string(backend, std::strlen(backend) - 1);
     return path.substr(0, path.find('/'));
 }
@@ -80,7 +81,7 @@ TEST(Layers, EveryIncludeGoesDownward) {
 TEST(Layers, BackendsSeeOnlyTheSeamOfTheProgram) {
     for (const Include& edge : ProgramIncludes()) {
         const std::string from = LayerOf(edge.file);
-        if (from != "platform/sim" && from != "platform/win32") continue;
+        if (from != "platform/sim" && from != "platform/win32" && from != "platform/x11") continue;
         if (LayerOf(edge.target) != "platform") continue;
         const std::set<std::string> seam = {"platform/api.h",     "platform/api_types.h",
                                             "platform/profile.h", "platform/profile_host.h",
@@ -91,7 +92,8 @@ TEST(Layers, BackendsSeeOnlyTheSeamOfTheProgram) {
 
 // The program asks the engine for a profile's path; where profiles live is the backends' business.
 TEST(Layers, OnlyTheEngineAndTheBackendsSeeTheProfileHostService) {
-    const std::set<std::string> platformLayers = {"platform", "platform/sim", "platform/win32"};
+    const std::set<std::string> platformLayers = {"platform", "platform/sim", "platform/win32",
+                                                  "platform/x11"};
     for (const Include& edge : ProgramIncludes()) {
         if (edge.target == "platform/profile_host.h") {
             EXPECT_TRUE(platformLayers.count(LayerOf(edge.file))) << edge.file;
