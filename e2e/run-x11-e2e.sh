@@ -322,6 +322,38 @@ test_one_instance_and_the_first_configuration() {
     kill -0 "$TAVRIN_PID" || { echo "the first instance ended"; return 1; }
 }
 
+# The JP106 layout: its own keys for ":", "@", "^", "[", "]" and two backslash keys; a text of
+# them is typed as keys and arrives as written.
+test_jp106_layout_types_its_own_keys() {
+    setxkbmap -model jp106 -layout jp || return 1
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nJp=<2e>@a:b;c[d]e^f\\g_h+i*j=k@\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_until 5 bytes_are "$WORK/xterm.txt" 'a:b;c[d]e^f\\g_h+i*j=k' ||
+        { echo "got: $(od -c "$WORK/xterm.txt")"; return 1; }
+    # Typed, not pasted: nothing of it went through a selection.
+    ! grep -q 'paste' "$WORK/tavrin.log" || { echo "pasted"; return 1; }
+}
+
+# Windows that vanish while TAVRIN looks at them: X errors, which never end TAVRIN.
+test_x_errors_never_end_tavrin() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nGone*=0M100,100,399,299\r\nRecorder*=0\r\n[Recorder*]\r\nHi=<2e>@still here@\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    local i gone=()
+    for i in 1 2 3 4 5 6; do
+        xterm -T "Gone $i" -e true &
+        gone+=($!)
+    done
+    for i in "${gone[@]}"; do wait_until 10 sh -c "! kill -0 $i"; done
+    # Past the placement's two ticks, in which TAVRIN looks at the windows that are gone.
+    sleep 0.3
+    kill -0 "$TAVRIN_PID" || { echo "TAVRIN ended"; return 1; }
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_until 5 file_is "$WORK/xterm.txt" "still here" || { echo "got: $(cat "$WORK/xterm.txt")"; return 1; }
+}
+
 # --- Runner ---------------------------------------------------------------------------------------
 ALL_TESTS=$(declare -F | awk '{print $3}' | grep '^test_' | sed 's/^test_//')
 

@@ -139,6 +139,8 @@ void Own(Atom selection, const std::string& text) {
 }
 
 void Paste(const std::string& utf8) {
+    if (std::getenv("TAVRIN_TRACE"))
+        std::fprintf(stderr, "tavrin-trace paste %zu bytes\n", utf8.size());
     // What the user had in the two selections, to be given back after the paste.
     SelectionText saved[2];
     for (Atom selection : {atoms.primary, atoms.clipboard}) {
