@@ -374,6 +374,28 @@ test_tilde_name_across_restart() {
     close_tavrin
 }
 
+# The same refusal in Japanese, with the name kept in its box.
+test_tilde_name_japanese() {
+    local apps="アプリケーション登録"
+    use_config "$E2E_ROOT/e2e/configs/no_notepad.ini"
+    local before
+    before=$(cat "$(TAVRIN_INI)")
+    start_tavrin /J || return 1
+    tavrin_command 5 || return 1
+    wait_dialog "$apps" || return 1
+    click_item "$apps" 104 || return 1
+    wait_dialog "$apps" 2 || return 1 # the name dialog has the list's caption
+    xdotool type --delay 60 'A~B'
+    xdotool key Return
+    answer_message '「A~B」は設定ファイルに保存できません' tilde-refused-japanese || return 1
+    xdotool key Escape
+    wait_dialog_count "$apps" 1 || return 1
+    xdotool key Escape
+    wait_dialog_count "$apps" 0 || return 1
+    close_tavrin || return 1
+    expect_lines "tavrin.ini" "$before" "$(cat "$(TAVRIN_INI)")"
+}
+
 # In the item editor: a command with "@" is refused and stays; then Ctrl+G, which Greeting has,
 # is asked about at OK: No goes back to the hot key, Yes stores it.
 hotkey_taken_tour() { # hotkey_taken_tour OPTION LANGUAGE APPS MENU ADD COMMAND-MESSAGE QUESTION
@@ -441,6 +463,7 @@ MENU_DIALOG_TESTS=(
     section_taken_english
     section_taken_japanese
     tilde_name_across_restart
+    tilde_name_japanese
     hotkey_taken_english
     hotkey_taken_japanese
 )
