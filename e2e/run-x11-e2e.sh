@@ -210,7 +210,7 @@ test_japanese_text_in_xterm_and_gedit() {
 # Ctrl+F5 held 100 ms, let go F5 first or Ctrl first: the text once, whole.
 test_hotkey_held_released_in_either_order() {
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nHi=<2e>@hello@\r\n'
-    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_tavrin /E /P "$WORK/t.ini" || return 1
     start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
     xdotool keydown ctrl keydown F5 sleep 0.1 keyup F5 keyup ctrl
     wait_until 5 file_is "$WORK/xterm.txt" "hello" || { echo "F5 first: $(cat "$WORK/xterm.txt")"; return 1; }
@@ -322,13 +322,14 @@ test_one_instance_and_the_first_configuration() {
     kill -0 "$TAVRIN_PID" || { echo "the first instance ended"; return 1; }
 }
 
-# The JP106 layout: its own keys for ":", "@", "^", "[", "]" and two backslash keys; a text of
-# them is typed as keys and arrives as written.
+# The JP106 layout, switched to while TAVRIN runs: its own keys for ":", "@", "^", "[", "]" and
+# two backslash keys; a text of them is typed as keys and arrives as written.
 test_jp106_layout_types_its_own_keys() {
-    setxkbmap -model jp106 -layout jp || return 1
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nJp=<2e>@a:b;c[d]e^f\\g_h+i*j=k@\r\n'
     start_tavrin /E --ini "$WORK/t.ini" || return 1
     start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    setxkbmap -model jp106 -layout jp || return 1
+    wait_until 5 grep -q 'keymap jp106' "$WORK/tavrin.log" || { echo "the new map was not read"; return 1; }
     xdotool key ctrl+F5
     wait_until 5 bytes_are "$WORK/xterm.txt" 'a:b;c[d]e^f\\g_h+i*j=k' ||
         { echo "got: $(od -c "$WORK/xterm.txt")"; return 1; }

@@ -222,6 +222,8 @@ void RebuildKeyMap() {
     }
     keyMap = BuildKeyMapTable(symbols);
     keyMapBuilt = true;
+    if (std::getenv("TAVRIN_TRACE"))
+        std::fprintf(stderr, "tavrin-trace keymap %s\n", keyMap.japaneseLayout ? "jp106" : "other");
 }
 
 void SendKey(unsigned keycode, bool up) {
