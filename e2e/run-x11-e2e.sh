@@ -337,6 +337,21 @@ test_jp106_layout_types_its_own_keys() {
     ! grep -q 'paste' "$WORK/tavrin.log" || { echo "pasted"; return 1; }
 }
 
+# A Japanese title (xterm sets it as COMPOUND_TEXT in WM_NAME, and as _NET_WM_NAME): converted
+# to Shift-JIS at the seam, it fits a Japanese pattern.
+test_japanese_title_fits_a_japanese_pattern() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\n端末*=0\r\n[端末*]\r\nHi=<2e>@ok@\r\n' 932
+    LANG=C LC_ALL=C start_tavrin /J --ini "$WORK/t.ini" || return 1 # in the plainest locale
+    : >"$WORK/xterm.txt"
+    LC_ALL=C.UTF-8 xterm -T "端末 テスト" -geometry 40x5+10+10 -e sh -c "stty raw -echo; exec cat > '$WORK/xterm.txt'" &
+    PIDS+=($!)
+    wait_until 20 xdotool search --name '^端末 テスト$' || { echo "no xterm"; return 1; }
+    activate '^端末 テスト$' || return 1
+    xdotool key ctrl+F5
+    wait_until 5 file_is "$WORK/xterm.txt" "ok" || { echo "got: $(cat "$WORK/xterm.txt")"; grep grabs "$WORK/tavrin.log" | tail -2 | iconv -f CP932 -t UTF-8; return 1; }
+    screenshot japanese_title
+}
+
 # Windows that vanish while TAVRIN looks at them: X errors, which never end TAVRIN.
 test_x_errors_never_end_tavrin() {
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nGone*=0M100,100,399,299\r\nRecorder*=0\r\n[Recorder*]\r\nHi=<2e>@still here@\r\n'
