@@ -332,7 +332,8 @@ int cursorShown = 0;
 
 WORD VkKeyScan(char ch) {
     const std::u32string characters = CharactersOfCodePage(std::string(1, ch));
-    if (characters.empty()) return 0xFFFF;
+    // A lead byte alone (or a byte the code page leaves undefined) is no character of a key.
+    if (characters.empty() || (characters[0] == U'?' && ch != '?')) return 0xFFFF;
     const KeyMapTable& map = KeyMap();
     auto it = map.strokeOfCharacter.find(static_cast<std::uint32_t>(characters[0]));
     if (it == map.strokeOfCharacter.end()) return 0xFFFF;
