@@ -352,6 +352,18 @@ test_japanese_title_fits_a_japanese_pattern() {
     screenshot japanese_title
 }
 
+# No message boxes yet: MSG and YESNO say their text on standard error; MSG goes on, YESNO is
+# answered No and ends the command.
+test_msg_and_yesno_without_boxes() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nAsk=<2e>a<MSG Told you>b<YESNO Go on?>c\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_until 5 grep -q 'TAVRIN: Go on?' "$WORK/tavrin.log" || { echo "no question"; return 1; }
+    grep -q 'TAVRIN: Told you' "$WORK/tavrin.log" || { echo "no message"; return 1; }
+    wait_until 5 file_is "$WORK/xterm.txt" "ab" || { echo "got: $(cat "$WORK/xterm.txt")"; return 1; }
+}
+
 # Windows that vanish while TAVRIN looks at them: X errors, which never end TAVRIN.
 test_x_errors_never_end_tavrin() {
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nGone*=0M100,100,399,299\r\nRecorder*=0\r\n[Recorder*]\r\nHi=<2e>@still here@\r\n'
