@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <windows.h>
+// The system's ReplaceFile macro would rename ours.
+#undef ReplaceFile
 
 namespace tv::profile_files {
 
