@@ -245,7 +245,8 @@ test_read_only_add_told() {
     esac
     screenshot read-only-add-told
     probe click TAVRIN 1 >/dev/null # OK
-    wait_dialog_count TAVRIN 0 || return 1
+    wait_until 10 bash -c "! wine '$E2E_PROBE' dialog-text TAVRIN >/dev/null 2>&1" ||
+        { echo "the message box stayed"; return 1; }
     # A second box would hold the dialog open.
     close_menu_dialogs "$apps" "$menu" || return 1
     close_tavrin
