@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tv {
@@ -207,8 +208,10 @@ void StoreSettings(HWND dialog, const MenuLevel& level) {
         text += level.modifierDigit;
         text += KeyCodeTable[row].code;
     }
-    const char* current = ExactAppValue(CurrentMenuName);
-    if (current && std::string(current).substr(0, std::string(current).find('|')) == text) return;
+    if (const char* current = ExactAppValue(CurrentMenuName)) {
+        const std::string_view value(current);
+        if (value.substr(0, value.find('|')) == text) return;
+    }
     BeginConfigBatch();
     WriteKey(level.doubleClickMenu ? SYSTEM_SECTION : APPS_SECTION, CurrentMenuName, text.c_str());
     const bool stored = Stored();
