@@ -3,11 +3,11 @@
 //
 // The text is the window's title; the caret and the other end of the selection are byte offsets
 // that never stand inside a double-byte character or between the two bytes of a line break.
-#include "platform/sim/sim_internal.h"
+#include "platform/wm/wm_internal.h"
 
 #include <algorithm>
 
-namespace tv::sim {
+namespace tv::wm {
 
 namespace {
 
@@ -410,7 +410,7 @@ LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         // A click puts the caret at the end of the text (the steps click the middle of the box).
-        if (State().focus != window) SetFocus(window);
+        if (Model().focus != window) SetFocus(window);
         if ((w = Find(window))) {
             w->caret = w->anchor = w->title.size();
             Invalidate(window);
@@ -446,4 +446,4 @@ std::vector<std::string> EditLines(HWND edit) {
     return out;
 }
 
-} // namespace tv::sim
+} // namespace tv::wm

@@ -1,16 +1,17 @@
-// Services the files of the simulated desktop share among themselves; tests use sim.h.
+// Services the files of the window model share among themselves, and with the backends' own files.
 #pragma once
 
-#include "platform/sim/sim.h"
+#include "platform/wm/wm.h"
+#include "platform/wm/wm_backend.h"
 #include "resources/resources.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace tv::sim {
+namespace tv::wm {
 
-// --- Window and handle records (sim_windows.cpp) -----------------------------------------------
+// --- Window and handle records (wm_windows.cpp) -----------------------------------------------
 // A fresh handle of the desktop's one counter (windows, menus, libraries, device contexts).
 std::uintptr_t NewHandle();
 HWND NewWindow(Window window); // registers and returns the handle (no messages sent)
@@ -26,11 +27,11 @@ std::string TitleOf(HWND window);
 // Makes the window active, telling the old and the new one (WM_ACTIVATE) and raising it.
 void Activate(HWND window);
 
-// --- Menu records (sim_menus.cpp) ---------------------------------------------------------------
+// --- Menu records (wm_menus.cpp) ---------------------------------------------------------------
 HMENU NewMenu(bool isSystem = false);
 Menu* FindMenu(HMENU menu); // null when no such live menu
 
-// --- Queues and retrieval (sim_messages.cpp) ----------------------------------------------------
+// --- Queues and retrieval (wm_messages.cpp) ----------------------------------------------------
 void PostToTask(TaskId task, const MSG& msg, bool input = false);
 // Takes the next message of a task off its queue, as its GetMessage would: posted messages in
 // order, then (the program's task) WM_PAINT for a window waiting for painting. Input messages
@@ -42,37 +43,37 @@ bool RetrieveMessage(TaskId task, MSG* msg);
 void Invalidate(HWND window);
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// --- The clock and timers (sim_clock.cpp) ------------------------------------------------------
+// --- Timers (wm_timers.cpp) ----------------------------------------------------------------------
 // Posts WM_TIMER for every due timer that has none pending; true if any was posted.
 bool FireDueTimers();
-// Moves the clock towards the end of a scripted wait, stopping at the next due timer; false when
-// no wait is going on.
-bool AdvanceClock();
 
-// --- Hooks and the desktop's own observers (sim_hooks.cpp) --------------------------------------
+// --- Hooks and the model's own observers (wm_hooks.cpp) -----------------------------------------
 // Calls the program's hooks of a type, the most recent first; returns the first non-zero result.
 LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam);
 bool HasHook(int type);
-// The desktop's observers see what the program's hooks see, after them and whatever they answer,
-// without being on the program's hook list.
-void ObserveSentMessage(const CWPSTRUCT& sent); // every SendMessage (sim_apps.cpp)
-void ObserveRetrievedMessage(MSG& msg);         // every retrieved message (sim_menu.cpp)
+// The model's observer of every retrieved message, after the program's hooks and whatever they
+// answer, without being on the program's hook list: the tracked menu takes its input there
+// (wm_menu.cpp). The backend's observer of sent messages is in wm_backend.h.
+void ObserveRetrievedMessage(MSG& msg);
 
-// --- Modal loops and the script (sim_script.cpp) ------------------------------------------------
-// Runs one modal loop until the frame is done; the script drives it. A filter sees each message
-// first and keeps it from being dispatched by answering true (a dialog's keyboard interface).
+// --- Modal loops (wm_modal.cpp) -----------------------------------------------------------------
+// Runs one modal loop until the frame is done, fed by the backend's wait for input. A filter sees
+// each message first and keeps it from being dispatched by answering true (a dialog's keyboard
+// interface).
 int RunModal(ModalFrame& frame, const std::function<bool(MSG&)>& filter = nullptr);
-// One turn of waiting for input of the program: true when a message is in *msg.
-bool WaitForInput(MSG* msg, ModalFrame* frame);
 std::string KindName(ModalKind kind);
 
-// --- Message names for the logs and the records (sim_log.cpp) -----------------------------------
+// --- Message names for the logs and the records (wm_log.cpp) -----------------------------------
 // "WM_KEYDOWN" and the like for the messages the records name; null for others.
 const char* MessageName(UINT message);
 
-// --- Input (sim_input.cpp, sim_mouse.cpp) -------------------------------------------------------
-// A key event carrying the scan code that keybd_event was given.
-void InjectKey(BYTE vk, BYTE scan, bool up);
+// --- Input (wm_keyboard.cpp, wm_mouse.cpp) ----------------------------------------------------
+// US layout: the virtual key and shift state of each printable ASCII character (vk 0xFF: none).
+struct KeyOfChar {
+    BYTE vk;
+    bool shift;
+};
+KeyOfChar UsKeyOf(unsigned char c);
 // The key state as the key messages retrieved so far have it (what GetKeyState tells apps).
 bool KeyStateDown(BYTE vk);
 // Called for each input message a task retrieves: the keyboard hook for keys, then the key
@@ -83,16 +84,8 @@ int HitTest(HWND window, POINT screen);
 // The next press starts a new pair (no double click with the last).
 void ForgetLastPress();
 
-// --- Simulated applications (sim_apps.cpp) ------------------------------------------------------
-// The menu bar's keyboard interface of the simulated applications, for each input message a
-// task retrieves after the hooks: a tap of Alt (Alt down while no other key is, and up with no
-// other key going down between) logs "menubar on TITLE" and gives the window's menu bar the key
-// messages that follow, which the application then never gets, until Escape or Alt ("menubar off
-// TITLE") or a click. True when the menu bar takes the message.
-bool MenuBarTakes(TaskId task, const MSG& msg);
-
-// --- Controls (sim_controls.cpp, sim_edit.cpp) -------------------------------------------------
-// The window procedure of the edit control class (sim_edit.cpp); a notepad's edit box uses it.
+// --- Controls (wm_controls.cpp, wm_edit.cpp) -------------------------------------------------
+// The window procedure of the edit control class (wm_edit.cpp); a notepad's edit box uses it.
 LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The window procedure of TAVRIN.DLL's "Rimframe" class while the library is loaded: a frame
 // with no behaviour that lets the mouse through.
@@ -105,7 +98,7 @@ void NotifyParent(HWND control, int code);
 WPARAM CommandWParam(int id, int code);
 bool IsDialogWindow(HWND window);
 
-// --- Rows of text: list boxes, combo boxes, edit boxes (sim_rows.cpp) ---------------------------
+// --- Rows of text: list boxes, combo boxes, edit boxes (wm_rows.cpp) ---------------------------
 // A control's rows are its listItems (an edit box's lines are its text's); each row is
 // LINE_HEIGHT high inside the frame and scroll bars, and listTop is the first row in view.
 int RowCount(const Window& w);
@@ -158,11 +151,33 @@ constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 
-// A test template with the storage its DialogResource points into (sim_dialogs.cpp).
+// One open dialog: its window and what its modal loop needs.
+struct OpenDialog {
+    int templateId = 0;
+    HWND window = nullptr;
+    HWND owner = nullptr;
+    DLGPROC_T proc = nullptr;
+    ModalFrame frame;
+    int result = 0;
+    bool ended = false;
+    bool shown = false;
+    bool concluded = false;
+    bool disabledOwner = false;
+    int defaultId = 0;         // DM_SETDEFID; 0: the template's default push button
+    HWND savedFocus = nullptr; // the focus while the dialog is not active
+};
+
+// The open dialog whose modal loop the frame is.
+OpenDialog& StateOfFrame(ModalFrame* frame);
+bool ClassIs(const Window& w, const char* name);
+std::string Quoted(const std::string& text); // in double quotes
+std::string Rows(const Window& w);           // a list's rows, as descriptions show them
+
+// A test template with the storage its DialogResource points into (wm_dialogs.cpp).
 struct StoredDialog {
     TestDialog source;
     std::vector<DialogControl> controls;
     DialogResource resource{};
 };
 
-} // namespace tv::sim
+} // namespace tv::wm

@@ -1,0 +1,43 @@
+// The beep, cursors and help of the simulated desktop.
+#include "platform/sim/sim_internal.h"
+
+namespace tv {
+using namespace sim;
+
+BOOL MessageBeep(UINT type) {
+    Log("beep");
+    return TRUE;
+}
+
+HCURSOR LoadCursor(HINSTANCE, const char*) {
+    return nullptr;
+}
+
+HCURSOR LoadCursorById(HINSTANCE instance, int id) {
+    if (!instance) return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(id));
+    const PictureResource* cursor = ResourceCursor(id);
+    return reinterpret_cast<HCURSOR>(const_cast<PictureResource*>(cursor));
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    HCURSOR old = State().currentCursor;
+    State().currentCursor = cursor;
+    if (cursor != old) {
+        std::uintptr_t value = reinterpret_cast<std::uintptr_t>(cursor);
+        std::string name = value == IDC_ARROW ? "arrow" : "resource";
+        for (int id = 1; id <= 3; ++id)
+            if (cursor && reinterpret_cast<const void*>(ResourceCursor(id)) ==
+                              reinterpret_cast<const void*>(cursor))
+                name = std::to_string(id);
+        Log("setcursor " + name);
+    }
+    return old;
+}
+
+BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD data) {
+    Log(std::string("winhelp ") + (helpFile ? helpFile : "") + " " + std::to_string(command) + " " +
+        std::to_string(data));
+    return TRUE;
+}
+
+} // namespace tv
