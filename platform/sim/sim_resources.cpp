@@ -40,4 +40,14 @@ BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD data) {
     return TRUE;
 }
 
+BOOL DestroyCursor(HCURSOR cursor) {
+    std::string name = "resource";
+    for (int id = 1; id <= 3; ++id)
+        if (cursor && reinterpret_cast<const void*>(ResourceCursor(id)) ==
+                          reinterpret_cast<const void*>(cursor))
+            name = std::to_string(id);
+    Log("destroycursor " + name);
+    return cursor != nullptr;
+}
+
 } // namespace tv

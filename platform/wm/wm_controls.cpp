@@ -1,5 +1,5 @@
-// The standard controls of the simulated desktop, as the dialogs rely on them: statics, buttons,
-// list boxes, drop-down combo boxes and TAVRIN.DLL's frame (edit boxes: sim_edit.cpp).
+// The standard controls of the window model, as the dialogs rely on them: statics, buttons,
+// list boxes, drop-down combo boxes and TAVRIN.DLL's frame (edit boxes: wm_edit.cpp).
 #include "platform/wm/wm_internal.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The edit control of the simulated desktop: one line or multi-line, with caret and selection,
+// The edit control of the window model: one line or multi-line, with caret and selection,
 // the text limit, word wrap through the word-break procedure, and the keys of a dialog.
 //
 // The text is the window's title; the caret and the other end of the selection are byte offsets

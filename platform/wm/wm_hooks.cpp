@@ -1,4 +1,4 @@
-// Hooks of the simulated desktop: the ones the program installs, called as Windows calls them.
+// Hooks of the window model: the ones the program installs, called as Windows calls them.
 #include "platform/wm/wm_internal.h"
 
 #include <algorithm>

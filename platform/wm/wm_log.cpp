@@ -1,4 +1,4 @@
-// The event log of the simulated desktop: what leaves the program, line by line, and the names
+// The event log of the window model: what leaves the program, line by line, and the names
 // of messages as the logs and records spell them.
 #include "platform/wm/wm_internal.h"
 

@@ -1,5 +1,5 @@
-// Menus of the simulated desktop as records: system menus, pop-up menus and their items
-// (tracked pop-up menus: sim_menu.cpp).
+// Menus of the window model as records: system menus, pop-up menus and their items
+// (tracked pop-up menus: wm_menu.cpp).
 #include "platform/wm/wm_internal.h"
 
 namespace tv::wm {

@@ -1,5 +1,5 @@
-// Message queues of the simulated desktop: posting, sending, and the one way a task's messages
-// are retrieved (the program's GetMessage, the simulated applications' loops).
+// Message queues of the window model: posting, sending, and the one way a task's messages
+// are retrieved (the program's GetMessage, other applications' loops).
 #include "platform/wm/wm_internal.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The mouse of the simulated desktop: hit tests, button messages, double clicks, capture, cursor.
+// The mouse of the window model: hit tests, button messages, double clicks, capture, cursor.
 #include "platform/wm/wm_internal.h"
 
 #include <algorithm>

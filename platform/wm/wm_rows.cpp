@@ -1,4 +1,4 @@
-// Rows of text in the controls of the simulated desktop: where a list box, a combo box's list and
+// Rows of text in the controls of the window model: where a list box, a combo box's list and
 // an edit box show their rows, and the row messages that list boxes and combo boxes share.
 #include "platform/wm/wm_internal.h"
 

@@ -1,5 +1,4 @@
-// The virtual clock and timers of the simulated desktop: time moves only while the program
-// waits, up to the end of a scripted wait and stopping at every due timer.
+// Timers of the window model: WM_TIMER posted when one is due by the backend's clock.
 #include "platform/wm/wm_internal.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Window records of the simulated desktop and the window functions of the platform.
+// Window records of the window model and the window functions of the platform.
 #include "platform/wm/wm_internal.h"
 
 #include <algorithm>
@@ -465,6 +465,24 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         return 0;
     }
+}
+
+// A window's client area starts at its top-left corner in the model, as the mouse messages
+// report it.
+BOOL ClientToScreen(HWND window, POINT* point) {
+    Window* w = Find(window);
+    if (!w || !point) return FALSE;
+    point->x += w->rect.left;
+    point->y += w->rect.top;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+    Window* w = Find(window);
+    if (!w || !point) return FALSE;
+    point->x -= w->rect.left;
+    point->y -= w->rect.top;
+    return TRUE;
 }
 
 } // namespace tv
