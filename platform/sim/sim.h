@@ -104,7 +104,9 @@ const std::vector<std::string>& ReceivedByCreated(HWND window);
 // keyboard hook forwards to the resident window) are the menu's keys. A menu that is not the
 // topmost modal loop (a message box opened over it) takes nothing.
 //
-// Geometry: a menu is MENU_WIDTH wide with a MENU_BORDER frame, each entry MENU_ITEM_HEIGHT high;
+// Geometry: what the backend's MeasureMenu gives (wm_backend.h); here State().menuMetrics, which
+// is unless a test sets it: a menu is MENU_WIDTH wide with a MENU_BORDER frame, each entry (a
+// separator too) MENU_ITEM_HEIGHT high;
 // the top menu's top-left corner is at the given point (the corner is frame, not an entry),
 // moved left or up to fit the screen; a submenu opens at its entry's right (left if it would
 // leave the screen), its first entry level with the entry.
@@ -122,9 +124,8 @@ const std::vector<std::string>& ReceivedByCreated(HWND window);
 // message and "menu gets MESSAGE 0xVK" for each key message the menu takes; "menu open
 // CAPTION" / "menu close CAPTION" as submenus open and close; then "menu choose ID" or "menu
 // cancel". A second TrackPopupMenu while one is open fails (FALSE), as it does on Windows.
-constexpr int MENU_WIDTH = 200;
-constexpr int MENU_BORDER = 2;
-constexpr int MENU_ITEM_HEIGHT = 20;
+// (MENU_WIDTH, MENU_BORDER and MENU_ITEM_HEIGHT are in sim_state.h; State().menuMetrics holds
+// them, and a test may set other measures there.)
 
 // Menu steps (they need an open menu). Labels are matched whole, or by their part before a TAB,
 // with or without "&".

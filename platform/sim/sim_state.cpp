@@ -34,9 +34,9 @@ ModelState& Model() {
     return sim::State();
 }
 
-// The fixed geometry of the simulated desktop's menus (sim.h): every entry of one height.
+// The geometry of the simulated desktop's menus (sim.h), or what a test set.
 MenuMetrics MeasureMenu(HMENU) {
-    return {sim::MENU_WIDTH, sim::MENU_BORDER, sim::MENU_ITEM_HEIGHT, sim::MENU_ITEM_HEIGHT};
+    return sim::State().menuMetrics;
 }
 
 // Nothing is drawn: tests read the frames' descriptions (DescribeScreen) and the log.

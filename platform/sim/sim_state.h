@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/wm/wm.h"
+#include "platform/wm/wm_backend.h"
 
 #include <functional>
 #include <map>
@@ -18,6 +19,11 @@
 namespace tv::wm {} // namespace tv::wm
 namespace tv::sim {
 using namespace tv::wm;
+
+// The geometry of the desktop's pop-up menus (sim.h describes them): every entry of one height.
+constexpr int MENU_WIDTH = 200;
+constexpr int MENU_BORDER = 2;
+constexpr int MENU_ITEM_HEIGHT = 20;
 
 // One step of the scripted user.
 struct Action {
@@ -90,6 +96,9 @@ struct DesktopState : ModelState {
     DWORD version = 0x0A03;                        // Windows 3.10
     std::set<std::string> libraries{"TAVRIN.DLL"}; // names LoadLibrary finds (upper case)
     std::map<std::uintptr_t, std::string> loadedLibraries;
+    // What the model's pop-up menus measure (the fixed geometry of sim.h unless a test sets
+    // others, as a renderer's face would give them).
+    MenuMetrics menuMetrics{MENU_WIDTH, MENU_BORDER, MENU_ITEM_HEIGHT, MENU_ITEM_HEIGHT};
 
     AppsState apps;
     CreatedWindowsState created;
