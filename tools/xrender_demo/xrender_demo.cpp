@@ -11,6 +11,7 @@
 
 // After the model's headers: Xlib's macros would break them.
 #include <X11/Xlib.h>
+#include <fontconfig/fontconfig.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -285,5 +286,6 @@ int main(int argc, char** argv) {
         ++failures;
     }
     XCloseDisplay(display);
+    FcFini(); // fontconfig's caches, so that a leak check sees only what the demo kept
     return failures ? 1 : 0;
 }
