@@ -3,7 +3,9 @@
 // desktop's read the real clock and input and draw.
 //
 // Besides these, a backend defines the record (Model(), wm.h) and the platform functions of
-// api.h that the model does not (docs/simulated-desktop.md lists which are whose).
+// api.h that the model does not (docs/simulated-desktop.md lists which are whose); of those the
+// model itself calls only MessageBeep. Input enters the model through InjectKey and InjectMouse
+// (wm.h), with Model().now set to the time of the event.
 #pragma once
 
 #include "platform/wm/wm.h"

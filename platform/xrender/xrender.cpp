@@ -128,11 +128,10 @@ XWindowId Renderer::Impl::NewWindow(int x, int y, int width, int height, bool ov
     attributes.save_under = overrideRedirect ? True : False;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             KeyPressMask | KeyReleaseMask | StructureNotifyMask;
-    return XCreateWindow(display, RootWindow(display, screen), x, y,
-                         static_cast<unsigned>(std::max(1, width)),
-                         static_cast<unsigned>(std::max(1, height)), 0, CopyFromParent,
-                         InputOutput, visual,
-                         CWBackPixel | CWOverrideRedirect | CWSaveUnder | CWEventMask, &attributes);
+    return XCreateWindow(
+        display, RootWindow(display, screen), x, y, static_cast<unsigned>(std::max(1, width)),
+        static_cast<unsigned>(std::max(1, height)), 0, CopyFromParent, InputOutput, visual,
+        CWBackPixel | CWOverrideRedirect | CWSaveUnder | CWEventMask, &attributes);
 }
 
 Renderer::Renderer(_XDisplay* display, Style style) : impl_(std::make_unique<Impl>()) {
@@ -144,8 +143,9 @@ Renderer::Renderer(_XDisplay* display, Style style) : impl_(std::make_unique<Imp
     r.gc = XCreateGC(display, RootWindow(display, r.screen), 0, nullptr);
     // IPA Gothic has the Japanese characters; another face is nearer the Windows program's look
     // for English.
-    const std::string face =
-        !style.face.empty() ? style.face : ActiveCodePage() == 932 ? "IPAGothic" : "DejaVu Sans";
+    const std::string face = !style.face.empty()       ? style.face
+                             : ActiveCodePage() == 932 ? "IPAGothic"
+                                                       : "DejaVu Sans";
     const std::string name = face + ":pixelsize=" + std::to_string(style.pixelSize);
     r.font = XftFontOpenName(display, r.screen, name.c_str());
     const std::string iconName = face + ":bold:pixelsize=" + std::to_string(style.pixelSize * 2);

@@ -131,7 +131,8 @@ void Renderer::Impl::DrawMenu(MenuWindow& menu) {
         DrawLabel(menu.draw, w, color, r.left + layout.labelX, baseline, label);
         DrawLabel(menu.draw, w, color, r.left + layout.hotKeyX, baseline, hotKey);
         if (item.flags & MF_POPUP) {
-            // The face may have no arrow glyph (IPA Gothic has no U+25B8): a triangle pointing right.
+            // The face may have no arrow glyph (IPA Gothic has no U+25B8): a triangle pointing
+            // right.
             const int size = layout.arrowSize;
             const int x = r.right - layout.labelX / 2 - size / 4 - 1;
             const int y = (r.top + r.bottom) / 2;

@@ -75,6 +75,17 @@ std::size_t CharLength(const std::string& text, std::size_t i) {
     return std::min(n, text.size() - i);
 }
 
+// Japanese punctuation and small kana never begin a line: they stay with the character before.
+bool EndsNoLine(const std::string& piece) {
+    static const std::string marks[] = {"、", "。", "，", "．", "・", "：", "；", "？", "！", "ー",
+                                        "）", "」", "』", "】", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "っ",
+                                        "ゃ", "ゅ", "ょ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ッ", "ャ",
+                                        "ュ", "ョ", ".",  ",",  ")",  "?",  "!"};
+    for (const std::string& mark : marks)
+        if (piece == mark) return true;
+    return false;
+}
+
 } // namespace
 
 void Renderer::Impl::ShowMessageBox(const wm::ModalFrame& frame, const wm::MessageBoxView& view) {
@@ -111,7 +122,7 @@ void Renderer::Impl::ShowMessageBox(const wm::ModalFrame& frame, const wm::Messa
                    utf8[end] != ' ' && utf8[end] != '\n' && utf8[end] != '\r')
                 ++end;
         const std::string piece = utf8.substr(i, end - i);
-        if (!line.empty() && TextWidth(line + piece) > wrapWidth) {
+        if (!line.empty() && TextWidth(line + piece) > wrapWidth && !EndsNoLine(piece)) {
             box.lines.push_back(line);
             line.clear();
             if (piece == " ") {
@@ -173,13 +184,13 @@ void Renderer::Impl::ShowMessageBox(const wm::ModalFrame& frame, const wm::Messa
     const std::string caption = Renderer::ToUtf8(view.caption);
     XStoreName(display, box.window, caption.c_str());
     const Atom utf8String = XInternAtom(display, "UTF8_STRING", False);
-    XChangeProperty(display, box.window, XInternAtom(display, "_NET_WM_NAME", False), utf8String,
-                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(caption.data()),
+    XChangeProperty(display, box.window, XInternAtom(display, "_NET_WM_NAME", False), utf8String, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(caption.data()),
                     static_cast<int>(caption.size()));
     const Atom dialogType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(display, box.window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False),
-                    XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialogType),
-                    1);
+                    XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialogType), 1);
     // As a Windows message box: moved and closed, never resized, minimised or maximised (the
     // window manager's Motif hints: functions move and close; decorations border, title, menu).
     struct {
@@ -260,8 +271,8 @@ void Renderer::Impl::DrawMessageBox() {
 
     const int text = FontHeight();
     for (std::size_t i = 0; i < box.lines.size(); ++i)
-        DrawText(box.draw, TEXT, box.text.x,
-                 box.text.y + static_cast<int>(i) * text + font->ascent, box.lines[i]);
+        DrawText(box.draw, TEXT, box.text.x, box.text.y + static_cast<int>(i) * text + font->ascent,
+                 box.lines[i]);
 
     for (std::size_t i = 0; i < box.buttons.size(); ++i) {
         const BoxButton& b = box.buttons[i];

@@ -46,14 +46,14 @@ void HandleEvents() {
     while (XPending(display)) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == Expose && event.xexpose.count == 0) renderer->Redraw(event.xexpose.window);
+        if (event.type == Expose && event.xexpose.count == 0)
+            renderer->Redraw(event.xexpose.window);
     }
 }
 
 bool Viewable(xrender::XWindowId window) {
     XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) &&
-           attributes.map_state == IsViewable;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 // Waits until every window of the renderer is on screen and its exposures are drawn (at most two
@@ -81,8 +81,8 @@ void Screenshot(const std::string& name) {
     const std::string path = outDirectory + "/" + name + ".png";
     const char* argv[] = {"import", "-window", "root", path.c_str(), nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, "import", nullptr, nullptr, const_cast<char* const*>(argv),
-                     environ) != 0) {
+    if (posix_spawnp(&child, "import", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+        0) {
         std::fprintf(stderr, "xrender_demo: cannot run import for %s\n", path.c_str());
         ++failures;
         return;
