@@ -157,6 +157,8 @@ Renderer::~Renderer() {
     Impl& r = *impl_;
     r.HideMenus();
     r.HideMessageBox();
+    while (!r.icons.empty())
+        HideIcon(r.icons.begin()->first);
     for (auto& [rgb, color] : r.colors)
         XftColorFree(r.display, r.visual, r.colormap, &color);
     XftFontClose(r.display, r.font);
@@ -194,6 +196,11 @@ bool Renderer::Redraw(XWindowId window) {
         impl_->DrawMessageBox();
         return true;
     }
+    for (auto& [handle, icon] : impl_->icons)
+        if (icon.window == window) {
+            impl_->DrawIcon(handle, icon);
+            return true;
+        }
     return false;
 }
 

@@ -2,9 +2,10 @@
 // boxes, drawn with Xlib and Xft as the Windows program draws them, sized from the font's metrics.
 //
 // A backend calls it from the model's drawing functions (wm_backend.h): MeasureMenu, ShowModal and
-// HideModal, and has it redraw its windows on their Expose events. Texts stay in the code page of the
-// program (tv::ActiveCodePage: Shift-JIS or Windows-1252) until they are drawn. The X headers stay
-// inside the renderer's files: their macros (None, Bool, Status...) would break the model's names.
+// HideModal, and has it redraw its windows on their Expose events. Texts stay in the code page of
+// the program (tv::ActiveCodePage: Shift-JIS or Windows-1252) until they are drawn. The X headers
+// stay inside the renderer's files: their macros (None, Bool, Status...) would break the model's
+// names.
 #pragma once
 
 #include "platform/wm/wm_backend.h"
@@ -25,7 +26,7 @@ struct Style {
 };
 
 class Renderer {
-public:
+  public:
     // Opens the face on the display; throws std::runtime_error when it cannot be opened.
     explicit Renderer(_XDisplay* display, Style style = {});
     ~Renderer();
@@ -39,6 +40,11 @@ public:
     // window of its own, centred on the screen. Other modal loops are left alone.
     void ShowModal(const wm::ModalFrame& frame);
     void HideModal(const wm::ModalFrame& frame);
+    // A window of the model while iconic, as Windows 3.1 shows one on the desktop: its class's
+    // icon (a picture of the resources) and its title below, highlighted while it is active, with
+    // the icon's top-left corner at x, y. ShowIcon again redraws it (after activation, say).
+    XWindowId ShowIcon(HWND window, int x, int y);
+    void HideIcon(HWND window);
     // Redraws one of the renderer's windows (an Expose event); false when it is none of them.
     bool Redraw(XWindowId window);
 
@@ -52,7 +58,7 @@ public:
     // The text of the program's code page as UTF-8, for Xft and for window titles.
     static std::string ToUtf8(const std::string& text);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -81,6 +81,14 @@ struct Renderer::Impl {
         int defaultButton = 0;
     } box;
 
+    // The icons of iconic windows of the model.
+    struct IconWindow {
+        XWindowId window = 0;
+        XftDraw* draw = nullptr;
+        int width = 0, height = 0;
+    };
+    std::map<HWND, IconWindow> icons;
+
     int FontHeight() const { return font->ascent + font->descent; }
     XftColor& Color(unsigned rgb);
     void SetGcColor(unsigned rgb);
@@ -91,7 +99,8 @@ struct Renderer::Impl {
     void DrawLabel(XftDraw* draw, XWindowId window, unsigned rgb, int x, int baseline,
                    const Label& label);
     // A raised 3-D frame in the rectangle (menus: the outer edge light grey; buttons: white).
-    void DrawRaisedFrame(XWindowId window, int x, int y, int width, int height, unsigned outerLight);
+    void DrawRaisedFrame(XWindowId window, int x, int y, int width, int height,
+                         unsigned outerLight);
     XWindowId NewWindow(int x, int y, int width, int height, bool overrideRedirect);
 
     // The menus (xrender_menu.cpp) and the message box (xrender_message_box.cpp).
@@ -102,6 +111,7 @@ struct Renderer::Impl {
     void ShowMessageBox(const wm::ModalFrame& frame, const wm::MessageBoxView& view);
     void HideMessageBox();
     void DrawMessageBox();
+    void DrawIcon(HWND window, IconWindow& icon); // xrender_icon.cpp
 };
 
 } // namespace tv::xrender

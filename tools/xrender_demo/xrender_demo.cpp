@@ -4,7 +4,8 @@
 // It is the smallest backend of the window model: the record, a wait for input that plays a few
 // fixed key presses and answers, the renderer's measures and drawing. Run it on an X display
 // (tools/xrender_demo/run-demo.sh starts one on Xvfb):
-//   xrender_demo [--out DIR]   screenshots DIR/menu-en.png, yesno-en.png, notice-en.png, ...-ja.png
+//   xrender_demo [--out DIR]   screenshots DIR/menu-en.png, yesno-en.png, notice-en.png,
+//                              icon-en.png, and the -ja ones
 #include "platform/text.h"
 #include "platform/wm/wm_internal.h"
 #include "platform/xrender/xrender.h"
@@ -163,11 +164,16 @@ void ShowLanguage(const char* language) {
     wm::Model().screenHeight = DisplayHeight(display, DefaultScreen(display));
     renderer = std::make_unique<xrender::Renderer>(display);
 
-    // TAVRIN's window, which owns the menu and has the keys.
+    // TAVRIN's window, iconic with its class's icon, which owns the menus and has the keys.
+    WNDCLASS tavrinClass{};
+    tavrinClass.hIcon = LoadIcon(nullptr, "ICON_1");
+    tavrinClass.lpszClassName = "TAVRIN";
+    RegisterClass(&tavrinClass);
     wm::Window owner;
     owner.className = "TAVRIN";
     owner.title = "TAVRIN";
     owner.visible = true;
+    owner.iconic = true;
     owner.task = wm::PROGRAM_TASK;
     const HWND window = wm::NewWindow(owner);
     wm::Model().active = wm::Model().focus = window;
@@ -211,6 +217,27 @@ void ShowLanguage(const char* language) {
     Shot(std::string("notice-") + language);
     ClickFirstButton(IDOK);
     MessageBox(window, Resource(3).c_str(), "TAVRIN", MB_OK | MB_ICONEXCLAMATION); // no timer
+
+    // The icon at the bottom left, and its system menu opened above it with TAVRIN's own
+    // commands after the system's; Down twice selects Move.
+    const int iconX = 24, iconY = wm::Model().screenHeight - 64;
+    renderer->ShowIcon(window, iconX, iconY);
+    HMENU system = GetSystemMenu(window, FALSE);
+    Append(system, MF_SEPARATOR, 0, "");
+    Append(system, MF_STRING, 0x100, Resource(5));  // Define Menu (&S)...
+    Append(system, MF_STRING, 0x110, Resource(21)); // &Preferences...
+    Append(system, MF_STRING, 0x120, Resource(6));  // &About TAVRIN...
+    Append(system, MF_STRING, 0x130, Resource(12)); // &Help
+    const wm::MenuMetrics m = renderer->MeasureMenu(system);
+    int height = 2 * m.border;
+    for (const wm::Menu::Item& item : wm::FindMenu(system)->items)
+        height += item.flags & MF_SEPARATOR ? m.separatorHeight : m.itemHeight;
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    Shot(std::string("icon-") + language);
+    Press(VK_ESCAPE);
+    TrackPopupMenu(system, 0, iconX, iconY - height, 0, window, nullptr);
+    renderer->HideIcon(window);
 
     renderer.reset();
 }
