@@ -2,6 +2,7 @@
 // programs and documents, help, the profile files' place — and the parts of TAVRIN's own user
 // interface that the native program does not have yet (pop-up menus, message boxes, dialogs).
 #include "platform/x11/x11_internal.h"
+#include "platform/x11/x11_words.h"
 #include "platform/profile_host.h"
 #include "resources/resources.h"
 
@@ -88,42 +89,6 @@ std::string Locate(const std::string& written) {
         start = end + 1;
     }
     return IsRegularFile(name) ? Absolute(name) : "";
-}
-
-// The parameters of a command as a shell splits words: blanks separate, double and single quotes
-// group, a backslash takes the next character. Nothing is expanded and no shell runs.
-std::vector<std::string> SplitParameters(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    char quote = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote) {
-            if (c == quote) {
-                quote = 0;
-            } else if (c == '\\' && quote == '"' && i + 1 < text.size()) {
-                word += text[++i];
-            } else {
-                word += c;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-            inWord = true;
-        } else if (c == '\\' && i + 1 < text.size()) {
-            word += text[++i];
-            inWord = true;
-        } else if (c == ' ' || c == '\t') {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(word);
-    return words;
 }
 
 // Starts argv[0] (a full path) in its own session, in directory when one is given.
