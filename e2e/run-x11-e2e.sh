@@ -352,6 +352,22 @@ test_japanese_title_fits_a_japanese_pattern() {
     screenshot japanese_title
 }
 
+# A title only in WM_NAME, as COMPOUND_TEXT (no _NET_WM_NAME): read in its encoding.
+test_compound_text_title_without_net_wm_name() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\n記録*=0\r\n[記録*]\r\nX=<2e>x\r\n' 932
+    start_tavrin /J --ini "$WORK/t.ini" || return 1
+    "$XCLIENT" keylog "記録 ログ" "$WORK/keys.log" &
+    PIDS+=($!)
+    wait_until 10 xdotool search --name '^記録 ログ$' || { echo "no window"; return 1; }
+    local window
+    window=$(xdotool search --name '^記録 ログ$' | head -1)
+    xprop -id "$window" WM_NAME | grep -q COMPOUND_TEXT || { echo "not COMPOUND_TEXT: $(xprop -id "$window" WM_NAME)"; return 1; }
+    ! xprop -id "$window" _NET_WM_NAME | grep -q '=' || { echo "has _NET_WM_NAME"; return 1; }
+    activate '^記録 ログ$' || return 1
+    "$XCLIENT" keys down:Control_L down:F5 up:F5 up:Control_L
+    wait_until 5 grep -q '^char x ' "$WORK/keys.log" || { echo "nothing typed"; grep grabs "$WORK/tavrin.log" | iconv -f CP932 -t UTF-8 -c | tail -2; return 1; }
+}
+
 # No message boxes yet: MSG and YESNO say their text on standard error; MSG goes on, YESNO is
 # answered No and ends the command.
 test_msg_and_yesno_without_boxes() {

@@ -5,8 +5,9 @@
 //   xclient keys STEP...            sends keys through XTEST, each exactly once: down:KEYSYM,
 //                                   up:KEYSYM, sleep:MILLISECONDS (xdotool sends a modifier's
 //                                   release twice, which lets go of a modifier TAVRIN holds)
-//   xclient keylog TITLE FILE       a window titled TITLE that writes each key release the server
-//                                   sees (raw) and each character it receives, with microseconds
+//   xclient keylog TITLE FILE       a window titled TITLE (UTF-8; WM_NAME only) that writes each
+//                                   key release the server sees (raw) and each character it
+//                                   receives, with microseconds
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -88,7 +89,14 @@ int KeyLog(Display* display, const char* title, const char* file) {
     if (!out) return 2;
     const Window root = DefaultRootWindow(display);
     Window window = XCreateSimpleWindow(display, root, 0, 0, 300, 100, 0, 0, 0xFFFFFF);
-    XStoreName(display, window, title);
+    // The title only as WM_NAME, in COMPOUND_TEXT when it is not all ASCII (as xterm sets it),
+    // with no _NET_WM_NAME: the oldest way a client names its window.
+    char* list[] = {const_cast<char*>(title)};
+    XTextProperty name{};
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) == Success) {
+        XSetWMName(display, window, &name);
+        XFree(name.value);
+    }
     XSelectInput(display, window, KeyPressMask);
     int opcode = 0, event = 0, error = 0, major = 2, minor = 2;
     XQueryExtension(display, "XInputExtension", &opcode, &event, &error);
