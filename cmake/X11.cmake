@@ -5,10 +5,21 @@ if(NOT X11_Xi_FOUND OR NOT X11_XTest_FOUND)
     message(FATAL_ERROR "The X11 backend needs libxi-dev and libxtst-dev")
 endif()
 
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XFT REQUIRED IMPORTED_TARGET xft fontconfig)
+
+# The renderer of TAVRIN's own windows (the window model's menus and boxes).
+file(GLOB TAVRIN_XRENDER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/xrender/*.cpp)
+add_library(tavrin_xrender STATIC ${TAVRIN_XRENDER_SOURCES})
+target_include_directories(tavrin_xrender PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(tavrin_xrender PUBLIC PkgConfig::XFT X11::X11)
+add_dependencies(tavrin_xrender tavrin_resources)
+
 file(GLOB TAVRIN_X11_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/x11/*.cpp)
 list(FILTER TAVRIN_X11_SOURCES EXCLUDE REGEX "/x11_main\\.cpp$")
-add_library(tavrin_x11 STATIC ${TAVRIN_X11_SOURCES})
-target_link_libraries(tavrin_x11 PUBLIC tavrin_program X11::X11 X11::Xi X11::Xtst)
+# TAVRIN's own windows are the window model's, drawn by the renderer.
+add_library(tavrin_x11 STATIC ${TAVRIN_X11_SOURCES} $<TARGET_OBJECTS:tavrin_wm>)
+target_link_libraries(tavrin_x11 PUBLIC tavrin_program tavrin_xrender X11::X11 X11::Xi X11::Xtst)
 target_compile_definitions(tavrin_x11 PRIVATE
     TAVRIN_HELP_DIRECTORY="${CMAKE_SOURCE_DIR}/docs/help")
 # The program calls the backend's services: the two libraries depend on each other.

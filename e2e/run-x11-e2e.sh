@@ -368,16 +368,136 @@ test_compound_text_title_without_net_wm_name() {
     wait_until 5 grep -q '^char x ' "$WORK/keys.log" || { echo "nothing typed"; grep grabs "$WORK/tavrin.log" | iconv -f CP932 -t UTF-8 -c | tail -2; return 1; }
 }
 
-# No message boxes yet: MSG and YESNO say their text on standard error; MSG goes on, YESNO is
-# answered No and ends the command.
-test_msg_and_yesno_without_boxes() {
+# wait_for_trace N WHAT: until TAVRIN's trace has N lines "tavrin-trace WHAT" (a menu or a box
+# grabbed, shown, hidden), the count since it started.
+wait_for_trace() {
+    wait_until 5 sh -c "[ \$(grep -c 'tavrin-trace $2' '$WORK/tavrin.log') -ge $1 ]" ||
+        { echo "no $1 × '$2' in the trace"; return 1; }
+}
+
+# The box TAVRIN shows: its window (its title is the caption) and a click at a point of it,
+# counted from its bottom-centre.
+box_window() { xdotool search --name "^$1\$" | head -1; }
+click_in_box() { # click_in_box CAPTION DX DY-FROM-BOTTOM
+    local window
+    window=$(box_window "$1")
+    [ -n "$window" ] || { echo "no box $1"; return 1; }
+    local info x y width height
+    info=$(xwininfo -id "$window")
+    x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    width=$(awk '/Width:/ {print $2}' <<<"$info")
+    height=$(awk '/Height:/ {print $2}' <<<"$info")
+    xdotool mousemove --sync $((x + width / 2 + $2)) $((y + height - $3)) click 1
+}
+
+# MSG shows its text in a box that OK (a click) closes; YESNO asks in one, Y (or Return) goes on,
+# N ends the command.
+test_msg_and_yesno_boxes() {
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nAsk=<2e>a<MSG Told you>b<YESNO Go on?>c\r\n'
     start_tavrin /E --ini "$WORK/t.ini" || return 1
     start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
     xdotool key ctrl+F5
-    wait_until 5 grep -q 'TAVRIN: Go on?' "$WORK/tavrin.log" || { echo "no question"; return 1; }
-    grep -q 'TAVRIN: Told you' "$WORK/tavrin.log" || { echo "no message"; return 1; }
-    wait_until 5 file_is "$WORK/xterm.txt" "ab" || { echo "got: $(cat "$WORK/xterm.txt")"; return 1; }
+    wait_for_trace 1 'grabbed box' || return 1
+    sleep 0.3 # the window manager's frame drawn
+    screenshot msg-box-en
+    file_is "$WORK/xterm.txt" "a" || { echo "before OK: $(cat "$WORK/xterm.txt")"; return 1; }
+    click_in_box TAVRIN 0 24 || return 1
+    wait_for_trace 2 'grabbed box' || return 1
+    sleep 0.3
+    screenshot yesno-box-en
+    wait_until 5 file_is "$WORK/xterm.txt" "ab" || { echo "after OK: $(cat "$WORK/xterm.txt")"; return 1; }
+    xdotool key y
+    wait_until 5 file_is "$WORK/xterm.txt" "abc" || { echo "after Yes: $(cat "$WORK/xterm.txt")"; return 1; }
+    # Again, answered No this time: the command ends before "c".
+    xdotool key ctrl+F5
+    wait_for_trace 3 'grabbed box' || return 1
+    xdotool key Return
+    wait_for_trace 4 'grabbed box' || return 1
+    xdotool key n
+    wait_for_trace 4 'hidden box.*Go on' || return 1
+    sleep 0.3
+    bytes_are "$WORK/xterm.txt" 'abcab' || { echo "after No: $(od -c "$WORK/xterm.txt")"; return 1; }
+}
+
+test_msg_and_yesno_boxes_in_japanese() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nAsk=<2e>a<MSG 伝えました>b<YESNO 続けますか?>c\r\n' 932
+    start_tavrin /J --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_for_trace 1 'grabbed box' || return 1
+    sleep 0.3
+    screenshot msg-box-ja
+    xdotool key Return
+    wait_for_trace 2 'grabbed box' || return 1
+    sleep 0.3
+    screenshot yesno-box-ja
+    xdotool key n
+    wait_for_trace 2 'hidden box' || return 1
+    sleep 0.3
+    file_is "$WORK/xterm.txt" "ab" || { echo "got: $(cat "$WORK/xterm.txt")"; return 1; }
+}
+
+# The application hot key (Ctrl+F7) shows the application's menu at the cursor; Down and Return,
+# an item's mnemonic, a submenu's entry by the arrows choose; Escape chooses nothing. The chosen item's
+# text goes to the application that was active.
+POPUP_MENUS=$'[AppsList$$]\r\nRecorder*=0K2g\r\n*gedit=0K2g\r\n[Recorder*]\r\n&Hello=<2e>@hello@\r\n&World=@world@\r\n-1=\r\n&More=<Menu More>\r\n[Recorder*<More>]\r\n&Deep=@deep@\r\n&Other=@other@\r\n[*gedit]\r\n&Greeting=@Dear Sir,@\r\n&Other=@other@\r\n'
+
+test_popup_menu_by_hot_key_in_xterm_and_gedit() {
+    write_config "$WORK/t.ini" "$POPUP_MENUS"
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool mousemove --sync 200 120
+    xdotool key ctrl+F7
+    wait_for_trace 1 'grabbed menu' || return 1
+    screenshot popup-en
+    xdotool key Down Return
+    wait_until 5 file_is "$WORK/xterm.txt" "hello" || { echo "Down, Return: $(cat "$WORK/xterm.txt")"; return 1; }
+    xdotool key ctrl+F7
+    wait_for_trace 2 'grabbed menu' || return 1
+    xdotool key w
+    wait_until 5 file_is "$WORK/xterm.txt" "helloworld" || { echo "W: $(cat "$WORK/xterm.txt")"; return 1; }
+    xdotool key ctrl+F7
+    wait_for_trace 3 'grabbed menu' || return 1
+    xdotool key Escape
+    wait_for_trace 3 'hidden menu' || return 1
+    # The submenu by Down and Right, its entry by Down and Return; near the screen's bottom-right
+    # corner, where the menu and its submenu stay within the screen.
+    xdotool mousemove --sync 1000 700
+    xdotool key ctrl+F7
+    wait_for_trace 4 'grabbed menu' || return 1
+    xdotool key Down Down Down Right
+    wait_for_trace 1 'wm menu open' || return 1
+    sleep 0.2
+    screenshot popup-submenu-en
+    xdotool key Down Return
+    wait_until 5 file_is "$WORK/xterm.txt" "helloworldother" || { echo "submenu: $(cat "$WORK/xterm.txt")"; return 1; }
+    start_gedit "$WORK/notes.txt" || return 1
+    xdotool key ctrl+F7
+    wait_for_trace 5 'grabbed menu' || return 1
+    screenshot popup-gedit-en
+    xdotool key Down Return
+    wait_for_trace 5 'hidden menu' || return 1
+    sleep 0.5
+    local saved
+    saved=$(saved_gedit_text "$WORK/notes.txt")
+    [ "$saved" = "Dear Sir," ] || { echo "gedit saved: $saved"; return 1; }
+}
+
+test_popup_menu_in_japanese() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0K2g\r\n[Recorder*]\r\nこんにちは(&H)=<2e>@hello@\r\n世界(&W)=@world@\r\n-1=\r\nその他(&M)=<Menu More>\r\n[Recorder*<More>]\r\n深い(&D)=@deep@\r\n' 932
+    start_tavrin /J --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool mousemove --sync 200 120
+    xdotool key ctrl+F7
+    wait_for_trace 1 'grabbed menu' || return 1
+    screenshot popup-ja
+    xdotool key Down Down Down Right
+    wait_for_trace 1 'wm menu open' || return 1
+    sleep 0.2
+    screenshot popup-submenu-ja
+    xdotool key Return
+    wait_until 5 file_is "$WORK/xterm.txt" "deep" || { echo "got: $(cat "$WORK/xterm.txt")"; return 1; }
 }
 
 # Windows that vanish while TAVRIN looks at them: X errors, which never end TAVRIN.

@@ -78,5 +78,58 @@ TEST_F(MeasuredMenuTest, AMenuNearTheBottomMovesUpByItsMeasuredHeight) {
     EXPECT_EQ(first.y, sim::State().screenHeight - 62 + 3 + 12);
 }
 
+// A message box has the keyboard: Return and the space bar press its default (first) button,
+// Escape its Cancel button (a box of OK alone: OK), Y and N the buttons Yes and No; other keys
+// answer nothing and reach no window. The keys reach the box also when no window of the program
+// is active, as on a real desktop where another program's window is.
+LRESULT KeyLoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) wm::Log("owner keydown " + wm::Hex2(static_cast<unsigned>(wParam)));
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST(MessageBoxKeyboard, KeysAnswerByTheBoxsButtons) {
+    struct Case {
+        const char* what;
+        UINT type;
+        std::vector<BYTE> keys; // pressed in turn; the box must be answered by the last
+        int answer;
+    };
+    const Case cases[] = {
+        {"Return in OK", MB_OK, {VK_RETURN}, IDOK},
+        {"Escape in OK", MB_OK, {VK_ESCAPE}, IDOK},
+        {"Space in OK and Cancel", MB_OKCANCEL, {VK_SPACE}, IDOK},
+        {"Escape in OK and Cancel", MB_OKCANCEL, {VK_ESCAPE}, IDCANCEL},
+        {"Y in Yes and No", MB_YESNO, {'Y'}, IDYES},
+        {"N in Yes and No", MB_YESNO, {'N'}, IDNO},
+        {"Return in Yes and No", MB_YESNO, {VK_RETURN}, IDYES},
+        {"Escape, then N, in Yes and No", MB_YESNO, {VK_ESCAPE, 'N'}, IDNO},
+        {"Y in OK and Cancel, then Escape", MB_OKCANCEL, {'Y', VK_ESCAPE}, IDCANCEL},
+    };
+    for (bool ownerActive : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (ownerActive ? ", owner active" : ", none active"));
+            sim::Reset();
+            WNDCLASS owner{};
+            owner.lpfnWndProc = KeyLoggingProc;
+            owner.lpszClassName = "Owner";
+            RegisterClass(&owner);
+            HWND window = CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                       nullptr, nullptr, nullptr, nullptr);
+            if (ownerActive) ShowWindow(window, SW_SHOWNORMAL);
+            for (BYTE key : c.keys)
+                sim::KeyPress(key);
+            const std::size_t start = sim::State().events.size();
+            int answer = 0;
+            const sim::RunResult result = sim::Run([&] {
+                answer = MessageBox(window, "Go on?", "TAVRIN", c.type);
+                return 0;
+            });
+            EXPECT_TRUE(result.returned) << result.failure;
+            EXPECT_EQ(answer, c.answer);
+            for (const std::string& line : sim::EventsSince(start))
+                EXPECT_EQ(line.rfind("owner keydown", 0), std::string::npos) << line;
+        }
+}
+
 } // namespace
 } // namespace tv::test

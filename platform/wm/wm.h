@@ -177,6 +177,8 @@ struct DialogsState {
     std::map<HWND, ControlPaint> paints;
 };
 
+class ForeignWindows; // wm_backend.h
+
 // --- The whole model -----------------------------------------------------------------------------
 struct ModelState {
     // Defined where every sub-record is complete (wm_state.cpp).
@@ -223,6 +225,10 @@ struct ModelState {
         DWORD textColor = 0x000000;
     };
     std::map<std::uintptr_t, DeviceContext> deviceContexts;
+
+    // A real desktop's other programs' windows (wm_backend.h); null: the model's are all there are.
+    ForeignWindows* foreign = nullptr;
+    bool keepEvents = true; // the event log keeps its lines (tests read them); a real desktop's not
 
     MenuState menu;
     KeyboardState keyboard;
@@ -279,8 +285,10 @@ std::string DescribeScreen();
 // --- Input entering the model (wm_keyboard.cpp, wm_mouse.cpp) ----------------------------------
 // A mouse action entering the system (button messages to the window under the cursor).
 void InjectMouse(UINT message, POINT at);
-// A key event with its scan code, to the focus window (else the active one).
-void InjectKey(BYTE vk, BYTE scan, bool up);
+// A key event with its scan code, to the focus window (else the active one). It passes the
+// program's keyboard hook when retrieved, unless the backend's hook saw it already (throughHook
+// false: a real desktop's system-wide hook, which sees every key once).
+void InjectKey(BYTE vk, BYTE scan, bool up, bool throughHook = true);
 bool KeyIsDown(BYTE vk); // as the hardware has it
 
 // The standard control classes (wm_controls.cpp): ListBox, ComboBox, Button, Edit, Static.

@@ -44,4 +44,43 @@ MenuMetrics MeasureMenu(HMENU menu);
 void ShowModal(const ModalFrame& frame);
 void HideModal(const ModalFrame& frame);
 
+// --- Other programs' windows --------------------------------------------------------------------
+// On a real desktop the other programs' windows are not records of the model. A window function
+// given a handle the model does not know asks the backend's ForeignWindows (Model().foreign);
+// without one (the simulated desktop, whose applications are records of the model) there is no
+// such window, which is what each default answers.
+class ForeignWindows {
+  public:
+    virtual ~ForeignWindows() = default;
+    virtual bool IsWindow(HWND) { return false; }
+    virtual bool Show(HWND, int) { return false; } // the window was visible
+    virtual bool IsIconic(HWND) { return false; }
+    virtual bool IsZoomed(HWND) { return false; }
+    virtual bool IsVisible(HWND) { return false; }
+    virtual std::string Title(HWND) { return {}; }
+    virtual std::string ClassName(HWND) { return {}; }
+    virtual std::int32_t Style(HWND) { return 0; }
+    virtual bool WindowRect(HWND, RECT*) { return false; }
+    virtual bool ClientRect(HWND, RECT*) { return false; }
+    virtual bool Move(HWND, int, int, int, int) { return false; }
+    virtual bool Placement(HWND, WINDOWPLACEMENT*) { return false; }
+    virtual bool SetPlacement(HWND, const WINDOWPLACEMENT*) { return false; }
+    // The active window and the focus while none of the model's windows has them.
+    virtual HWND Active() { return nullptr; }
+    virtual bool Activate(HWND) { return false; }
+    virtual HWND Focus() { return nullptr; }
+    virtual bool SetFocus(HWND) { return false; }
+    virtual HWND Desktop() { return nullptr; }
+    // Asked before the model's own windows: what is on screen at the point, null to let the
+    // model answer (a real desktop also names the model's windows it shows there).
+    virtual HWND AtPoint(POINT) { return nullptr; }
+    virtual bool ToScreen(HWND, POINT*) { return false; }
+    virtual bool ToClient(HWND, POINT*) { return false; }
+    // After the model's windows: false when proc stopped the enumeration.
+    virtual bool Enumerate(WNDENUMPROC_T, LPARAM) { return true; }
+    virtual LRESULT Send(HWND, UINT, WPARAM, LPARAM) { return 0; }
+    // The program installed or removed a hook of this type (a real desktop grabs keys for it).
+    virtual void HooksChanged(int) {}
+};
+
 } // namespace tv::wm

@@ -28,6 +28,7 @@ using namespace wm;
 HHOOK SetWindowsHook(int type, HOOKPROC_T proc) {
     Model().hooks.push_back(HookRecord{type, proc});
     Log("setwindowshook " + std::to_string(type));
+    Foreign().HooksChanged(type);
     return nullptr;
 }
 
@@ -37,6 +38,7 @@ BOOL UnhookWindowsHook(int type, HOOKPROC_T proc) {
         if (it->type == type && it->proc == proc) {
             hooks.erase(it);
             Log("unhookwindowshook " + std::to_string(type));
+            Foreign().HooksChanged(type);
             return TRUE;
         }
     return FALSE;

@@ -24,6 +24,8 @@ HWND NextToActivate(HWND after);
 // Width of a window's frame (border) in pixels, from its style.
 int FrameWidth(const Window& window);
 std::string TitleOf(HWND window);
+// The backend's other programs' windows, or the answers of none (wm_backend.h).
+ForeignWindows& Foreign();
 // Makes the window active, telling the old and the new one (WM_ACTIVATE) and raising it.
 void Activate(HWND window);
 

@@ -97,6 +97,19 @@ char CharOfKey(BYTE vk, bool shift) {
     }
 }
 
+// The focus window, else the active one. When no window of the model has either (on a real
+// desktop another program's window is active), an open modal loop of the program takes the keys,
+// as it holds the keyboard there: the tracked menu's window, else a window of the program (a
+// message box's keys are its loop's, whichever window they name).
+HWND KeyboardTarget() {
+    HWND target = Model().focus ? Model().focus : Model().active;
+    if (Find(target) || Model().modalStack.empty()) return target;
+    if (Find(Model().capture)) return Model().capture;
+    for (HWND h : Model().zOrder)
+        if (Window* w = Find(h); w && w->task == PROGRAM_TASK) return h;
+    return nullptr;
+}
+
 bool IsKeyMessage(UINT message) {
     return message >= WM_KEYDOWN && message <= WM_SYSKEYUP && message != WM_CHAR &&
            message != WM_SYSCHAR;
@@ -112,13 +125,13 @@ bool KeyStateDown(BYTE vk) {
     return Model().keyboard.messageDown[vk];
 }
 
-void InjectKey(BYTE vk, BYTE scan, bool up) {
+void InjectKey(BYTE vk, BYTE scan, bool up, bool throughHook) {
     auto& physicalDown = Model().keyboard.physicalDown;
     bool wasDown = physicalDown[vk];
     physicalDown[vk] = !up;
     bool alt = physicalDown[VK_MENU];
     bool ctrl = physicalDown[VK_CONTROL];
-    HWND target = Model().focus ? Model().focus : Model().active;
+    HWND target = KeyboardTarget();
     Window* w = Find(target);
     if (!w) return;
     bool system = (alt && !ctrl) || vk == VK_MENU || (vk == 0x79 /* F10 */);
@@ -129,7 +142,7 @@ void InjectKey(BYTE vk, BYTE scan, bool up) {
     if (up) lParam |= 1u << 31;
     PostToTask(w->task,
                MSG{target, message, vk, static_cast<LPARAM>(lParam), Model().now, Model().cursor},
-               true);
+               throughHook);
 }
 
 bool FilterInputMessage(MSG& msg) {

@@ -13,7 +13,7 @@ std::string Hex2(unsigned value) {
 }
 
 void Log(const std::string& line) {
-    Model().events.push_back(line);
+    if (Model().keepEvents) Model().events.push_back(line);
     if (Model().eventSink) Model().eventSink(line);
 }
 

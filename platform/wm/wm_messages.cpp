@@ -95,7 +95,7 @@ namespace tv {
 using namespace wm;
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!Find(window)) return 0;
+    if (!Find(window)) return Foreign().Send(window, message, wParam, lParam);
     CWPSTRUCT record{lParam, wParam, message, window};
     if (HasHook(WH_CALLWNDPROC)) CallHooks(WH_CALLWNDPROC, 0, 0, reinterpret_cast<LPARAM>(&record));
     ObserveSentMessage(record);

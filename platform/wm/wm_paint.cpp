@@ -6,6 +6,31 @@ namespace {
 // Stock objects are handles of their own, above the counter's; painting uses one device context.
 constexpr std::uintptr_t FIRST_STOCK_OBJECT = 0x1000;
 constexpr std::uintptr_t PAINT_DC = 0x2000;
+
+// The answer a key gives in a message box of this type, 0 when it gives none: Return and the
+// space bar press the default button (the first), Escape the Cancel button (a box of OK alone:
+// OK), Y and N the buttons &Yes and &No.
+int MessageBoxAnswerOfKey(UINT type, WPARAM vk) {
+    const UINT buttons = type & 0xF;
+    switch (vk) {
+    case VK_RETURN:
+    case VK_SPACE:
+        return buttons == MB_YESNO ? IDYES : IDOK;
+    case VK_ESCAPE:
+        return buttons == MB_OKCANCEL ? IDCANCEL : buttons == MB_OK ? IDOK : 0;
+    case 'Y':
+        return buttons == MB_YESNO ? IDYES : 0;
+    case 'N':
+        return buttons == MB_YESNO ? IDNO : 0;
+    default:
+        return 0;
+    }
+}
+
+bool IsKeyboardMessage(UINT message) {
+    return message >= WM_KEYDOWN && message <= WM_SYSKEYUP;
+}
+
 } // namespace
 } // namespace tv::wm
 
@@ -23,7 +48,16 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     frame.kind = ModalKind::MessageBox;
     frame.description = view.caption + ": " + view.text;
     frame.data = &view;
-    int answer = RunModal(frame);
+    // The box has the keyboard: its keys answer it and reach no window.
+    int answer = RunModal(frame, [&](MSG& msg) {
+        if (!IsKeyboardMessage(msg.message)) return false;
+        if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+            if (const int given = MessageBoxAnswerOfKey(type, msg.wParam)) {
+                frame.result = given;
+                frame.done = true;
+            }
+        return true;
+    });
     Log("msgbox-answer " + std::to_string(answer));
     return answer;
 }

@@ -12,6 +12,11 @@ Window* Find(HWND handle) {
     return &it->second;
 }
 
+ForeignWindows& Foreign() {
+    static ForeignWindows none;
+    return Model().foreign ? *Model().foreign : none;
+}
+
 std::string TitleOf(HWND window) {
     Window* w = Find(window);
     return w ? w->title : std::string();
@@ -172,7 +177,7 @@ BOOL DestroyWindow(HWND window) {
 
 BOOL ShowWindow(HWND window, int command) {
     Window* w = Find(window);
-    if (!w) return FALSE;
+    if (!w) return Foreign().Show(window, command);
     bool wasVisible = w->visible;
     switch (command) {
     case SW_HIDE:
@@ -223,19 +228,19 @@ void UpdateWindow(HWND window) {
 }
 
 BOOL IsWindow(HWND window) {
-    return Find(window) != nullptr;
+    return Find(window) != nullptr || Foreign().IsWindow(window);
 }
 BOOL IsIconic(HWND window) {
     Window* w = Find(window);
-    return w && w->iconic;
+    return w ? w->iconic : Foreign().IsIconic(window);
 }
 BOOL IsZoomed(HWND window) {
     Window* w = Find(window);
-    return w && w->zoomed;
+    return w ? w->zoomed : Foreign().IsZoomed(window);
 }
 BOOL IsWindowVisible(HWND window) {
     Window* w = Find(window);
-    return w && w->visible;
+    return w ? w->visible : Foreign().IsVisible(window);
 }
 HWND GetParent(HWND window) {
     Window* w = Find(window);
@@ -246,7 +251,8 @@ HWND GetParent(HWND window) {
 int GetWindowText(HWND window, char* out, int size) {
     if (!out || size <= 0) return 0;
     Window* w = Find(window);
-    CopyText(out, w ? w->title.c_str() : "", static_cast<std::size_t>(size));
+    CopyText(out, w ? w->title.c_str() : Foreign().Title(window).c_str(),
+             static_cast<std::size_t>(size));
     return lstrlen(out);
 }
 
@@ -260,13 +266,15 @@ BOOL SetWindowText(HWND window, const char* text) {
 int GetClassName(HWND window, char* out, int size) {
     if (!out || size <= 0) return 0;
     Window* w = Find(window);
-    CopyText(out, w ? w->className.c_str() : "", static_cast<std::size_t>(size));
+    CopyText(out, w ? w->className.c_str() : Foreign().ClassName(window).c_str(),
+             static_cast<std::size_t>(size));
     return lstrlen(out);
 }
 
 std::int32_t GetWindowLong(HWND window, int index) {
     Window* w = Find(window);
-    if (!w || index != GWL_STYLE) return 0;
+    if (index != GWL_STYLE) return 0;
+    if (!w) return Foreign().Style(window);
     std::uint32_t style = w->style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
     if (w->visible) style |= WS_VISIBLE;
     if (w->iconic) style |= WS_MINIMIZE;
@@ -276,21 +284,23 @@ std::int32_t GetWindowLong(HWND window, int index) {
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
     Window* w = Find(window);
-    if (!w || !rect) return FALSE;
+    if (!rect) return FALSE;
+    if (!w) return Foreign().WindowRect(window, rect);
     *rect = w->rect;
     return TRUE;
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
     Window* w = Find(window);
-    if (!w || !rect) return FALSE;
+    if (!rect) return FALSE;
+    if (!w) return Foreign().ClientRect(window, rect);
     *rect = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
     return TRUE;
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
     Window* w = Find(window);
-    if (!w) return FALSE;
+    if (!w) return Foreign().Move(window, x, y, width, height);
     w->rect = {x, y, x + width, y + height};
     if (!w->iconic && !w->zoomed) w->normalRect = w->rect;
     Log("movewindow \"" + w->title + "\" " + std::to_string(x) + "," + std::to_string(y) + "," +
@@ -300,7 +310,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
 
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
     Window* w = Find(window);
-    if (!w || !placement) return FALSE;
+    if (!placement) return FALSE;
+    if (!w) return Foreign().Placement(window, placement);
     placement->flags = 0;
     placement->showCmd = w->iconic   ? SW_SHOWMINIMIZED
                          : w->zoomed ? SW_SHOWMAXIMIZED
@@ -313,7 +324,8 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
 
 BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
     Window* w = Find(window);
-    if (!w || !placement) return FALSE;
+    if (!placement) return FALSE;
+    if (!w) return Foreign().SetPlacement(window, placement);
     w->normalRect = placement->rcNormalPosition;
     const RECT& r = placement->rcNormalPosition;
     Log("setwindowplacement \"" + w->title + "\" " + std::to_string(placement->showCmd) + " " +
@@ -341,13 +353,20 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
 }
 
 HWND GetActiveWindow() {
-    return Model().active;
+    return Model().active ? Model().active : Foreign().Active();
 }
 
 HWND SetActiveWindow(HWND window) {
-    HWND old = Model().active;
+    HWND old = GetActiveWindow();
     Window* w = Find(window);
-    if (!w) return nullptr;
+    if (!w) {
+        // Another program's window: none of the model's stays active.
+        if (!Foreign().IsWindow(window)) return nullptr;
+        Activate(nullptr);
+        SetFocus(nullptr);
+        Foreign().Activate(window);
+        return old;
+    }
     HWND top = TopLevelOf(window);
     Activate(top);
     if (Model().focus == nullptr || TopLevelOf(Model().focus) != top) SetFocus(top);
@@ -355,12 +374,19 @@ HWND SetActiveWindow(HWND window) {
 }
 
 HWND GetFocus() {
-    return Model().focus;
+    return Model().focus || Model().active ? Model().focus : Foreign().Focus();
 }
 
 HWND SetFocus(HWND window) {
     HWND old = Model().focus;
-    if (window && !Find(window)) return nullptr;
+    if (window && !Find(window)) {
+        if (!Foreign().IsWindow(window)) return nullptr;
+        old = GetFocus();
+        Activate(nullptr);
+        SetFocus(nullptr);
+        Foreign().SetFocus(window);
+        return old;
+    }
     if (old == window) return old;
     Model().focus = window;
     if (old && Find(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
@@ -369,7 +395,7 @@ HWND SetFocus(HWND window) {
 }
 
 HWND GetDesktopWindow() {
-    return Model().desktopWindow;
+    return Model().desktopWindow ? Model().desktopWindow : Foreign().Desktop();
 }
 
 namespace {
@@ -391,6 +417,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
 }
 
 HWND WindowFromPoint(POINT point) {
+    if (HWND shown = Foreign().AtPoint(point)) return shown;
     for (HWND h : Model().zOrder) {
         Window* w = Find(h);
         if (!w || !w->visible || !Contains(w->rect, point)) continue;
@@ -408,14 +435,14 @@ HWND WindowFromPoint(POINT point) {
         }
         return found;
     }
-    return Model().desktopWindow;
+    return GetDesktopWindow();
 }
 
 BOOL EnumWindows(WNDENUMPROC_T proc, LPARAM param) {
     std::vector<HWND> order = Model().zOrder; // a snapshot: the callback may change the Z order
     for (HWND h : order)
         if (Find(h) && !proc(h, param)) return FALSE;
-    return TRUE;
+    return Foreign().Enumerate(proc, param) ? TRUE : FALSE;
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
@@ -432,7 +459,7 @@ BOOL EnableWindow(HWND window, BOOL enable) {
 
 BOOL IsWindowEnabled(HWND window) {
     Window* w = Find(window);
-    return w && w->enabled;
+    return w ? w->enabled : Foreign().IsWindow(window);
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -471,7 +498,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // report it.
 BOOL ClientToScreen(HWND window, POINT* point) {
     Window* w = Find(window);
-    if (!w || !point) return FALSE;
+    if (!point) return FALSE;
+    if (!w) return Foreign().ToScreen(window, point);
     point->x += w->rect.left;
     point->y += w->rect.top;
     return TRUE;
@@ -479,7 +507,8 @@ BOOL ClientToScreen(HWND window, POINT* point) {
 
 BOOL ScreenToClient(HWND window, POINT* point) {
     Window* w = Find(window);
-    if (!w || !point) return FALSE;
+    if (!point) return FALSE;
+    if (!w) return Foreign().ToClient(window, point);
     point->x -= w->rect.left;
     point->y -= w->rect.top;
     return TRUE;

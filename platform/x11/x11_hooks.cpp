@@ -21,7 +21,6 @@
 namespace tv::x11 {
 namespace {
 
-HOOKPROC_T hooks[8] = {};
 int xinputOpcode = -1;
 int xkbEventBase = -1;
 
@@ -49,15 +48,6 @@ std::set<std::pair<WORD, BYTE>> toldTaken;
 
 std::set<::Window> knownClients;
 ::Window watchedTitle = None;
-
-// TAVRIN_TRACE=1 in the environment: each key and grab on standard error, for the tests.
-bool Tracing() {
-    static const bool on = [] {
-        const char* value = std::getenv("TAVRIN_TRACE");
-        return value && *value && *value != '0';
-    }();
-    return on;
-}
 
 unsigned ModifierMask(WORD modifiers) {
     return ((modifiers & 1) ? Mod1Mask : 0) | ((modifiers & 2) ? ControlMask : 0) |
@@ -110,7 +100,9 @@ void WatchTitleOf(::Window client) {
     if (client != None) XSelectInput(display, client, PropertyChangeMask);
 }
 
-void OnKey(unsigned keycode, bool up, Time time, bool repeat, bool core) {
+} // namespace
+
+bool OnKey(unsigned keycode, bool up, Time time, bool repeat, bool core) {
     if (time) lastEventTime = time;
     if (IsOwnKeyEvent(keycode, up, core)) {
         if (Tracing())
@@ -118,7 +110,7 @@ void OnKey(unsigned keycode, bool up, Time time, bool repeat, bool core) {
                          up ? "up" : "down", core ? "core" : "raw",
                          static_cast<unsigned long>(time), Milliseconds());
         if (core && !up) XAllowEvents(display, ReplayKeyboard, time);
-        return;
+        return false;
     }
     bool discard = false;
     bool seen = false;
@@ -147,16 +139,43 @@ void OnKey(unsigned keycode, bool up, Time time, bool repeat, bool core) {
         XFlush(display);
     }
     if (core && up && keycode == ownGrabKeycode) ownGrabActive = false;
+    return discard;
 }
 
+namespace {
 } // namespace
 
+bool Tracing() {
+    static const bool on = [] {
+        const char* value = std::getenv("TAVRIN_TRACE");
+        return value && *value && *value != '0';
+    }();
+    return on;
+}
+
 bool HookInstalled(int type) {
-    return type >= 0 && type < 8 && hooks[type];
+    return wm::HasHook(type);
 }
 
 LRESULT CallHook(int type, int code, WPARAM wParam, LPARAM lParam) {
-    return HookInstalled(type) ? hooks[type](code, wParam, lParam) : 0;
+    return wm::CallHooks(type, code, wParam, lParam);
+}
+
+// The program installed or removed a hook (the model's SetWindowsHook, UnhookWindowsHook).
+void OnHooksChanged(int type) {
+    if (!display) return;
+    if (type == WH_CALLWNDPROC && HookInstalled(type)) NoteClientList(false);
+    if (type != WH_KEYBOARD) return;
+    if (HookInstalled(WH_KEYBOARD)) {
+        UpdateHotKeyGrabs(true);
+        // Tools and tests wait for this name: TAVRIN takes keys from now on.
+        XStoreName(display, helperWindow, "TAVRIN resident");
+        XFlush(display);
+    } else {
+        UngrabAll();
+        ReleaseOwnGrab();
+        grabsMade = false;
+    }
 }
 
 void CallKeyboardHook(unsigned keycode, bool up, bool repeat, bool* discard) {
@@ -254,6 +273,7 @@ void NoteClientList(bool report) {
 
 void HandleXEvent(XEvent& event) {
     if (HandleSelectionEvent(event)) return;
+    if (HandleOwnWindowEvent(event)) return;
     switch (event.type) {
     case GenericEvent:
         if (event.xcookie.extension == xinputOpcode && XGetEventData(display, &event.xcookie)) {
@@ -296,36 +316,3 @@ void HandleXEvent(XEvent& event) {
 }
 
 } // namespace tv::x11
-
-namespace tv {
-using namespace x11;
-
-HHOOK SetWindowsHook(int type, HOOKPROC_T proc) {
-    if (type < 0 || type >= 8) return nullptr;
-    hooks[type] = proc;
-    if (type == WH_CALLWNDPROC) NoteClientList(false);
-    if (type == WH_KEYBOARD) {
-        UpdateHotKeyGrabs(true);
-        // Tools and tests wait for this name: TAVRIN takes keys from now on.
-        XStoreName(display, helperWindow, "TAVRIN resident");
-        XFlush(display);
-    }
-    return nullptr; // no hook after TAVRIN's in the chain
-}
-
-BOOL UnhookWindowsHook(int type, HOOKPROC_T proc) {
-    if (type < 0 || type >= 8 || hooks[type] != proc) return FALSE;
-    hooks[type] = nullptr;
-    if (type == WH_KEYBOARD && display) {
-        UngrabAll();
-        ReleaseOwnGrab();
-        grabsMade = false;
-    }
-    return TRUE;
-}
-
-LRESULT DefHookProc(int, WPARAM, LPARAM, HHOOK*) {
-    return 0;
-}
-
-} // namespace tv

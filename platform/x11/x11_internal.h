@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/api.h"
+#include "platform/wm/wm_internal.h"
 #include "platform/x11/x11_keymap.h"
 
+// After the window model's headers: Xlib's macros (None, Bool, Status...) would break them.
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -38,24 +40,14 @@ unsigned long ErrorMark();                  // the serial of the next request
 bool ErrorsSince(unsigned long mark);       // syncs, then: did a request from mark on fail?
 int LastErrorCodeFor(unsigned long serial); // 0 when none; for the grabs' BadAccess
 
-// --- Handles ------------------------------------------------------------------------------------
-// TAVRIN's own windows are records in this process; other programs' windows are X windows, told
-// apart by the handle's low bit.
-struct OwnWindow {
-    std::string className;
-    std::string title;
-    WNDPROC_T proc = nullptr;
-    std::uint32_t style = 0;
-    RECT rect{};
-    OwnWindow* parent = nullptr;
-    bool visible = false;
-    bool iconic = false;
-    bool enabled = true;
-};
-OwnWindow* OwnOf(HWND window);   // null for an X window or a handle that is no window
+// --- Handles ---------------------------------------------------------------------------------
+// TAVRIN's own windows are records of the window model (platform/wm); other programs' windows are
+// X windows, told apart by the handle's low bit (the model's handles are even).
 ::Window XWindowOf(HWND window); // None for TAVRIN's own windows
 HWND HandleOfXWindow(::Window window);
 bool IsOwnWindowHandle(HWND window);
+// What the model asks about the other programs' windows (x11_windows.cpp).
+wm::ForeignWindows& OtherPrograms();
 
 // The top-level client (the window with WM_STATE) that holds window, or None.
 ::Window ClientOf(::Window window);
@@ -83,15 +75,32 @@ void InstallSignalHandlers();
 int SignalPipeReadEnd();
 bool TakeEndRequest();
 
+// TAVRIN_TRACE=1 in the environment: each key, grab and paste on standard error, for the tests.
+bool Tracing();
+
+// --- TAVRIN's own windows (x11_own_windows.cpp) --------------------------------------------------
+// Sets up the window model's record for this display; CloseOwnWindows lets its windows go.
+void StartOwnWindows();
+void CloseOwnWindows();
+// An X event of TAVRIN's own windows or of its grabs for them (drawing, keys and clicks of an
+// open menu or box), handed to the model; false when it is none of theirs.
+bool HandleOwnWindowEvent(XEvent& event);
+// TAVRIN's own window shown at a screen point, or null.
+HWND OwnWindowAt(POINT point);
+
 // --- Hooks and grabs (x11_hooks.cpp) ------------------------------------------------------------
 bool StartInputWatch(); // XInput2 raw key events; false when the server lacks XInput 2
 void HandleInputEvent(XEvent& event); // XI2 and core key events, property changes
 void UpdateHotKeyGrabs(bool force);   // claims the chords of the active window's menus
 void ReleaseOwnGrab();                // ends TAVRIN's own active key grab before typing
 void CallKeyboardHook(unsigned keycode, bool up, bool repeat, bool* discard);
+// A key seen as a raw or a core event: the keyboard hook asked once for both; true when it keeps
+// the key (TAVRIN's own XTEST keys: false, the hook never sees them).
+bool OnKey(unsigned keycode, bool up, Time time, bool repeat, bool core);
 LRESULT CallHook(int type, int code, WPARAM wParam, LPARAM lParam);
 bool HookInstalled(int type);
 void NoteClientList(bool report); // new top-level clients to the call-window-procedure hook
+void OnHooksChanged(int type);    // the program installed or removed a hook
 
 // --- Keyboard (x11_keyboard.cpp) ----------------------------------------------------------------
 const KeyMapTable& KeyMap();

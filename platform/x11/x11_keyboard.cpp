@@ -228,6 +228,13 @@ void RebuildKeyMap() {
 
 void SendKey(unsigned keycode, bool up) {
     if (keycode == 0 || keycode > 255) return;
+    if (!up && !ownDown[keycode]) {
+        // A key still held (the mnemonic that chose a menu item, whose text begins with that
+        // letter) would swallow TAVRIN's press of it on the same device: it is let go first.
+        char keys[32];
+        XQueryKeymap(display, keys);
+        if (KeyIsDown(keys, keycode)) SendKey(keycode, true);
+    }
     const DWORD now = Milliseconds();
     sentForRaw.push_back({keycode, up, now});
     sentForCore.push_back({keycode, up, now});
@@ -325,8 +332,6 @@ namespace tv {
 using namespace x11;
 
 namespace {
-POINT capturedAt{};
-HWND capture = nullptr;
 int cursorShown = 0;
 } // namespace
 
@@ -405,21 +410,6 @@ BOOL SetCursorPos(int x, int y) {
 int ShowCursor(BOOL show) {
     cursorShown += show ? 1 : -1;
     return cursorShown;
-}
-
-HWND SetCapture(HWND window) {
-    HWND previous = capture;
-    capture = window;
-    GetCursorPos(&capturedAt);
-    return previous;
-}
-
-void ReleaseCapture() {
-    capture = nullptr;
-}
-
-HWND GetCapture() {
-    return capture;
 }
 
 } // namespace tv

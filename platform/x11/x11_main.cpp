@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "TAVRIN: the X server has no XInput 2.2 extension.\n");
         return 1;
     }
+    StartOwnWindows();
     const bool another = AnotherInstance();
     tv::HINSTANCE instance = reinterpret_cast<tv::HINSTANCE>(static_cast<std::uintptr_t>(1));
     if (another) {
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
     const int code = tv::TavrinMain(instance, another ? instance : nullptr, commandLine.c_str(), 0);
     // Ended while a command held a key (Close during <CTRL><WAIT ...>, SIGTERM): let it go.
     ReleaseOwnKeys();
+    CloseOwnWindows();
     CloseDisplay();
     return another ? 1 : code;
 }

@@ -146,15 +146,6 @@ void NotYet(const char* what) {
     std::fprintf(stderr, "TAVRIN: %s is not there yet in the native program.\n", what);
 }
 
-struct MenuRecord {
-    std::vector<std::string> items;
-};
-std::map<HWND, HMENU> systemMenus;
-
-MenuRecord* MenuOf(HMENU menu) {
-    return reinterpret_cast<MenuRecord*>(menu);
-}
-
 HCURSOR currentCursor = nullptr;
 
 } // namespace
@@ -252,89 +243,11 @@ FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) {
 
 void FreeProcInstance(FARPROC) {}
 
-// --- Menus: kept as lists, so that the system menu is built as on Windows; never shown yet ------
-
-HMENU GetSystemMenu(HWND window, BOOL revert) {
-    HMENU& menu = systemMenus[window];
-    if (revert || !menu) {
-        delete MenuOf(menu);
-        auto* record = new MenuRecord;
-        record->items = {"Restore", "Move",  "Size", "Minimize",    "Maximize",
-                         "-",       "Close", "-",    "Switch To..."};
-        menu = reinterpret_cast<HMENU>(record);
-    }
-    return menu;
-}
-
-HMENU CreatePopupMenu() {
-    return reinterpret_cast<HMENU>(new MenuRecord);
-}
-
-BOOL DestroyMenu(HMENU menu) {
-    if (!menu) return FALSE;
-    for (auto& [window, system] : systemMenus)
-        if (system == menu) return FALSE; // a window's own menu stays with the window
-    delete MenuOf(menu);
-    return TRUE;
-}
-
-BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t, const char* text) {
-    if (!menu) return FALSE;
-    MenuOf(menu)->items.push_back((flags & MF_SEPARATOR) ? "-" : (text ? text : ""));
-    return TRUE;
-}
-
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
-    if (!menu || !(flags & MF_BYPOSITION)) return FALSE;
-    std::vector<std::string>& items = MenuOf(menu)->items;
-    if (position >= items.size()) return FALSE;
-    items.erase(items.begin() + position);
-    return TRUE;
-}
-
-int GetMenuItemCount(HMENU menu) {
-    return menu ? static_cast<int>(MenuOf(menu)->items.size()) : -1;
-}
-
-BOOL TrackPopupMenu(HMENU, UINT, int, int, int, HWND, const RECT*) {
-    NotYet("The pop-up menu");
-    return FALSE;
-}
-
-// --- Message boxes: on standard error, answered at once
-// -------------------------------------------
-
-int MessageBox(HWND, const char* text, const char* caption, UINT type) {
-    std::fprintf(stderr, "%s: %s\n", Utf8OfCodePage(caption ? caption : "").c_str(),
-                 Utf8OfCodePage(text ? text : "").c_str());
-    // Without a box to ask in, a question is answered with the choice that does nothing more.
-    switch (type & 0xF) {
-    case MB_YESNO:
-        return IDNO;
-    case MB_OKCANCEL:
-        return IDCANCEL;
-    default:
-        return IDOK;
-    }
-}
-
 BOOL MessageBeep(UINT) {
     if (!display) return FALSE;
     XBell(display, 0);
     XFlush(display);
     return TRUE;
-}
-
-int LoadString(HINSTANCE, UINT id, char* out, int size) {
-    if (!out || size <= 0) return 0;
-    const char* text = ResourceString(id);
-    CopyText(out, text ? text : "", static_cast<std::size_t>(size));
-    return text ? lstrlen(out) : 0;
-}
-
-HICON LoadIcon(HINSTANCE, const char* name) {
-    const PictureResource* icon = name ? ResourceIcon(name) : nullptr;
-    return reinterpret_cast<HICON>(const_cast<PictureResource*>(icon));
 }
 
 HCURSOR LoadCursor(HINSTANCE, const char*) {
@@ -354,30 +267,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
 
 BOOL DestroyCursor(HCURSOR) {
     return TRUE;
-}
-
-HGDIOBJ GetStockObject(int object) {
-    return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(0x1000 + object));
-}
-
-HDC BeginPaint(HWND, PAINTSTRUCT* paint) {
-    HDC dc = reinterpret_cast<HDC>(static_cast<std::uintptr_t>(0x2000));
-    if (paint) *paint = PAINTSTRUCT{dc, FALSE, {0, 0, 0, 0}};
-    return dc;
-}
-
-void EndPaint(HWND, const PAINTSTRUCT*) {}
-
-HGDIOBJ SelectObject(HDC, HGDIOBJ object) {
-    return object;
-}
-
-DWORD SetBkColor(HDC, DWORD color) {
-    return color;
-}
-
-DWORD SetTextColor(HDC, DWORD color) {
-    return color;
 }
 
 BOOL WinHelp(HWND, const char*, UINT command, DWORD data) {
@@ -449,46 +338,6 @@ BOOL ExitWindows(DWORD, UINT) {
     NotYet("Ending the desktop session (WINEXIT, WINRESTART, REBOOT)");
     MessageBeep(0);
     return FALSE;
-}
-
-// --- Dialogs: not there yet ---------------------------------------------------------------------
-
-int DialogBox(HINSTANCE, int, HWND, DLGPROC_T) {
-    NotYet("The configuration dialogs");
-    return -1;
-}
-
-BOOL EndDialog(HWND, int) {
-    return FALSE;
-}
-
-HWND GetDlgItem(HWND, int) {
-    return nullptr;
-}
-
-int GetDlgCtrlID(HWND) {
-    return 0;
-}
-
-BOOL SetDlgItemText(HWND, int, const char*) {
-    return FALSE;
-}
-
-UINT GetDlgItemText(HWND, int, char* out, int size) {
-    if (out && size > 0) out[0] = '\0';
-    return 0;
-}
-
-LRESULT SendDlgItemMessage(HWND, int, UINT, WPARAM, LPARAM) {
-    return 0;
-}
-
-BOOL CheckDlgButton(HWND, int, UINT) {
-    return FALSE;
-}
-
-UINT IsDlgButtonChecked(HWND, int) {
-    return 0;
 }
 
 BOOL GetOpenFileName(OPENFILENAME*) {

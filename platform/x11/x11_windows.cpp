@@ -16,17 +16,6 @@
 namespace tv::x11 {
 namespace {
 
-std::map<std::string, WNDCLASS> classes; // by upper-case name
-std::set<OwnWindow*> ownWindows;
-OwnWindow* activeOwnWindow = nullptr;
-
-std::string Upper(const char* name) {
-    std::string out = name ? name : "";
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 struct FrameExtents {
     long left = 0, right = 0, top = 0, bottom = 0;
 };
@@ -99,7 +88,7 @@ void SetMaximized(::Window client, bool on) {
 }
 
 // Asks the window manager to activate client and waits (up to half a second) for the focus.
-bool Activate(::Window client) {
+bool ActivateClient(::Window client) {
     SendWmMessage(client, atoms.netActiveWindow, SOURCE_PAGER, static_cast<long>(lastEventTime), 0,
                   0, 0);
     const DWORD start = Milliseconds();
@@ -118,17 +107,246 @@ std::vector<::Window> ClientsTopFirst() {
     return clients;
 }
 
-LRESULT Send(OwnWindow* window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!window || !window->proc) return 0;
-    return window->proc(reinterpret_cast<HWND>(window), message, wParam, lParam);
-}
+// --- Other programs' windows, as the window model asks about them -------------------------------
+
+class X11Windows final : public wm::ForeignWindows {
+  public:
+    bool IsWindow(HWND handle) override {
+        const ::Window client = XWindowOf(handle);
+        XWindowAttributes attributes;
+        return client != None && XGetWindowAttributes(display, client, &attributes);
+    }
+
+    bool Show(HWND handle, int command) override {
+        const ::Window client = XWindowOf(handle);
+        if (client == None) return false;
+        const bool was = IsVisible(handle);
+        switch (command) {
+        case SW_HIDE:
+            break; // another program's window is never hidden by TAVRIN
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+            XIconifyWindow(display, client, DefaultScreen(display));
+            break;
+        case SW_SHOWMAXIMIZED:
+            XMapRaised(display, client);
+            SetMaximized(client, true);
+            break;
+        default: // SW_SHOWNORMAL, SW_RESTORE and the others: shown, neither iconic nor maximised
+            if (Iconic(client)) XMapRaised(display, client);
+            if (Zoomed(client)) SetMaximized(client, false);
+            break;
+        }
+        XFlush(display);
+        return was;
+    }
+
+    bool IsIconic(HWND handle) override {
+        const ::Window client = XWindowOf(handle);
+        return client != None && Iconic(client);
+    }
+
+    bool IsZoomed(HWND handle) override {
+        const ::Window client = XWindowOf(handle);
+        return client != None && Zoomed(client);
+    }
+
+    bool IsVisible(HWND handle) override {
+        const ::Window client = XWindowOf(handle);
+        XWindowAttributes attributes;
+        if (client == None || !XGetWindowAttributes(display, client, &attributes)) return false;
+        return attributes.map_state == IsViewable || Iconic(client);
+    }
+
+    std::string Title(HWND handle) override {
+        const ::Window client = XWindowOf(handle);
+        return client != None ? CodePageOfUtf8(Utf8TitleOf(client)) : std::string();
+    }
+
+    std::string ClassName(HWND handle) override {
+        const ::Window client = XWindowOf(handle);
+        std::string name;
+        XClassHint hint{};
+        if (client != None && XGetClassHint(display, client, &hint)) {
+            if (hint.res_class) name = hint.res_class;
+            if (hint.res_name) XFree(hint.res_name);
+            if (hint.res_class) XFree(hint.res_class);
+        }
+        return CodePageOfUtf8(name);
+    }
+
+    std::int32_t Style(HWND handle) override {
+        const ::Window client = XWindowOf(handle);
+        if (client == None) return 0;
+        // A main window (a normal, non-transient client) has the style of an overlapped window; a
+        // dialog, a splash screen or a tool window that of a pop-up, which placement leaves alone.
+        std::vector<unsigned long> types = CardinalsOf(client, atoms.netWmWindowType, XA_ATOM, 16);
+        ::Window transientFor = None;
+        const bool transient = XGetTransientForHint(display, client, &transientFor) && transientFor;
+        const bool normal = (types.empty() || types[0] == atoms.netWmWindowTypeNormal) && !transient;
+        std::uint32_t style = normal ? WS_OVERLAPPEDWINDOW : (WS_POPUP | WS_BORDER);
+        if (IsVisible(handle)) style |= WS_VISIBLE;
+        if (Iconic(client)) style |= WS_MINIMIZE;
+        if (Zoomed(client)) style |= WS_MAXIMIZE;
+        return static_cast<std::int32_t>(style);
+    }
+
+    bool WindowRect(HWND handle, RECT* rect) override {
+        const ::Window client = XWindowOf(handle);
+        return client != None && FrameRect(client, rect);
+    }
+
+    bool ClientRect(HWND handle, RECT* rect) override {
+        const ::Window client = XWindowOf(handle);
+        XWindowAttributes attributes;
+        if (client == None || !XGetWindowAttributes(display, client, &attributes)) return false;
+        *rect = {0, 0, attributes.width, attributes.height};
+        return true;
+    }
+
+    bool Move(HWND handle, int x, int y, int width, int height) override {
+        const ::Window client = XWindowOf(handle);
+        if (client == None) return false;
+        // The rectangle is the frame's, as on Windows: the window manager is given the frame's
+        // corner (north-west gravity) and the client's size inside the frame.
+        const FrameExtents e = ExtentsOf(client);
+        const long clientWidth = std::max(1L, width - e.left - e.right);
+        const long clientHeight = std::max(1L, height - e.top - e.bottom);
+        constexpr long GRAVITY_NORTH_WEST = 1, X_Y_W_H = 0xF00;
+        SendWmMessage(client, atoms.netMoveResizeWindow,
+                      GRAVITY_NORTH_WEST | X_Y_W_H | (SOURCE_PAGER << 12), x, y, clientWidth,
+                      clientHeight);
+        return true;
+    }
+
+    bool Placement(HWND handle, WINDOWPLACEMENT* placement) override {
+        RECT rect{};
+        if (!WindowRect(handle, &rect)) return false;
+        placement->flags = 0;
+        placement->showCmd = IsIconic(handle)   ? SW_SHOWMINIMIZED
+                             : IsZoomed(handle) ? SW_SHOWMAXIMIZED
+                                                : SW_SHOWNORMAL;
+        placement->ptMinPosition = {-1, -1};
+        placement->ptMaxPosition = {-1, -1};
+        // The window manager keeps no restored rectangle that others can read: the frame's own.
+        placement->rcNormalPosition = rect;
+        return true;
+    }
+
+    bool SetPlacement(HWND handle, const WINDOWPLACEMENT* placement) override {
+        const ::Window client = XWindowOf(handle);
+        if (client == None) return false;
+        const RECT& r = placement->rcNormalPosition;
+        const bool zoomed = Zoomed(client);
+        if (zoomed) SetMaximized(client, false);
+        Move(handle, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        if (zoomed) SetMaximized(client, true);
+        return true;
+    }
+
+    HWND Active() override { return HandleOfXWindow(FocusClient()); }
+
+    bool Activate(HWND handle) override {
+        const ::Window client = ClientOf(XWindowOf(handle));
+        if (client == None) return false;
+        ActivateClient(client);
+        UpdateHotKeyGrabs(false);
+        return true;
+    }
+
+    HWND Focus() override {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus == None || focus == PointerRoot) return nullptr;
+        return HandleOfXWindow(focus);
+    }
+
+    bool SetFocus(HWND handle) override {
+        const ::Window client = ClientOf(XWindowOf(handle));
+        if (client != None && FocusClient() != client) ActivateClient(client);
+        return client != None;
+    }
+
+    HWND Desktop() override { return HandleOfXWindow(root); }
+
+    HWND AtPoint(POINT point) override {
+        if (HWND own = OwnWindowAt(point)) return own;
+        for (::Window client : ClientsTopFirst()) {
+            RECT rect;
+            if (!Iconic(client) && FrameRect(client, &rect) && point.x >= rect.left &&
+                point.x < rect.right && point.y >= rect.top && point.y < rect.bottom)
+                return HandleOfXWindow(client);
+        }
+        return Desktop();
+    }
+
+    bool ToScreen(HWND handle, POINT* point) override {
+        return Translate(XWindowOf(handle), root, point);
+    }
+
+    bool ToClient(HWND handle, POINT* point) override {
+        return Translate(root, XWindowOf(handle), point);
+    }
+
+    bool Enumerate(WNDENUMPROC_T proc, LPARAM param) override {
+        for (::Window client : ClientsTopFirst())
+            if (!proc(HandleOfXWindow(client), param)) return false;
+        return true;
+    }
+
+    LRESULT Send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (XWindowOf(handle) == None) return 0;
+        switch (message) {
+        case WM_CHAR: // a command's text, typed into the program with the focus
+            QueueCharacter(static_cast<unsigned char>(wParam & 0xFF));
+            return 0;
+        case WM_GETTEXT:
+            return GetWindowText(handle, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+        case WM_GETTEXTLENGTH: {
+            char text[1024];
+            return GetWindowText(handle, text, sizeof text);
+        }
+        case WM_CLOSE: {
+            // The window manager's close, as the user's click on the frame's button.
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = XWindowOf(handle);
+            event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(lastEventTime);
+            event.xclient.data.l[1] = SOURCE_PAGER;
+            XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &event);
+            XFlush(display);
+            return 0;
+        }
+        default:
+            return 0;
+        }
+    }
+
+    void HooksChanged(int type) override { OnHooksChanged(type); }
+
+  private:
+    static bool Translate(::Window from, ::Window to, POINT* point) {
+        int x = 0, y = 0;
+        ::Window child;
+        if (from == None || to == None ||
+            !XTranslateCoordinates(display, from, to, point->x, point->y, &x, &y, &child))
+            return false;
+        point->x = x;
+        point->y = y;
+        return true;
+    }
+};
 
 } // namespace
 
-OwnWindow* OwnOf(HWND window) {
-    if (!IsOwnWindowHandle(window)) return nullptr;
-    OwnWindow* own = reinterpret_cast<OwnWindow*>(window);
-    return ownWindows.count(own) ? own : nullptr;
+wm::ForeignWindows& OtherPrograms() {
+    static X11Windows windows;
+    return windows;
 }
 
 } // namespace tv::x11
@@ -136,421 +354,11 @@ OwnWindow* OwnOf(HWND window) {
 namespace tv {
 using namespace x11;
 
-BOOL RegisterClass(const WNDCLASS* wc) {
-    if (!wc || !wc->lpszClassName) return FALSE;
-    const std::string name = Upper(wc->lpszClassName);
-    if (classes.count(name)) return FALSE;
-    classes[name] = *wc;
-    return TRUE;
-}
-
-HWND CreateWindow(const char* className, const char* title, std::uint32_t style, int x, int y,
-                  int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
-    auto it = classes.find(Upper(className));
-    if (it == classes.end()) return nullptr;
-    auto* window = new OwnWindow;
-    window->className = it->second.lpszClassName;
-    window->title = title ? title : "";
-    window->proc = it->second.lpfnWndProc;
-    window->style = style;
-    if (x == CW_USEDEFAULT) x = y = 0;
-    window->rect = {x, y, x + width, y + height};
-    window->parent = OwnOf(parent);
-    ownWindows.insert(window);
-    HWND handle = reinterpret_cast<HWND>(window);
-    CREATESTRUCT create{
-        param, instance,  menu, parent, height, width, y, x, static_cast<std::int32_t>(style),
-        title, className, 0};
-    if (Send(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1 ||
-        Send(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
-        ownWindows.erase(window);
-        delete window;
-        return nullptr;
-    }
-    return handle;
-}
-
-BOOL DestroyWindow(HWND handle) {
-    OwnWindow* window = OwnOf(handle);
-    if (!window) return FALSE;
-    for (OwnWindow* other : std::vector<OwnWindow*>(ownWindows.begin(), ownWindows.end()))
-        if (ownWindows.count(other) && other->parent == window)
-            DestroyWindow(reinterpret_cast<HWND>(other));
-    Send(window, WM_DESTROY, 0, 0);
-    Send(window, WM_NCDESTROY, 0, 0);
-    if (activeOwnWindow == window) activeOwnWindow = nullptr;
-    ownWindows.erase(window);
-    delete window;
-    return TRUE;
-}
-
-BOOL ShowWindow(HWND handle, int command) {
-    if (OwnWindow* window = OwnOf(handle)) {
-        const bool was = window->visible;
-        window->visible = command != SW_HIDE;
-        window->iconic =
-            command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
-        return was ? TRUE : FALSE;
-    }
-    const ::Window client = XWindowOf(handle);
-    if (client == None) return FALSE;
-    const bool was = IsWindowVisible(handle) != 0;
-    switch (command) {
-    case SW_HIDE:
-        break; // another program's window is never hidden by TAVRIN
-    case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE:
-        XIconifyWindow(display, client, DefaultScreen(display));
-        break;
-    case SW_SHOWMAXIMIZED:
-        XMapRaised(display, client);
-        SetMaximized(client, true);
-        break;
-    default: // SW_SHOWNORMAL, SW_RESTORE and the others: shown, neither iconic nor maximised
-        if (Iconic(client)) XMapRaised(display, client);
-        if (Zoomed(client)) SetMaximized(client, false);
-        break;
-    }
-    XFlush(display);
-    return was ? TRUE : FALSE;
-}
-
-void UpdateWindow(HWND) {}
-
-BOOL IsWindow(HWND handle) {
-    if (IsOwnWindowHandle(handle)) return OwnOf(handle) ? TRUE : FALSE;
-    const ::Window client = XWindowOf(handle);
-    if (client == None) return FALSE;
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, client, &attributes) ? TRUE : FALSE;
-}
-
-BOOL IsIconic(HWND handle) {
-    if (OwnWindow* window = OwnOf(handle)) return window->iconic ? TRUE : FALSE;
-    const ::Window client = XWindowOf(handle);
-    return client != None && Iconic(client) ? TRUE : FALSE;
-}
-
-BOOL IsZoomed(HWND handle) {
-    const ::Window client = XWindowOf(handle);
-    return client != None && Zoomed(client) ? TRUE : FALSE;
-}
-
-BOOL IsWindowVisible(HWND handle) {
-    if (OwnWindow* window = OwnOf(handle)) return window->visible ? TRUE : FALSE;
-    const ::Window client = XWindowOf(handle);
-    if (client == None) return FALSE;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, client, &attributes)) return FALSE;
-    return attributes.map_state == IsViewable || Iconic(client) ? TRUE : FALSE;
-}
-
-HWND GetParent(HWND handle) {
-    if (OwnWindow* window = OwnOf(handle)) return reinterpret_cast<HWND>(window->parent);
-    return nullptr; // other programs' windows are top-level clients
-}
-
-int GetWindowText(HWND handle, char* out, int size) {
-    if (!out || size <= 0) return 0;
-    out[0] = '\0';
-    std::string text;
-    if (OwnWindow* window = OwnOf(handle))
-        text = window->title;
-    else if (const ::Window client = XWindowOf(handle))
-        text = CodePageOfUtf8(Utf8TitleOf(client));
-    CopyText(out, text.c_str(), static_cast<std::size_t>(size));
-    return lstrlen(out);
-}
-
-BOOL SetWindowText(HWND handle, const char* text) {
-    if (OwnWindow* window = OwnOf(handle)) {
-        window->title = text ? text : "";
-        return TRUE;
-    }
-    return FALSE; // other programs own their titles
-}
-
-int GetClassName(HWND handle, char* out, int size) {
-    if (!out || size <= 0) return 0;
-    out[0] = '\0';
-    std::string name;
-    if (OwnWindow* window = OwnOf(handle)) {
-        name = window->className;
-    } else if (const ::Window client = XWindowOf(handle)) {
-        XClassHint hint{};
-        if (XGetClassHint(display, client, &hint)) {
-            if (hint.res_class) name = hint.res_class;
-            if (hint.res_name) XFree(hint.res_name);
-            if (hint.res_class) XFree(hint.res_class);
-        }
-    }
-    CopyText(out, CodePageOfUtf8(name).c_str(), static_cast<std::size_t>(size));
-    return lstrlen(out);
-}
-
-std::int32_t GetWindowLong(HWND handle, int index) {
-    if (index != GWL_STYLE) return 0;
-    if (OwnWindow* window = OwnOf(handle))
-        return static_cast<std::int32_t>(window->style | (window->visible ? WS_VISIBLE : 0));
-    const ::Window client = XWindowOf(handle);
-    if (client == None) return 0;
-    // A main window (a normal, non-transient client) has the style of an overlapped window; a
-    // dialog, a splash screen or a tool window that of a pop-up, which placement leaves alone.
-    std::vector<unsigned long> types = CardinalsOf(client, atoms.netWmWindowType, XA_ATOM, 16);
-    ::Window transientFor = None;
-    const bool transient = XGetTransientForHint(display, client, &transientFor) && transientFor;
-    const bool normal = (types.empty() || types[0] == atoms.netWmWindowTypeNormal) && !transient;
-    std::uint32_t style = normal ? WS_OVERLAPPEDWINDOW : (WS_POPUP | WS_BORDER);
-    if (IsWindowVisible(handle)) style |= WS_VISIBLE;
-    if (Iconic(client)) style |= WS_MINIMIZE;
-    if (Zoomed(client)) style |= WS_MAXIMIZE;
-    return static_cast<std::int32_t>(style);
-}
-
-BOOL GetWindowRect(HWND handle, RECT* rect) {
-    if (!rect) return FALSE;
-    if (OwnWindow* window = OwnOf(handle)) {
-        *rect = window->rect;
-        return TRUE;
-    }
-    const ::Window client = XWindowOf(handle);
-    return client != None && FrameRect(client, rect) ? TRUE : FALSE;
-}
-
-BOOL GetClientRect(HWND handle, RECT* rect) {
-    if (!rect) return FALSE;
-    if (OwnWindow* window = OwnOf(handle)) {
-        *rect = {0, 0, window->rect.right - window->rect.left,
-                 window->rect.bottom - window->rect.top};
-        return TRUE;
-    }
-    const ::Window client = XWindowOf(handle);
-    XWindowAttributes attributes;
-    if (client == None || !XGetWindowAttributes(display, client, &attributes)) return FALSE;
-    *rect = {0, 0, attributes.width, attributes.height};
-    return TRUE;
-}
-
-BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL) {
-    if (OwnWindow* window = OwnOf(handle)) {
-        window->rect = {x, y, x + width, y + height};
-        return TRUE;
-    }
-    const ::Window client = XWindowOf(handle);
-    if (client == None) return FALSE;
-    // The rectangle is the frame's, as on Windows: the window manager is given the frame's
-    // corner (north-west gravity) and the client's size inside the frame.
-    const FrameExtents e = ExtentsOf(client);
-    const long clientWidth = std::max(1L, width - e.left - e.right);
-    const long clientHeight = std::max(1L, height - e.top - e.bottom);
-    constexpr long GRAVITY_NORTH_WEST = 1, X_Y_W_H = 0xF00;
-    SendWmMessage(client, atoms.netMoveResizeWindow,
-                  GRAVITY_NORTH_WEST | X_Y_W_H | (SOURCE_PAGER << 12), x, y, clientWidth,
-                  clientHeight);
-    return TRUE;
-}
-
-BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement) {
-    if (!placement) return FALSE;
-    RECT rect{};
-    if (!GetWindowRect(handle, &rect)) return FALSE;
-    placement->flags = 0;
-    placement->showCmd = IsIconic(handle)   ? SW_SHOWMINIMIZED
-                         : IsZoomed(handle) ? SW_SHOWMAXIMIZED
-                                            : SW_SHOWNORMAL;
-    placement->ptMinPosition = {-1, -1};
-    placement->ptMaxPosition = {-1, -1};
-    // The window manager keeps no restored rectangle that others can read: the frame's own.
-    placement->rcNormalPosition = rect;
-    return TRUE;
-}
-
-BOOL SetWindowPlacement(HWND handle, const WINDOWPLACEMENT* placement) {
-    if (!placement) return FALSE;
-    const RECT& r = placement->rcNormalPosition;
-    const bool zoomed = IsZoomed(handle) != 0;
-    if (const ::Window client = XWindowOf(handle); client != None && zoomed)
-        SetMaximized(client, false);
-    MoveWindow(handle, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    if (const ::Window client = XWindowOf(handle); client != None && zoomed)
-        SetMaximized(client, true);
-    return TRUE;
-}
-
-HWND GetActiveWindow() {
-    if (activeOwnWindow) return reinterpret_cast<HWND>(activeOwnWindow);
-    return HandleOfXWindow(FocusClient());
-}
-
-HWND SetActiveWindow(HWND handle) {
-    HWND previous = GetActiveWindow();
-    if (OwnWindow* window = OwnOf(handle)) {
-        activeOwnWindow = window;
-        return previous;
-    }
-    const ::Window client = ClientOf(XWindowOf(handle));
-    if (client == None) return nullptr;
-    activeOwnWindow = nullptr;
-    Activate(client);
-    UpdateHotKeyGrabs(false);
-    return previous;
-}
-
-HWND GetFocus() {
-    if (activeOwnWindow) return reinterpret_cast<HWND>(activeOwnWindow);
-    ::Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (focus == None || focus == PointerRoot) return nullptr;
-    return HandleOfXWindow(focus);
-}
-
-HWND SetFocus(HWND handle) {
-    HWND previous = GetFocus();
-    if (OwnOf(handle)) {
-        activeOwnWindow = OwnOf(handle);
-        return previous;
-    }
-    const ::Window window = XWindowOf(handle);
-    if (window == None) return nullptr;
-    activeOwnWindow = nullptr;
-    const ::Window client = ClientOf(window);
-    if (client != None && FocusClient() != client) Activate(client);
-    return previous;
-}
-
-HWND GetDesktopWindow() {
-    return HandleOfXWindow(root);
-}
-
-HWND WindowFromPoint(POINT point) {
-    for (::Window client : ClientsTopFirst()) {
-        RECT rect;
-        if (!Iconic(client) && FrameRect(client, &rect) && point.x >= rect.left &&
-            point.x < rect.right && point.y >= rect.top && point.y < rect.bottom)
-            return HandleOfXWindow(client);
-    }
-    return GetDesktopWindow();
-}
-
-HWND ChildWindowFromPoint(HWND parent, POINT) {
-    return parent;
-}
-
-BOOL ClientToScreen(HWND handle, POINT* point) {
-    if (!point) return FALSE;
-    if (OwnWindow* window = OwnOf(handle)) {
-        point->x += window->rect.left;
-        point->y += window->rect.top;
-        return TRUE;
-    }
-    const ::Window client = XWindowOf(handle);
-    int x = 0, y = 0;
-    ::Window child;
-    if (client == None ||
-        !XTranslateCoordinates(display, client, root, point->x, point->y, &x, &y, &child))
-        return FALSE;
-    point->x = x;
-    point->y = y;
-    return TRUE;
-}
-
-BOOL ScreenToClient(HWND handle, POINT* point) {
-    if (!point) return FALSE;
-    if (OwnWindow* window = OwnOf(handle)) {
-        point->x -= window->rect.left;
-        point->y -= window->rect.top;
-        return TRUE;
-    }
-    const ::Window client = XWindowOf(handle);
-    int x = 0, y = 0;
-    ::Window child;
-    if (client == None ||
-        !XTranslateCoordinates(display, root, client, point->x, point->y, &x, &y, &child))
-        return FALSE;
-    point->x = x;
-    point->y = y;
-    return TRUE;
-}
-
-BOOL EnumWindows(WNDENUMPROC_T proc, LPARAM param) {
-    if (!proc) return FALSE;
-    // The top-level clients from the top of the stack down, then TAVRIN's own top-level windows.
-    for (::Window client : ClientsTopFirst())
-        if (!proc(HandleOfXWindow(client), param)) return TRUE;
-    for (OwnWindow* window : std::vector<OwnWindow*>(ownWindows.begin(), ownWindows.end()))
-        if (ownWindows.count(window) && !window->parent &&
-            !proc(reinterpret_cast<HWND>(window), param))
-            return TRUE;
-    return TRUE;
-}
-
-BOOL EnableWindow(HWND handle, BOOL enable) {
-    OwnWindow* window = OwnOf(handle);
-    if (!window) return FALSE;
-    const bool wasDisabled = !window->enabled;
-    window->enabled = enable != 0;
-    return wasDisabled ? TRUE : FALSE;
-}
-
-BOOL IsWindowEnabled(HWND handle) {
-    if (OwnWindow* window = OwnOf(handle)) return window->enabled ? TRUE : FALSE;
-    return IsWindow(handle);
-}
-
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) PostMessage(window, WM_CLOSE, 0, 0);
-        return 0;
-    case WM_NCCREATE:
-    case WM_QUERYOPEN:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-LRESULT SendMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (OwnWindow* window = OwnOf(handle)) return Send(window, message, wParam, lParam);
-    if (XWindowOf(handle) == None) return 0;
-    switch (message) {
-    case WM_CHAR: // a command's text, typed into the program with the focus
-        QueueCharacter(static_cast<unsigned char>(wParam & 0xFF));
-        return 0;
-    case WM_GETTEXT:
-        return GetWindowText(handle, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
-    case WM_GETTEXTLENGTH: {
-        char text[1024];
-        return GetWindowText(handle, text, sizeof text);
-    }
-    case WM_CLOSE: {
-        // The window manager's close, as the user's click on the frame's button.
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = XWindowOf(handle);
-        event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(lastEventTime);
-        event.xclient.data.l[1] = SOURCE_PAGER;
-        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-        XFlush(display);
-        return 0;
-    }
-    default:
-        return 0;
-    }
-}
-
 int WindowModuleFileName(HWND handle, char* out, int size) {
     if (!out || size <= 0) return 0;
     out[0] = '\0';
     std::string path;
-    if (OwnOf(handle)) {
+    if (wm::Find(handle)) {
         char self[PATH_MAX];
         const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
         if (n > 0) path.assign(self, static_cast<std::size_t>(n));

@@ -1,0 +1,314 @@
+// X11 backend: TAVRIN's own windows are the window model's (platform/wm). This file is the model's
+// backend on a real desktop: its record, its clock (a steady clock in milliseconds), its input
+// (the X events of TAVRIN's own windows turned into InjectKey and InjectMouse) and its drawing
+// (the renderer of platform/xrender).
+#include "platform/x11/x11_internal.h"
+#include "platform/program.h"
+#include "platform/xrender/xrender.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <poll.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace tv::x11 {
+namespace {
+
+struct OwnWindowsState {
+    std::unique_ptr<xrender::Renderer> renderer;
+    bool keyboardGrabbed = false;
+    bool pointerGrabbed = false;
+    ::Window grabWindow = 0; // the window TAVRIN's grabs of keyboard and pointer are on
+};
+
+OwnWindowsState& Own() {
+    static OwnWindowsState state;
+    return state;
+}
+
+xrender::Renderer* Renderer() {
+    OwnWindowsState& own = Own();
+    if (!own.renderer && display) {
+        try {
+            own.renderer = std::make_unique<xrender::Renderer>(display);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "TAVRIN: %s\n", error.what());
+        }
+    }
+    return own.renderer.get();
+}
+
+wm::ModalFrame* TopModal() {
+    auto& stack = wm::Model().modalStack;
+    return stack.empty() ? nullptr : stack.back();
+}
+
+bool IsRendererWindow(::Window window) {
+    xrender::Renderer* renderer = Own().renderer.get();
+    if (!renderer || window == 0) return false;
+    for (xrender::XWindowId menu : renderer->MenuWindows())
+        if (menu == window) return true;
+    return renderer->MessageBoxWindow() == window;
+}
+
+void ReleaseModalGrabs() {
+    OwnWindowsState& own = Own();
+    if (own.keyboardGrabbed) XUngrabKeyboard(display, CurrentTime);
+    if (own.pointerGrabbed) XUngrabPointer(display, CurrentTime);
+    own.keyboardGrabbed = own.pointerGrabbed = false;
+    own.grabWindow = 0;
+    XFlush(display);
+}
+
+// While a tracked menu is open TAVRIN holds the keyboard and the pointer, as the Windows menu
+// loop does: its keys and clicks go to the menu, a click outside ends it. A message box takes
+// the keyboard once it is on screen (the window manager maps it), so that its keys reach it
+// whatever the window manager focuses.
+void UpdateModalGrabs() {
+    wm::ModalFrame* frame = TopModal();
+    xrender::Renderer* renderer = Own().renderer.get();
+    OwnWindowsState& own = Own();
+    ::Window target = 0;
+    bool wantPointer = false;
+    if (frame && renderer && frame->kind == wm::ModalKind::Menu &&
+        !renderer->MenuWindows().empty()) {
+        target = renderer->MenuWindows().back(); // the first level: the menus' windows top first
+        wantPointer = true;
+    } else if (frame && renderer && frame->kind == wm::ModalKind::MessageBox) {
+        target = renderer->MessageBoxWindow();
+    }
+    if (!target) {
+        if (own.keyboardGrabbed || own.pointerGrabbed) ReleaseModalGrabs();
+        return;
+    }
+    if (own.grabWindow != target) ReleaseModalGrabs();
+    own.grabWindow = target;
+    if (!own.keyboardGrabbed) {
+        ReleaseOwnGrab(); // the hot key's own grab becomes the menu's
+        own.keyboardGrabbed = XGrabKeyboard(display, target, False, GrabModeAsync, GrabModeAsync,
+                                            CurrentTime) == GrabSuccess;
+        if (own.keyboardGrabbed && Tracing())
+            std::fprintf(stderr, "tavrin-trace grabbed %s at %u\n", wantPointer ? "menu" : "box",
+                         Milliseconds());
+    }
+    if (wantPointer && !own.pointerGrabbed)
+        own.pointerGrabbed =
+            XGrabPointer(display, target, False,
+                         ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    XFlush(display);
+}
+
+UINT ButtonMessage(unsigned button, bool up) {
+    switch (button) {
+    case 1:
+        return up ? WM_LBUTTONUP : WM_LBUTTONDOWN;
+    case 3:
+        return up ? WM_RBUTTONUP : WM_RBUTTONDOWN;
+    default:
+        return 0;
+    }
+}
+
+// A click in a message box's window answers it with the button drawn there.
+void ClickInMessageBox(const XButtonEvent& click) {
+    wm::ModalFrame* frame = TopModal();
+    xrender::Renderer* renderer = Own().renderer.get();
+    if (!frame || frame->kind != wm::ModalKind::MessageBox || !renderer ||
+        click.window != renderer->MessageBoxWindow() || click.button != 1)
+        return;
+    if (const int answer = renderer->MessageBoxButtonAt(click.x, click.y)) {
+        frame->result = answer;
+        frame->done = true;
+    }
+}
+
+// For the tests: what is on screen once the server has it.
+void TraceShown(const wm::ModalFrame& frame, const char* what) {
+    XSync(display, False);
+    const char* kind = frame.kind == wm::ModalKind::Menu         ? "menu"
+                       : frame.kind == wm::ModalKind::MessageBox ? "box"
+                                                                 : "dialog";
+    std::fprintf(stderr, "tavrin-trace %s %s %s at %u\n", what, kind, frame.description.c_str(),
+                 Milliseconds());
+}
+
+// The dialogs are not drawn yet: one that opens ends at once as if cancelled, with a word on
+// standard error and the beep.
+void EndUndrawnDialog(wm::ModalFrame* frame) {
+    if (!frame || frame->kind != wm::ModalKind::Dialog || frame->done) return;
+    std::fprintf(stderr, "TAVRIN: the dialogs are not there yet in the native program.\n");
+    MessageBeep(0);
+    EndDialog(wm::TopDialog(), IDCANCEL);
+}
+
+} // namespace
+
+bool HandleOwnWindowEvent(XEvent& event) {
+    xrender::Renderer* renderer = Own().renderer.get();
+    if (!renderer) return false;
+    OwnWindowsState& own = Own();
+    switch (event.type) {
+    case Expose:
+        if (event.xexpose.count == 0) return renderer->Redraw(event.xexpose.window);
+        return IsRendererWindow(event.xexpose.window);
+    case KeyPress:
+    case KeyRelease: {
+        // Keys go to TAVRIN's window only while it holds the keyboard for a modal loop.
+        if (!own.keyboardGrabbed) return false;
+        // The keyboard hook sees it first, as it sees every key (once for its raw and its core
+        // event); what it keeps is its own (the pop-up menu's keys, which it hands to the resident
+        // window), what it passes on enters the model for the open menu or box, past the hook.
+        const unsigned keycode = event.xkey.keycode;
+        const bool up = event.type == KeyRelease;
+        if (IsOwnKeyEvent(keycode, up, true)) return true;
+        if (OnKey(keycode, up, event.xkey.time, false, true)) return true;
+        const unsigned vk = keycode < 256 ? KeyMap().vkOfKeycode[keycode] : 0;
+        if (vk) {
+            wm::Model().now = Milliseconds();
+            wm::InjectKey(static_cast<BYTE>(vk), static_cast<BYTE>((keycode - 8) & 0xFF), up,
+                          false);
+        }
+        return true;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        lastEventTime = event.xbutton.time;
+        if (own.pointerGrabbed) {
+            if (const UINT message =
+                    ButtonMessage(event.xbutton.button, event.type == ButtonRelease)) {
+                wm::Model().now = Milliseconds();
+                wm::InjectMouse(message, POINT{event.xbutton.x_root, event.xbutton.y_root});
+            }
+            return true;
+        }
+        if (IsRendererWindow(event.xbutton.window)) {
+            if (event.type == ButtonRelease) ClickInMessageBox(event.xbutton);
+            return true;
+        }
+        return false;
+    }
+    case MotionNotify:
+        if (!own.pointerGrabbed) return false;
+        wm::Model().now = Milliseconds();
+        wm::InjectMouse(WM_MOUSEMOVE, POINT{event.xmotion.x_root, event.xmotion.y_root});
+        return true;
+    default:
+        return false;
+    }
+}
+
+HWND OwnWindowAt(POINT) {
+    return nullptr; // TAVRIN's own windows on screen are its modal loops', which hold the pointer
+}
+
+void CloseOwnWindows() {
+    if (display) ReleaseModalGrabs();
+    Own().renderer.reset();
+}
+
+void StartOwnWindows() {
+    wm::ModelState& model = wm::Model();
+    model.foreign = &OtherPrograms();
+    model.keepEvents = false;
+    model.screenWidth = DisplayWidth(display, DefaultScreen(display));
+    model.screenHeight = DisplayHeight(display, DefaultScreen(display));
+    model.doubleClickTime = GetDoubleClickTime();
+    model.now = Milliseconds();
+    if (Tracing())
+        model.eventSink = [](const std::string& line) {
+            std::fprintf(stderr, "tavrin-trace wm %s at %u\n", line.c_str(), Milliseconds());
+        };
+}
+
+} // namespace tv::x11
+
+// --- The window model's backend ------------------------------------------------------------------
+namespace tv::wm {
+using namespace x11;
+
+ModelState& Model() {
+    static ModelState model;
+    return model;
+}
+
+bool WaitForInput(MSG* msg, ModalFrame* frame) {
+    EndUndrawnDialog(frame);
+    for (;;) {
+        if (frame && frame->done) return false;
+        Model().now = Milliseconds();
+        FlushTypedText();
+        if (TakeEndRequest()) {
+            // SIGTERM and the like close TAVRIN as Close on its menu does: what a command holds
+            // is released on the way out. An open menu or box ends first.
+            if (frame) {
+                frame->done = true;
+                frame->result = 0;
+            }
+            if (HWND resident = ProgramResidentWindow())
+                PostMessage(resident, WM_CLOSE, 0, 0);
+            else
+                PostQuitMessage(0);
+            continue;
+        }
+        if (RetrieveMessage(PROGRAM_TASK, msg)) return true;
+        if (Model().quitPosted && !frame) {
+            *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(Model().quitCode), 0, Model().now,
+                       Model().cursor};
+            return true;
+        }
+        DrainXEvents();
+        UpdateModalGrabs();
+        if (frame && frame->done) return false;
+        if (!Model().queues[PROGRAM_TASK].empty() || !Model().invalid.empty()) continue;
+        if (FireDueTimers()) {
+            UpdateHotKeyGrabs(false);
+            continue;
+        }
+        Model().messagesSinceInput = 0;
+        // Sleep until an X event, a signal or the next timer.
+        int timeout = -1;
+        for (const Timer& timer : Model().timers) {
+            if (timer.pending) continue;
+            const std::int32_t left = static_cast<std::int32_t>(timer.due - Milliseconds());
+            const int wait = left < 0 ? 0 : left;
+            if (timeout < 0 || wait < timeout) timeout = wait;
+        }
+        // A message box waits for the window manager to map it before it can take the keyboard.
+        if (frame && !Own().keyboardGrabbed && (timeout < 0 || timeout > 20)) timeout = 20;
+        XFlush(display);
+        if (XPending(display)) continue;
+        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalPipeReadEnd(), POLLIN, 0}};
+        poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
+    }
+}
+
+void ObserveSentMessage(const CWPSTRUCT&) {}
+
+bool MenuBarTakes(TaskId, const MSG&) {
+    return false;
+}
+
+MenuMetrics MeasureMenu(HMENU menu) {
+    if (xrender::Renderer* renderer = Renderer()) return renderer->MeasureMenu(menu);
+    return MenuMetrics{160, 3, 18, 9};
+}
+
+void ShowModal(const ModalFrame& frame) {
+    if (xrender::Renderer* renderer = Renderer()) renderer->ShowModal(frame);
+    XFlush(display);
+    if (Tracing()) TraceShown(frame, "shown");
+    UpdateModalGrabs(); // before the user's next key can reach another program
+}
+
+void HideModal(const ModalFrame& frame) {
+    if (xrender::Renderer* renderer = Own().renderer.get()) renderer->HideModal(frame);
+    if (Tracing()) TraceShown(frame, "hidden");
+    // The grabs follow what is still open (an outer menu after a box, or nothing).
+    UpdateModalGrabs();
+}
+
+} // namespace tv::wm
