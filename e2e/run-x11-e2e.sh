@@ -415,7 +415,7 @@ test_msg_and_yesno_boxes() {
     xdotool key Return
     wait_for_trace 4 'grabbed box' || return 1
     xdotool key n
-    wait_for_trace 4 'hidden box.*Go on' || return 1
+    wait_for_trace 2 'hidden box.*Go on' || return 1
     sleep 0.3
     bytes_are "$WORK/xterm.txt" 'abcab' || { echo "after No: $(od -c "$WORK/xterm.txt")"; return 1; }
 }

@@ -64,9 +64,9 @@ void ReleaseModalGrabs() {
 }
 
 // While a tracked menu is open TAVRIN holds the keyboard and the pointer, as the Windows menu
-// loop does: its keys and clicks go to the menu, a click outside ends it. A message box takes
-// the keyboard once it is on screen (the window manager maps it), so that its keys reach it
-// whatever the window manager focuses.
+// loop does: its keys and clicks go to the menu, a click outside ends it. A message box holds
+// them once it is on screen (the window manager maps it): its keys reach it whatever the window
+// manager focuses, and its clicks come as the box's own (owner events).
 void UpdateModalGrabs() {
     wm::ModalFrame* frame = TopModal();
     xrender::Renderer* renderer = Own().renderer.get();
@@ -79,6 +79,7 @@ void UpdateModalGrabs() {
         wantPointer = true;
     } else if (frame && renderer && frame->kind == wm::ModalKind::MessageBox) {
         target = renderer->MessageBoxWindow();
+        wantPointer = true;
     }
     if (!target) {
         if (own.keyboardGrabbed || own.pointerGrabbed) ReleaseModalGrabs();
@@ -91,12 +92,12 @@ void UpdateModalGrabs() {
         own.keyboardGrabbed = XGrabKeyboard(display, target, False, GrabModeAsync, GrabModeAsync,
                                             CurrentTime) == GrabSuccess;
         if (own.keyboardGrabbed && Tracing())
-            std::fprintf(stderr, "tavrin-trace grabbed %s at %u\n", wantPointer ? "menu" : "box",
-                         Milliseconds());
+            std::fprintf(stderr, "tavrin-trace grabbed %s at %u\n",
+                         frame->kind == wm::ModalKind::Menu ? "menu" : "box", Milliseconds());
     }
     if (wantPointer && !own.pointerGrabbed)
         own.pointerGrabbed =
-            XGrabPointer(display, target, False,
+            XGrabPointer(display, target, frame->kind == wm::ModalKind::MessageBox,
                          ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                          GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
     XFlush(display);
@@ -157,7 +158,7 @@ bool HandleOwnWindowEvent(XEvent& event) {
         return IsRendererWindow(event.xexpose.window);
     case KeyPress:
     case KeyRelease: {
-        // Keys go to TAVRIN's window only while it holds the keyboard for a modal loop.
+        // Keys go to TAVRIN's window while it holds the keyboard for a menu or a box.
         if (!own.keyboardGrabbed) return false;
         // The keyboard hook sees it first, as it sees every key (once for its raw and its core
         // event); what it keeps is its own (the pop-up menu's keys, which it hands to the resident
@@ -177,7 +178,7 @@ bool HandleOwnWindowEvent(XEvent& event) {
     case ButtonPress:
     case ButtonRelease: {
         lastEventTime = event.xbutton.time;
-        if (own.pointerGrabbed) {
+        if (own.pointerGrabbed && TopModal() && TopModal()->kind == wm::ModalKind::Menu) {
             if (const UINT message =
                     ButtonMessage(event.xbutton.button, event.type == ButtonRelease)) {
                 wm::Model().now = Milliseconds();
@@ -192,7 +193,8 @@ bool HandleOwnWindowEvent(XEvent& event) {
         return false;
     }
     case MotionNotify:
-        if (!own.pointerGrabbed) return false;
+        if (!own.pointerGrabbed || !TopModal() || TopModal()->kind != wm::ModalKind::Menu)
+            return false;
         wm::Model().now = Milliseconds();
         wm::InjectMouse(WM_MOUSEMOVE, POINT{event.xmotion.x_root, event.xmotion.y_root});
         return true;
@@ -277,8 +279,9 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
             const int wait = left < 0 ? 0 : left;
             if (timeout < 0 || wait < timeout) timeout = wait;
         }
-        // A message box waits for the window manager to map it before it can take the keyboard.
-        if (frame && !Own().keyboardGrabbed && (timeout < 0 || timeout > 20)) timeout = 20;
+        // A menu or box waits for its window on screen before it can take the keyboard.
+        if (frame && !Own().keyboardGrabbed && (timeout < 0 || timeout > 20))
+            timeout = 20;
         XFlush(display);
         if (XPending(display)) continue;
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalPipeReadEnd(), POLLIN, 0}};
