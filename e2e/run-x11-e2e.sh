@@ -500,6 +500,83 @@ test_popup_menu_in_japanese() {
     wait_until 5 file_is "$WORK/xterm.txt" "deep" || { echo "got: $(cat "$WORK/xterm.txt")"; return 1; }
 }
 
+# Right clicks: in a window whose application has the switch on (TAVRIN's menu, the click kept
+# from the application), on its title bar, on the desktop, twice (the double-click menu), held and
+# dragged to an item; in a window whose switch is off the click is the application's.
+TRIGGER_MENUS=$'[AppsList$$]\r\nRecorder*=1\r\nPlain*=0\r\n*gedit=1\r\n[System$$]\r\nDesktop=1\r\n(DoubleClick)=0\r\n[Recorder*]\r\n&Hello=@hello@\r\n&World=@world@\r\n[*gedit]\r\n&Greeting=@Dear Sir,@\r\n[(DoubleClick)]\r\n&Twice=@twice@\r\n'
+
+test_right_click_triggers() {
+    write_config "$WORK/t.ini" "$TRIGGER_MENUS"
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    # In the window: the menu at the cursor, Down and Return type into xterm.
+    xdotool mousemove --sync 200 100 click 3
+    wait_for_trace 1 'right click at 200,100 kept' || return 1
+    wait_for_trace 1 'grabbed menu' || return 1
+    screenshot right-click-en
+    xdotool key Down Return
+    wait_until 5 file_is "$WORK/xterm.txt" "hello" || { echo "client: $(cat "$WORK/xterm.txt")"; return 1; }
+    # On the title bar (the frame above the client).
+    xdotool mousemove --sync 100 18 click 3
+    wait_for_trace 1 'right title click at 100,18 kept' || return 1
+    wait_for_trace 2 'grabbed menu' || return 1
+    screenshot right-click-title-en
+    xdotool key Escape
+    wait_for_trace 2 'hidden menu' || return 1
+    # Twice: the double-click menu follows (the second press is a double click of the window, or
+    # of the menu that the first one opened).
+    xdotool mousemove --sync 250 120 click --repeat 2 --delay 80 3
+    wait_until 5 grep -q 'shown menu.*Twice' "$WORK/tavrin.log" || { echo "no double-click menu"; return 1; }
+    wait_for_trace 3 'grabbed menu' || return 1
+    sleep 0.2
+    screenshot right-double-click-en
+    xdotool key Down Return
+    wait_until 5 file_is "$WORK/xterm.txt" "hellotwice" || { echo "double: $(cat "$WORK/xterm.txt")"; return 1; }
+    # Held and dragged: released over the second entry, which the held button chooses.
+    xdotool mousemove --sync 300 60 mousedown 3
+    wait_until 5 sh -c "[ \$(grep -c 'grabbed menu' '$WORK/tavrin.log') -ge 5 ]" || { echo "no menu while held"; return 1; }
+    xdotool mousemove --sync 330 98
+    sleep 0.2
+    screenshot right-drag-en
+    xdotool mouseup 3
+    wait_until 5 file_is "$WORK/xterm.txt" "hellotwiceworld" || { echo "drag: $(cat "$WORK/xterm.txt")"; return 1; }
+    # On the desktop, away from every window.
+    xdotool mousemove --sync 700 600 click 3
+    wait_for_trace 1 'right click at 700,600 kept' || return 1
+    wait_for_trace 6 'grabbed menu' || return 1
+    screenshot right-click-desktop-en
+    xdotool key Escape
+    wait_for_trace 6 'hidden menu' || return 1
+}
+
+test_right_click_in_gedit_and_with_the_switch_off() {
+    write_config "$WORK/t.ini" "$TRIGGER_MENUS"
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_gedit "$WORK/notes.txt" || return 1
+    local window
+    window=$(xdotool search --name "notes.txt.*gedit" | head -1)
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+    wait_for_trace 1 'right click.*kept' || return 1
+    wait_for_trace 1 'grabbed menu' || return 1
+    sleep 0.3
+    screenshot right-click-gedit-en
+    xdotool key Down Return
+    wait_for_trace 1 'hidden menu' || return 1
+    sleep 0.5
+    local saved
+    saved=$(saved_gedit_text "$WORK/notes.txt")
+    [ "$saved" = "Dear Sir," ] || { echo "gedit saved: $saved"; return 1; }
+    # An application whose switch is off keeps its own right click: xterm's own menu is on
+    # Ctrl+right, so a plain one is simply replayed to it.
+    start_recording_xterm "Plain" "$WORK/xterm.txt" || return 1
+    xdotool mousemove --sync 200 100 click 3
+    wait_for_trace 1 'right click at 200,100 replayed' || return 1
+    sleep 0.3
+    [ "$(grep -c 'grabbed menu' "$WORK/tavrin.log")" -eq 1 ] || { echo "a menu for Plain"; return 1; }
+    xdotool key ctrl+Escape >/dev/null 2>&1 || true
+}
+
 # Windows that vanish while TAVRIN looks at them: X errors, which never end TAVRIN.
 test_x_errors_never_end_tavrin() {
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nGone*=0M100,100,399,299\r\nRecorder*=0\r\n[Recorder*]\r\nHi=<2e>@still here@\r\n'

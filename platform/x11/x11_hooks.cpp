@@ -142,8 +142,7 @@ bool OnKey(unsigned keycode, bool up, Time time, bool repeat, bool core) {
     return discard;
 }
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 bool Tracing() {
     static const bool on = [] {
@@ -165,6 +164,7 @@ LRESULT CallHook(int type, int code, WPARAM wParam, LPARAM lParam) {
 void OnHooksChanged(int type) {
     if (!display) return;
     if (type == WH_CALLWNDPROC && HookInstalled(type)) NoteClientList(false);
+    if (type == WH_GETMESSAGE) UpdateTriggerGrab();
     if (type != WH_KEYBOARD) return;
     if (HookInstalled(WH_KEYBOARD)) {
         UpdateHotKeyGrabs(true);
@@ -274,6 +274,7 @@ void NoteClientList(bool report) {
 void HandleXEvent(XEvent& event) {
     if (HandleSelectionEvent(event)) return;
     if (HandleOwnWindowEvent(event)) return;
+    if (HandleTriggerButton(event)) return;
     switch (event.type) {
     case GenericEvent:
         if (event.xcookie.extension == xinputOpcode && XGetEventData(display, &event.xcookie)) {

@@ -102,6 +102,12 @@ bool HookInstalled(int type);
 void NoteClientList(bool report); // new top-level clients to the call-window-procedure hook
 void OnHooksChanged(int type);    // the program installed or removed a hook
 
+// --- The right-click triggers (x11_mouse.cpp)
+// -----------------------------------------------------
+void UpdateTriggerGrab(); // button 3 on the root, while the get-message hook is installed
+// A press or release of the grab: the hook asked, the click kept or replayed; false for others.
+bool HandleTriggerButton(XEvent& event);
+
 // --- Keyboard (x11_keyboard.cpp) ----------------------------------------------------------------
 const KeyMapTable& KeyMap();
 void RebuildKeyMap();

@@ -258,8 +258,8 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
         }
         if (RetrieveMessage(PROGRAM_TASK, msg)) return true;
         if (Model().quitPosted && !frame) {
-            *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(Model().quitCode), 0, Model().now,
-                       Model().cursor};
+            *msg = MSG{nullptr, WM_QUIT,     static_cast<WPARAM>(Model().quitCode),
+                       0,       Model().now, Model().cursor};
             return true;
         }
         DrainXEvents();
@@ -280,8 +280,7 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
             if (timeout < 0 || wait < timeout) timeout = wait;
         }
         // A menu or box waits for its window on screen before it can take the keyboard.
-        if (frame && !Own().keyboardGrabbed && (timeout < 0 || timeout > 20))
-            timeout = 20;
+        if (frame && !Own().keyboardGrabbed && (timeout < 0 || timeout > 20)) timeout = 20;
         XFlush(display);
         if (XPending(display)) continue;
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalPipeReadEnd(), POLLIN, 0}};

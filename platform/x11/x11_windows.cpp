@@ -184,7 +184,8 @@ class X11Windows final : public wm::ForeignWindows {
         std::vector<unsigned long> types = CardinalsOf(client, atoms.netWmWindowType, XA_ATOM, 16);
         ::Window transientFor = None;
         const bool transient = XGetTransientForHint(display, client, &transientFor) && transientFor;
-        const bool normal = (types.empty() || types[0] == atoms.netWmWindowTypeNormal) && !transient;
+        const bool normal =
+            (types.empty() || types[0] == atoms.netWmWindowTypeNormal) && !transient;
         std::uint32_t style = normal ? WS_OVERLAPPEDWINDOW : (WS_POPUP | WS_BORDER);
         if (IsVisible(handle)) style |= WS_VISIBLE;
         if (Iconic(client)) style |= WS_MINIMIZE;
