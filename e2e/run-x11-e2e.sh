@@ -577,6 +577,44 @@ test_right_click_in_gedit_and_with_the_switch_off() {
     xdotool key ctrl+Escape >/dev/null 2>&1 || true
 }
 
+# TAVRIN's icon at the bottom left: a click opens its system menu (Move, Close and TAVRIN's own
+# commands); a configuration command says that the dialogs are not there yet; Close ends TAVRIN.
+icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n'
+    start_tavrin "$1" --ini "$WORK/t.ini" || return 1
+    sleep 0.3
+    screenshot "icon-$2"
+    # The class's picture is drawn: more than the desktop's teal in the icon's 32 by 32 square.
+    local colours
+    colours=$(convert "$E2E_ARTIFACTS/icon-$2.png" -crop 32x32+24+704 -unique-colors txt: | grep -c '#')
+    [ "$colours" -gt 2 ] || { echo "the icon has $colours colours"; return 1; }
+    xdotool mousemove --sync 40 720 click 1
+    wait_for_trace 1 'grabbed menu' || return 1
+    sleep 0.2
+    screenshot "icon-menu-$2"
+    # The last entry (About) by Up from nothing selected: the dialogs are not drawn yet.
+    xdotool key Up Return
+    wait_until 5 grep -q 'dialogs are not there yet' "$WORK/tavrin.log" ||
+        { echo "no word on the dialogs"; return 1; }
+    kill -0 "$TAVRIN_PID" || { echo "TAVRIN ended"; return 1; }
+    # Move: the icon follows the pointer until the next click.
+    xdotool mousemove --sync 40 720 click 1
+    wait_for_trace 2 'grabbed menu' || return 1
+    xdotool key m
+    wait_for_trace 2 'hidden menu' || return 1
+    xdotool mousemove --sync 300 300
+    sleep 0.2
+    xdotool click 1
+    sleep 0.2
+    screenshot "icon-moved-$2"
+    xdotool mousemove --sync 310 320 click 1
+    wait_for_trace 3 'grabbed menu' || { echo "the icon did not move"; return 1; }
+    xdotool key c
+    wait_until 10 sh -c "! kill -0 $TAVRIN_PID" || { echo "Close did not end TAVRIN"; return 1; }
+}
+test_icon_and_its_system_menu() { icon_scene /E en; }
+test_icon_and_its_system_menu_in_japanese() { icon_scene /J ja; }
+
 # Windows that vanish while TAVRIN looks at them: X errors, which never end TAVRIN.
 test_x_errors_never_end_tavrin() {
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nGone*=0M100,100,399,299\r\nRecorder*=0\r\n[Recorder*]\r\nHi=<2e>@still here@\r\n'

@@ -31,6 +31,9 @@ void Activate(HWND window);
 
 // --- Menu records (wm_menus.cpp) ---------------------------------------------------------------
 HMENU NewMenu(bool isSystem = false);
+// Tracks a pop-up menu as TrackPopupMenu does and returns the chosen entry's id (0: none), which
+// it tells nobody: a backend tracking a window's system menu sends WM_SYSCOMMAND with it.
+std::uintptr_t TrackMenu(HMENU menu, UINT flags, int x, int y, HWND owner);
 Menu* FindMenu(HMENU menu); // null when no such live menu
 
 // --- Queues and retrieval (wm_messages.cpp) ----------------------------------------------------

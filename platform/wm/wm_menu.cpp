@@ -373,6 +373,17 @@ using namespace wm;
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     Log("trackpopupmenu " + Hex2(flags) + " " + std::to_string(x) + "," + std::to_string(y));
     if (!FindMenu(menu) || Model().menu.tracking) return FALSE;
+    const std::uintptr_t choice = wm::TrackMenu(menu, flags, x, y, owner);
+    if (choice && owner) PostMessage(owner, WM_COMMAND, static_cast<WPARAM>(choice & 0xFFFF), 0);
+    return TRUE;
+}
+
+} // namespace tv
+
+namespace tv::wm {
+
+std::uintptr_t TrackMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
+    if (!FindMenu(menu) || Model().menu.tracking) return 0;
     MenuTracking t;
     t.frame.kind = ModalKind::Menu;
     t.frame.data = &t;
@@ -404,9 +415,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         }
     } cleanup{t};
     RunModal(t.frame);
-    if (t.chosen && owner)
-        PostMessage(owner, WM_COMMAND, static_cast<WPARAM>(t.choice & 0xFFFF), 0);
-    return TRUE;
+    return t.chosen ? t.choice : 0;
 }
 
-} // namespace tv
+} // namespace tv::wm

@@ -96,6 +96,12 @@ bool HandleTriggerButton(XEvent& event) {
     TriggerState& state = Triggers();
     const POINT at{button.x_root, button.y_root};
     RightPress press = PressAt(at, button.subwindow);
+    if (wm::Find(press.window)) {
+        // TAVRIN's own icon: its click is its own (its system menu).
+        XAllowEvents(display, ReplayPointer, button.time);
+        XFlush(display);
+        return true;
+    }
     // A second press on the same window within the double-click time and distance.
     const bool isDouble = !state.lastWasDouble && press.window == state.lastWindow &&
                           button.time - state.lastTime <= GetDoubleClickTime() &&

@@ -12,6 +12,7 @@
 #include <poll.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace tv::x11 {
@@ -22,6 +23,14 @@ struct OwnWindowsState {
     bool keyboardGrabbed = false;
     bool pointerGrabbed = false;
     ::Window grabWindow = 0; // the window TAVRIN's grabs of keyboard and pointer are on
+    // TAVRIN's icon: its window, where it is, and what the user did to it.
+    ::Window iconWindow = 0;
+    HWND iconOf = nullptr;
+    POINT iconAt{0, 0};
+    bool iconPressed = false;  // button 1 went down on it
+    bool iconDragged = false;  // ... and the pointer moved it
+    POINT pressAt{0, 0};       // where, on the screen
+    bool iconMenuAsked = false; // a click on it: its system menu opens at the next wait
 };
 
 OwnWindowsState& Own() {
@@ -146,9 +155,105 @@ void EndUndrawnDialog(wm::ModalFrame* frame) {
     EndDialog(wm::TopDialog(), IDCANCEL);
 }
 
+// TAVRIN's window while iconic is an icon on the desktop, as on Windows 3.1: at the bottom left
+// of the screen until the user drags it elsewhere.
+void SyncIcon() {
+    OwnWindowsState& own = Own();
+    const HWND resident = ProgramResidentWindow();
+    const wm::Window* w = wm::Find(resident);
+    const bool wanted = w && w->visible && w->iconic;
+    xrender::Renderer* renderer = wanted ? Renderer() : own.renderer.get();
+    if (!renderer) return;
+    if (wanted && own.iconOf != resident) {
+        if (own.iconOf) renderer->HideIcon(own.iconOf);
+        own.iconAt = {24, wm::Model().screenHeight - 64};
+        own.iconWindow = renderer->ShowIcon(resident, own.iconAt.x, own.iconAt.y);
+        own.iconOf = resident;
+    } else if (!wanted && own.iconOf) {
+        renderer->HideIcon(own.iconOf);
+        own.iconOf = nullptr;
+        own.iconWindow = 0;
+    }
+}
+
+// A click on the icon opens its system menu above it: the system's Move and Close and TAVRIN's own
+// commands, chosen as WM_SYSCOMMAND; Move lets the icon follow the pointer until the next click.
+void OpenIconMenu() {
+    OwnWindowsState& own = Own();
+    own.iconMenuAsked = false;
+    const HWND resident = own.iconOf;
+    if (!resident || !wm::Find(resident)) return;
+    const HMENU menu = GetSystemMenu(resident, FALSE);
+    const wm::MenuMetrics metrics = wm::MeasureMenu(menu);
+    int height = 2 * metrics.border;
+    if (const wm::Menu* m = wm::FindMenu(menu))
+        for (const wm::Menu::Item& item : m->items)
+            height += item.flags & MF_SEPARATOR ? metrics.separatorHeight : metrics.itemHeight;
+    const std::uintptr_t choice =
+        wm::TrackMenu(menu, 0, own.iconAt.x, own.iconAt.y - height, resident);
+    if (!choice) return;
+    if ((choice & 0xFFF0) == SC_MOVE) {
+        // The icon follows the pointer, held, until the next press.
+        own.iconPressed = own.iconDragged = true;
+        GetCursorPos(&own.pressAt);
+        XGrabPointer(display, own.iconWindow, False,
+                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, None, CurrentTime);
+        return;
+    }
+    SendMessage(resident, WM_SYSCOMMAND, static_cast<WPARAM>(choice), 0);
+}
+
+bool HandleIconEvent(XEvent& event) {
+    OwnWindowsState& own = Own();
+    if (!own.iconWindow) return false;
+    switch (event.type) {
+    case ButtonPress:
+        if (event.xbutton.window != own.iconWindow) return false;
+        if (own.iconDragged) { // the end of a move begun from the menu
+            own.iconPressed = own.iconDragged = false;
+            XUngrabPointer(display, CurrentTime);
+            return true;
+        }
+        if (event.xbutton.button == 1) {
+            own.iconPressed = true;
+            own.pressAt = {event.xbutton.x_root, event.xbutton.y_root};
+        } else if (event.xbutton.button == 3) {
+            own.iconMenuAsked = true;
+        }
+        return true;
+    case MotionNotify:
+        if (event.xmotion.window != own.iconWindow || !own.iconPressed) return false;
+        {
+            const POINT at{event.xmotion.x_root, event.xmotion.y_root};
+            const int dx = at.x - own.pressAt.x, dy = at.y - own.pressAt.y;
+            if (!own.iconDragged && std::abs(dx) < 4 && std::abs(dy) < 4) return true;
+            own.iconDragged = true;
+            own.iconAt.x += dx;
+            own.iconAt.y += dy;
+            own.pressAt = at;
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(display, own.iconWindow, &attributes);
+            XMoveWindow(display, own.iconWindow, attributes.x + dx, attributes.y + dy);
+            XFlush(display);
+        }
+        return true;
+    case ButtonRelease:
+        if (event.xbutton.window != own.iconWindow) return false;
+        if (event.xbutton.button == 1 && own.iconPressed) {
+            if (!own.iconDragged) own.iconMenuAsked = true;
+            own.iconPressed = own.iconDragged = false;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool HandleOwnWindowEvent(XEvent& event) {
+    if (HandleIconEvent(event)) return true;
     xrender::Renderer* renderer = Own().renderer.get();
     if (!renderer) return false;
     OwnWindowsState& own = Own();
@@ -203,8 +308,16 @@ bool HandleOwnWindowEvent(XEvent& event) {
     }
 }
 
-HWND OwnWindowAt(POINT) {
-    return nullptr; // TAVRIN's own windows on screen are its modal loops', which hold the pointer
+HWND OwnWindowAt(POINT point) {
+    // Besides the icon, TAVRIN's own windows on screen are its modal loops', which hold the
+    // pointer.
+    OwnWindowsState& own = Own();
+    XWindowAttributes attributes{};
+    if (!own.iconWindow || !XGetWindowAttributes(display, own.iconWindow, &attributes))
+        return nullptr;
+    const bool inside = point.x >= attributes.x && point.x < attributes.x + attributes.width &&
+                        point.y >= attributes.y && point.y < attributes.y + attributes.height;
+    return inside ? own.iconOf : nullptr;
 }
 
 void CloseOwnWindows() {
@@ -220,6 +333,7 @@ void StartOwnWindows() {
     model.screenHeight = DisplayHeight(display, DefaultScreen(display));
     model.doubleClickTime = GetDoubleClickTime();
     model.now = Milliseconds();
+    wm::RegisterStandardControls();
     if (Tracing())
         model.eventSink = [](const std::string& line) {
             std::fprintf(stderr, "tavrin-trace wm %s at %u\n", line.c_str(), Milliseconds());
@@ -241,6 +355,8 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
     EndUndrawnDialog(frame);
     for (;;) {
         if (frame && frame->done) return false;
+        SyncIcon();
+        if (!frame && Own().iconMenuAsked) OpenIconMenu();
         Model().now = Milliseconds();
         FlushTypedText();
         if (TakeEndRequest()) {

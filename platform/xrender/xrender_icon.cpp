@@ -2,6 +2,9 @@
 // picture, and its title below on white, or in the selection's colours while it is active.
 #include "platform/xrender/xrender_internal.h"
 
+#include <cctype>
+#include <string>
+
 #include "resources/resources.h"
 
 #include <X11/Xatom.h>
@@ -16,7 +19,11 @@ namespace {
 const PictureResource* PictureOf(HWND window) {
     const wm::Window* w = wm::Find(window);
     if (!w) return nullptr;
-    auto it = wm::Model().classes.find(w->className);
+    // The model keeps its classes by their names in capitals, as RegisterClass matches them.
+    std::string name = w->className;
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto it = wm::Model().classes.find(name);
     if (it == wm::Model().classes.end() || !it->second.hIcon) return nullptr;
     return reinterpret_cast<const PictureResource*>(it->second.hIcon);
 }
