@@ -615,6 +615,58 @@ icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX
 test_icon_and_its_system_menu() { icon_scene /E en; }
 test_icon_and_its_system_menu_in_japanese() { icon_scene /J ja; }
 
+# Scroll mode: the drag, captured with the scroll cursor, turns the wheel over the window under
+# it (buttons 4 to 7): xterm's scroll-back and gedit's text move; a right click ends it. The
+# arrow-key form presses Up and Down in the window instead.
+region_sum() { convert "$1" -crop "$2" -format '%#' info:; } # region_sum PNG GEOMETRY: a hash
+
+test_scroll_mode_in_xterm_and_gedit() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nScroller*=0\r\n*gedit=0\r\n[Scroller*]\r\nS=<2e><SCROLL 9>\r\n[*gedit]\r\nS=<2e><SCROLL 9>\r\nA=<2f><SCROLL2 9>\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    xterm -T Scroller -sb -sl 2000 -geometry 80x10+10+10 -e sh -c 'seq 1 300; exec sleep 1000' &
+    PIDS+=($!)
+    wait_until 20 xdotool search --name '^Scroller$' || return 1
+    activate '^Scroller$' || return 1
+    sleep 0.3
+    screenshot scroll-xterm-before
+    xdotool key ctrl+F5
+    wait_for_trace 1 'capture grabbed' || return 1
+    xdotool mousemove --sync 200 60 mousedown 1
+    for y in 70 80 90 100 110 120; do xdotool mousemove --sync 200 $y; sleep 0.05; done
+    xdotool mouseup 1
+    wait_for_trace 1 'wheel 4' || return 1
+    sleep 0.3
+    screenshot scroll-xterm-after
+    [ "$(region_sum "$E2E_ARTIFACTS/scroll-xterm-before.png" 480x140+10+30)" != \
+      "$(region_sum "$E2E_ARTIFACTS/scroll-xterm-after.png" 480x140+10+30)" ] ||
+        { echo "xterm did not scroll"; return 1; }
+    # TAVRIN's own wheel turns never came back to it: only its drag's buttons.
+    grep -q 'tavrin-trace right' "$WORK/tavrin.log" && { echo "a right click seen"; return 1; }
+    xdotool click 3
+    wait_for_trace 1 'capture released' || return 1
+    # gedit: a long text scrolled by the wheel, then by the arrow keys.
+    seq 1 300 >"$WORK/long.txt"
+    gedit --new-window "$WORK/long.txt" >>"$WORK/gedit.log" 2>&1 &
+    PIDS+=($!)
+    wait_until 30 xdotool search --name "long.txt.*gedit" || return 1
+    activate "long.txt.*gedit" || return 1
+    xdotool key ctrl+End
+    sleep 0.5
+    screenshot scroll-gedit-before
+    xdotool key ctrl+F5
+    wait_for_trace 2 'capture grabbed' || return 1
+    xdotool mousemove --sync 500 300 mousedown 1
+    for y in 320 340 360 380 400 420; do xdotool mousemove --sync 500 $y; sleep 0.05; done
+    xdotool mouseup 1
+    sleep 0.5
+    screenshot scroll-gedit-after
+    xdotool click 3
+    wait_for_trace 2 'capture released' || return 1
+    [ "$(region_sum "$E2E_ARTIFACTS/scroll-gedit-before.png" 800x500+100+100)" != \
+      "$(region_sum "$E2E_ARTIFACTS/scroll-gedit-after.png" 800x500+100+100)" ] ||
+        { echo "gedit did not scroll"; return 1; }
+}
+
 # Windows that vanish while TAVRIN looks at them: X errors, which never end TAVRIN.
 test_x_errors_never_end_tavrin() {
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nGone*=0M100,100,399,299\r\nRecorder*=0\r\n[Recorder*]\r\nHi=<2e>@still here@\r\n'

@@ -87,6 +87,9 @@ void CloseOwnWindows();
 bool HandleOwnWindowEvent(XEvent& event);
 // TAVRIN's own window shown at a screen point, or null.
 HWND OwnWindowAt(POINT point);
+// Scroll mode's WM_VSCROLL and WM_HSCROLL to another program's window: a turn of the wheel
+// (buttons 4 to 7) over it.
+void SendWheel(::Window target, UINT message, WPARAM code);
 
 // --- Hooks and grabs (x11_hooks.cpp) ------------------------------------------------------------
 bool StartInputWatch(); // XInput2 raw key events; false when the server lacks XInput 2

@@ -8,6 +8,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XTest.h>
 
 #include <poll.h>
 
@@ -27,10 +29,14 @@ struct OwnWindowsState {
     ::Window iconWindow = 0;
     HWND iconOf = nullptr;
     POINT iconAt{0, 0};
-    bool iconPressed = false;  // button 1 went down on it
-    bool iconDragged = false;  // ... and the pointer moved it
-    POINT pressAt{0, 0};       // where, on the screen
+    bool iconPressed = false;   // button 1 went down on it
+    bool iconDragged = false;   // ... and the pointer moved it
+    POINT pressAt{0, 0};        // where, on the screen
     bool iconMenuAsked = false; // a click on it: its system menu opens at the next wait
+    // The model's mouse capture by a window of TAVRIN's (scroll mode): the pointer grabbed on
+    // the root with the scroll cursor.
+    bool captureGrabbed = false;
+    Cursor scrollCursor = 0;
 };
 
 OwnWindowsState& Own() {
@@ -250,7 +256,59 @@ bool HandleIconEvent(XEvent& event) {
     }
 }
 
+// While a window of TAVRIN's has the model's capture outside a modal loop (scroll mode), the
+// pointer is TAVRIN's: its buttons and moves are the capturing window's mouse messages.
+void UpdateCaptureGrab() {
+    OwnWindowsState& own = Own();
+    const bool wanted = wm::Model().modalStack.empty() && wm::Find(wm::Model().capture);
+    if (wanted == own.captureGrabbed) return;
+    if (wanted) {
+        if (!own.scrollCursor) own.scrollCursor = XCreateFontCursor(display, XC_fleur);
+        own.captureGrabbed =
+            XGrabPointer(display, root, False,
+                         ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                         GrabModeAsync, None, own.scrollCursor, CurrentTime) == GrabSuccess;
+        if (Tracing())
+            std::fprintf(stderr, "tavrin-trace capture %s at %u\n",
+                         own.captureGrabbed ? "grabbed" : "not grabbed", Milliseconds());
+    } else {
+        XUngrabPointer(display, CurrentTime);
+        own.captureGrabbed = false;
+        if (Tracing())
+            std::fprintf(stderr, "tavrin-trace capture released at %u\n", Milliseconds());
+    }
+    XFlush(display);
+}
+
 } // namespace
+
+void SendWheel(::Window target, UINT message, WPARAM code) {
+    // Windows' scroll codes as X's wheel buttons: 4 up, 5 down, 6 left, 7 right.
+    unsigned button = 0;
+    if (message == WM_VSCROLL && code == SB_LINEUP) button = 4;
+    if (message == WM_VSCROLL && code == SB_LINEDOWN) button = 5;
+    if (message == WM_HSCROLL && code == SB_LINELEFT) button = 6;
+    if (message == WM_HSCROLL && code == SB_LINERIGHT) button = 7;
+    if (!button || target == None) return;
+    // The wheel turns over the window under the pointer, which is the target; TAVRIN's grab is let
+    // go meanwhile, so that the wheel reaches it and not TAVRIN.
+    OwnWindowsState& own = Own();
+    const bool regrab = own.captureGrabbed;
+    if (regrab) XUngrabPointer(display, CurrentTime);
+    XTestFakeButtonEvent(display, button, True, 0);
+    XTestFakeButtonEvent(display, button, False, 0);
+    XSync(display, False);
+    // The target's own grab of the wheel's press may still hold the pointer: the next wait for
+    // input takes it again once it is free.
+    if (regrab)
+        own.captureGrabbed =
+            XGrabPointer(display, root, False,
+                         ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                         GrabModeAsync, None, own.scrollCursor, CurrentTime) == GrabSuccess;
+    if (Tracing())
+        std::fprintf(stderr, "tavrin-trace wheel %u on %lu at %u\n", button, target,
+                     Milliseconds());
+}
 
 bool HandleOwnWindowEvent(XEvent& event) {
     if (HandleIconEvent(event)) return true;
@@ -283,7 +341,8 @@ bool HandleOwnWindowEvent(XEvent& event) {
     case ButtonPress:
     case ButtonRelease: {
         lastEventTime = event.xbutton.time;
-        if (own.pointerGrabbed && TopModal() && TopModal()->kind == wm::ModalKind::Menu) {
+        if ((own.pointerGrabbed && TopModal() && TopModal()->kind == wm::ModalKind::Menu) ||
+            own.captureGrabbed) {
             if (const UINT message =
                     ButtonMessage(event.xbutton.button, event.type == ButtonRelease)) {
                 wm::Model().now = Milliseconds();
@@ -298,7 +357,8 @@ bool HandleOwnWindowEvent(XEvent& event) {
         return false;
     }
     case MotionNotify:
-        if (!own.pointerGrabbed || !TopModal() || TopModal()->kind != wm::ModalKind::Menu)
+        if (!own.captureGrabbed &&
+            (!own.pointerGrabbed || !TopModal() || TopModal()->kind != wm::ModalKind::Menu))
             return false;
         wm::Model().now = Milliseconds();
         wm::InjectMouse(WM_MOUSEMOVE, POINT{event.xmotion.x_root, event.xmotion.y_root});
@@ -380,6 +440,7 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
         }
         DrainXEvents();
         UpdateModalGrabs();
+        UpdateCaptureGrab();
         if (frame && frame->done) return false;
         if (!Model().queues[PROGRAM_TASK].empty() || !Model().invalid.empty()) continue;
         if (FireDueTimers()) {

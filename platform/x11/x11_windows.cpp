@@ -303,6 +303,10 @@ class X11Windows final : public wm::ForeignWindows {
         case WM_CHAR: // a command's text, typed into the program with the focus
             QueueCharacter(static_cast<unsigned char>(wParam & 0xFF));
             return 0;
+        case WM_VSCROLL: // scroll mode: a line of the window under the pointer, by the wheel
+        case WM_HSCROLL:
+            SendWheel(XWindowOf(handle), message, wParam);
+            return 0;
         case WM_GETTEXT:
             return GetWindowText(handle, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
         case WM_GETTEXTLENGTH: {
