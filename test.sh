@@ -17,8 +17,8 @@ need cmake || missing+=(cmake)
 need g++ || missing+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
-# The native X11 program: Xlib, XInput2, XTEST (XKB is part of Xlib).
-for package in libx11-dev libxi-dev libxtst-dev; do
+# The native X11 program: Xlib, XInput2, XTEST (XKB is part of Xlib), Xft for its own windows.
+for package in libx11-dev libxi-dev libxtst-dev libxft-dev pkg-config; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 need clang-format || missing+=(clang-format)

@@ -19,7 +19,7 @@ ensure_tools() {
     local missing=()
     command -v cmake >/dev/null || missing+=(cmake)
     command -v c++ >/dev/null || missing+=(g++)
-    for package in libx11-dev libxi-dev libxtst-dev libgtest-dev; do
+    for package in libx11-dev libxi-dev libxtst-dev libxft-dev pkg-config libgtest-dev; do
         dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
     done
     command -v Xvfb >/dev/null || missing+=(xvfb)
