@@ -70,6 +70,8 @@ std::string ExpandHome(const std::string& name) {
     return name;
 }
 
+} // namespace
+
 // A program or document as a Linux user names it: a path (~/ for the home directory), or a
 // program found on PATH, or a file of the current directory. Empty when there is none.
 std::string Locate(const std::string& written) {
@@ -91,13 +93,13 @@ std::string Locate(const std::string& written) {
     return IsRegularFile(name) ? Absolute(name) : "";
 }
 
-// Starts argv[0] (a full path) in its own session, in directory when one is given.
-bool Spawn(const std::vector<std::string>& argv, const std::string& directory) {
+bool Spawn(const std::vector<std::string>& argv, const std::string& directory, int output) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (devNull >= 0) posix_spawn_file_actions_adddup2(&actions, devNull, 0);
+    if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults, empty;
@@ -121,6 +123,8 @@ bool Spawn(const std::vector<std::string>& argv, const std::string& directory) {
     if (devNull >= 0) close(devNull);
     return error == 0;
 }
+
+namespace {
 
 bool OpenDocument(const std::string& path) {
     const std::string opener = Locate("xdg-open");
@@ -489,11 +493,6 @@ BOOL CheckDlgButton(HWND, int, UINT) {
 
 UINT IsDlgButtonChecked(HWND, int) {
     return 0;
-}
-
-BOOL GetOpenFileName(OPENFILENAME*) {
-    NotYet("The open-file dialog");
-    return FALSE;
 }
 
 } // namespace tv
