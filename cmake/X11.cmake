@@ -22,6 +22,14 @@ add_custom_command(TARGET tavrin POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:tavrin>/help
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVRIN_HELP_PAGES}
             $<TARGET_FILE_DIR:tavrin>/help/)
+# The pages of the other languages, each in a folder of its own (help/ja).
+file(GLOB TAVRIN_HELP_PAGES_JA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/ja/*.html)
+if(TAVRIN_HELP_PAGES_JA)
+    add_custom_command(TARGET tavrin POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:tavrin>/help/ja
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVRIN_HELP_PAGES_JA}
+                $<TARGET_FILE_DIR:tavrin>/help/ja/)
+endif()
 
 if(TAVRIN_TESTS)
     enable_testing()

@@ -1,5 +1,5 @@
 // X11 backend: the system around the program — modules, metrics, strings and resources, starting
-// programs and documents, help, the profile files' place — and the parts of TAVRIN's own user
+// programs and documents, the profile files' place — and the parts of TAVRIN's own user
 // interface that the native program does not have yet (pop-up menus, message boxes, dialogs).
 #include "platform/x11/x11_internal.h"
 #include "platform/x11/x11_words.h"
@@ -129,17 +129,6 @@ namespace {
 bool OpenDocument(const std::string& path) {
     const std::string opener = Locate("xdg-open");
     return !opener.empty() && Spawn({opener, path}, "");
-}
-
-std::string HelpDirectory() {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        std::string directory(self, static_cast<std::size_t>(n));
-        directory = directory.substr(0, directory.rfind('/')) + "/help";
-        if (IsDirectory(directory)) return directory;
-    }
-    return TAVRIN_HELP_DIRECTORY;
 }
 
 // --- What the native program does not show yet: said once each on standard error ---------------
@@ -382,33 +371,6 @@ DWORD SetBkColor(HDC, DWORD color) {
 
 DWORD SetTextColor(HDC, DWORD color) {
     return color;
-}
-
-BOOL WinHelp(HWND, const char*, UINT command, DWORD data) {
-    if (command == HELP_QUIT) return TRUE;
-    const char* page = "index.html";
-    if (command == HELP_CONTEXT) {
-        switch (data) {
-        case 2:
-            page = "applications.html";
-            break;
-        case 3:
-            page = "menus.html";
-            break;
-        case 4:
-        case 5:
-            page = "items.html";
-            break;
-        case 6:
-            page = "preferences.html";
-            break;
-        default:
-            break;
-        }
-    }
-    std::string path = HelpDirectory() + "/" + page;
-    if (!IsRegularFile(path)) path = HelpDirectory() + "/index.html";
-    return OpenDocument(path) ? TRUE : FALSE;
 }
 
 // --- Programs ---------------------------------------------------------------------------------
