@@ -53,3 +53,10 @@ add_executable(tavrin_xclient ${CMAKE_SOURCE_DIR}/e2e/x11/xclient.cpp)
 set_target_properties(tavrin_xclient PROPERTIES OUTPUT_NAME xclient
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
 target_link_libraries(tavrin_xclient PRIVATE X11::X11 X11::Xi X11::Xtst)
+
+# The e2e tests' way into the program browser, Select Window's list and the help while the
+# dialogs are not on the screen.
+add_executable(tavrin_seam_probe ${CMAKE_SOURCE_DIR}/e2e/x11/seam_probe.cpp)
+set_target_properties(tavrin_seam_probe PROPERTIES OUTPUT_NAME seam_probe
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+target_link_libraries(tavrin_seam_probe PRIVATE tavrin_x11)

@@ -73,11 +73,19 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
         ShowBackendMessage(STRING_NO_FILE_CHOOSER, "");
         return FALSE;
     }
-    std::string directory = Utf8OfCodePage(ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "");
+    // Where the Windows program starts it, the Windows directory (TAVRIN's configuration
+    // directory here); the home directory when that is not there.
+    std::string directory = Utf8OfCodePage(ofn->lpstrInitialDir);
+    if (!IsDirectory(directory)) directory = Utf8OfCodePage(std::getenv("HOME"));
     if (!IsDirectory(directory)) directory.clear();
-    const std::vector<std::string> argv =
-        ChooserCommand(chooser.kind, chooser.path, Utf8OfCodePage(ofn->lpstrTitle), directory,
-                       ChooserFilters(ofn->lpstrFilter));
+    std::vector<ChooserFilter> filters = ChooserFilters(ofn->lpstrFilter);
+    for (ChooserFilter& filter : filters) {
+        filter.name = Utf8OfCodePage(filter.name.c_str());
+        for (std::string& pattern : filter.patterns)
+            pattern = Utf8OfCodePage(pattern.c_str());
+    }
+    const std::vector<std::string> argv = ChooserCommand(
+        chooser.kind, chooser.path, Utf8OfCodePage(ofn->lpstrTitle), directory, filters);
     std::string answer;
     if (RunCollectingOutput(argv, &answer, -1) != ChildOutcome::Ended) return FALSE;
     while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
