@@ -39,11 +39,6 @@ bool FindChooser(InstalledChooser* found) {
     return false;
 }
 
-bool IsExistingFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool IsDirectory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -57,6 +52,11 @@ std::string InCodePage(const std::string& utf8) {
 }
 
 } // namespace
+
+bool IsExistingFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 } // namespace tv::x11
 
@@ -104,6 +104,16 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
         CopyText(ofn->lpstrFileTitle, CodePageOfUtf8(name).c_str(), ofn->nMaxFileTitle);
     }
     return TRUE;
+}
+
+// Linux file systems keep no short names: an existing file's path is its only form.
+int GetShortPathName(const char* longPath, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    out[0] = '\0';
+    if (!longPath || !IsExistingFile(Utf8OfCodePage(longPath))) return 0;
+    if (static_cast<int>(std::strlen(longPath)) >= size) return 0;
+    CopyText(out, longPath, static_cast<std::size_t>(size));
+    return lstrlen(out);
 }
 
 } // namespace tv
