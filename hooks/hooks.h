@@ -36,7 +36,8 @@ extern bool LookUpsKept;
 // Searches a menu and its submenus, depth first, for an item whose hot key is virtualKey with
 // exactly modifiers held; on a match sets PendingHotKeyItem to its ItemId and returns non-zero.
 // Levels are handed out by the pop-up's rule, so the ItemId is the item's command id in the
-// pop-up of the same menu. A search starts at level 0 with all level marks cleared.
+// pop-up of the same menu. A search starts at level 0 with all level marks cleared; it ends, as
+// the pop-up's build does, at a submenu entry that meets the level limit.
 int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
                    WPARAM virtualKey);
 // One mouse event of the given button message at the current cursor position, through USER's
