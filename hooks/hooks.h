@@ -67,6 +67,9 @@ void PlaceNewWindow(const char* title, HWND window);
 BOOL ENUMPROC3(HWND window, LPARAM rectangle);
 
 void ResetKeyboardHookState();
+// After a pop-up has closed: releases the left press that press mode gave its menu when no
+// release followed (mouse_event), so that a button TAVRIN pressed never stays down.
+void ReleaseMenuButton();
 void ResetMouseHookState();
 void ResetPlacementState();
 

@@ -3,6 +3,7 @@
 
 #include "commands/runner.h"
 #include "context/program.h"
+#include "hooks/hooks.h"
 #include "store/config.h"
 #include "store/key_table.h"
 #include "store/menu_tree.h"
@@ -140,6 +141,7 @@ LRESULT OnShowPopup() {
     TrackPopupMenu(MenuHandleTable[0], Press ? TPM_LEFTBUTTON : TPM_RIGHTBUTTON, position.x,
                    position.y, 0, ResidentWindow, nullptr);
     MenuTracking = 0;
+    ReleaseMenuButton();
     // Only this pop-up's own flag: a hot key pressed during a pop-up the mouse asked for made a
     // request of its own, which keeps its flag until it is shown.
     if (byHotKey) HotKeyPopup = 0;
