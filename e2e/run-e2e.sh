@@ -366,6 +366,41 @@ test_press_and_drag_chooses() {
     close_tavrin
 }
 
+# Press mode, a quick right click: the menu stays open, and the first move presses the left
+# button for it. Escape closes the menu before any release: TAVRIN releases the button it
+# pressed, so the window under the cursor is not left with a left press and no release.
+press_record() { echo "$WINEPREFIX/drive_c/press.rec"; }
+# The left presses the target got that no release followed (a release may come alone: the menu
+# had the press).
+press_record_open_presses() { awk '$0 == "L" { n++ } $0 == "l" && n > 0 { n-- } END { print n + 0 }' "$(press_record)"; }
+press_record_all_released() { [ "$(press_record_open_presses)" = 0 ]; }
+left_button_up() { ! wine "$E2E_PROBE" key-down 0x01 >/dev/null 2>&1; }
+test_press_quick_click_releases_left() {
+    use_config "$E2E_ROOT/e2e/configs/press.ini"
+    start_tavrin /E || return 1
+    start_program "$RUN_DIR" "$E2E_PROBE" recorder 'Press target' 200 150 800 600 'C:\press.rec'
+    wait_until 20 probe find 'Press target' || { report_start "no target window" "$LAST_PID"; return 1; }
+    local xy
+    xy=$(window_centre 'Press target') || return 1
+    e2e_focus_desktop
+    xdotool mousemove $xy click 1
+    wait_until 10 bash -c "wine '$E2E_PROBE' foreground 2>/dev/null | grep -q 'Press target'" ||
+        { echo "the target is not in the foreground: $(probe foreground)"; return 1; }
+    xdotool click 3
+    probe --wait 10 menu-shown >/dev/null || { echo "a quick right click showed no menu"; return 1; }
+    set -- $xy
+    xdotool mousemove $(($1 + 10)) $(($2 + 6)) mousemove $(($1 + 20)) $(($2 + 12))
+    wait_until 10 probe key-down 0x01 ||
+        { echo "press mode did not press the left button for the menu"; return 1; }
+    screenshot press-quick-click-menu
+    xdotool key Escape
+    wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }
+    wait_until 10 left_button_up || { echo "the left button stays down after the menu"; return 1; }
+    wait_until 10 press_record_all_released ||
+        { echo "the target is left with $(press_record_open_presses) left presses not released"; return 1; }
+    close_tavrin
+}
+
 # A configuration that cannot be written (read-only file in a read-only directory) is read and
 # used as it is, and is still the same afterwards.
 test_read_only_config() {
@@ -418,6 +453,22 @@ test_desktop_double_click() {
     wait_until 10 bash -c "wine '$E2E_PROBE' tavrin popup 2>/dev/null | tr -d '\r' | grep -qx '1	Notepad'" ||
         { echo "pop-up: $(probe tavrin popup)"; return 1; }
     screenshot popup-menu-desktop
+    xdotool key Escape
+    wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }
+    close_tavrin
+}
+
+# A single right click on the desktop (Desktop on) shows the menu of the application the user
+# was working in: the desktop is no application, and a click on it leaves that one active.
+test_desktop_single_click() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    xdotool mousemove 900 600 click 3
+    wait_until 10 bash -c "wine '$E2E_PROBE' tavrin popup 2>/dev/null | tr -d '\r' | grep -qx '1	Time stamp'" ||
+        { echo "pop-up: $(probe tavrin popup); $(probe foreground | head -1)"; return 1; }
+    screenshot popup-menu-desktop-single
     xdotool key Escape
     wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }
     close_tavrin
@@ -664,9 +715,11 @@ ALL_TESTS=(
     right_click_menu
     right_double_click_switches
     desktop_double_click
+    desktop_single_click
     hotkey_menu_greeting
     item_hotkey
     press_and_drag_chooses
+    press_quick_click_releases_left
     exec_starts_notepad
     active_brings_forward
     target_closed_before_command
