@@ -2,6 +2,7 @@
 #include "context/program.h"
 
 #include "platform/text.h"
+#include "resources/string_ids.h"
 
 namespace tv {
 
@@ -36,6 +37,14 @@ int ShowMessage(HWND owner, UINT id, UINT type, const char* argument) {
     // A private buffer: ticks keep running inside the box and may load texts of their own.
     char text[256];
     return MessageBox(owner, LoadText(id, text, argument), MESSAGE_CAPTION, type);
+}
+
+void ShowHelp(UINT command, DWORD context) {
+    if (WinHelp(ResidentWindow, LanguageIndex ? HELP_FILE_JAPANESE : HELP_FILE, command, context))
+        return;
+    char page[256];
+    if (!LastHelpPage(page, sizeof page)) CopyText(page, "help\\index.html", sizeof page);
+    ShowMessage(ResidentWindow, STRING_NO_HELP_BROWSER, MB_OK | MB_ICONASTERISK, page);
 }
 
 int OpenDialog(int templateId, HWND owner, DLGPROC_T proc) {

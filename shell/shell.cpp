@@ -188,7 +188,7 @@ void SystemCommand(HWND window, WPARAM command, LPARAM lParam) {
         OpenDialog(IDD_SETUP, ResidentWindow, SETUPDLGPROC);
         break;
     case IDM_HELP:
-        WinHelp(ResidentWindow, HELP_FILE, HELP_INDEX, 0);
+        ShowHelp(HELP_INDEX, 0);
         break;
     case IDM_ABOUT:
         OpenDialog(IDD_ABOUT, ResidentWindow, ABOUTDLGPROC);

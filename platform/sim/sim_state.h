@@ -274,6 +274,8 @@ struct DesktopState {
     int captionHeight = 20;
     std::set<std::string> libraries{"TAVRIN.DLL"}; // names LoadLibrary finds (upper case)
     std::map<std::uintptr_t, std::string> loadedLibraries;
+    bool helpBrowser = true;      // false: no browser can show the help (WinHelp fails)
+    std::string lastHelpPage;     // the page the last WinHelp call showed or tried to show
     int messageBoxAutoAnswer = 0; // non-zero: message boxes answer it at once
     std::function<void(const std::string&)> messageBoxSink; // sees every message box's text
     std::function<void(const std::string&)> eventSink;      // sees every logged event
