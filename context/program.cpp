@@ -16,6 +16,7 @@ char CurrentMenuName[EDIT_BUFFER_SIZE];
 char ItemNameBuffer[EDIT_BUFFER_SIZE];
 char ItemDefinitionBuffer[EDIT_BUFFER_SIZE];
 WORD MenuNestingDepth = 0;
+WORD OpenDialogCount = 0;
 
 namespace {
 constexpr const char* MESSAGE_CAPTION = "TAVRIN";
@@ -49,8 +50,10 @@ void ShowHelp(UINT command, DWORD context) {
 
 int OpenDialog(int templateId, HWND owner, DLGPROC_T proc) {
     FARPROC instance = MakeProcInstance(reinterpret_cast<FARPROC>(proc), ProgramInstance);
+    ++OpenDialogCount;
     int result = DialogBox(ProgramInstance, templateId + 1000 * LanguageIndex, owner,
                            reinterpret_cast<DLGPROC_T>(instance));
+    --OpenDialogCount;
     FreeProcInstance(instance);
     return result;
 }
@@ -63,6 +66,7 @@ void ResetProgramContext() {
     PreviousActiveWindow = nullptr;
     CurrentMenuName[0] = ItemNameBuffer[0] = ItemDefinitionBuffer[0] = '\0';
     MenuNestingDepth = 0;
+    OpenDialogCount = 0;
 }
 
 } // namespace tv

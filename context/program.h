@@ -33,6 +33,8 @@ int ShowMessage(HWND owner, UINT id, UINT type, const char* argument);
 void ShowHelp(UINT command, DWORD context);
 // Runs dialog templateId + 1000 * LanguageIndex modally, with a procedure instance around it.
 int OpenDialog(int templateId, HWND owner, DLGPROC_T proc);
+// How many of TAVRIN's dialogs are open (they nest).
+extern WORD OpenDialogCount;
 
 // --- The configuration dialogs' shared editing state ---------------------------------------------
 constexpr std::size_t EDIT_BUFFER_SIZE = 256;

@@ -117,6 +117,10 @@ PairList* RequestedMenu(char* nameOut) {
     return ActiveAppMenu(nameOut);
 }
 
+bool PopupShowing() {
+    return PopupInProgress;
+}
+
 LRESULT OnShowPopup() {
     if (PopupInProgress) return 0;
     POINT position{0, 0};

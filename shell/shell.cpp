@@ -169,7 +169,16 @@ bool IsOwnWindow(HWND window) {
     return false;
 }
 
+// A file edited by hand is read again before anything is looked up in it, but never under a
+// dialog (it holds what it shows and writes), a pop-up on screen, or an item hot key waiting for
+// its modifiers: each holds lists of the tables a reload replaces.
+void ReloadEditedConfig() {
+    if (OpenDialogCount || PopupShowing() || PendingHotKeyItem) return;
+    ReloadChangedConfig();
+}
+
 void Tick() {
+    ReloadEditedConfig();
     ScrollTick();
     PlacementTick();
     if (PopupTick()) return;

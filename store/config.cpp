@@ -36,6 +36,10 @@ const char DOUBLE_CLICK_JAPANESE[] = "(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\
 // read again, so a file naming the same submenu many times cannot make the load explode.
 std::uint32_t LoadPass = 0;
 
+// What the file held when the settings and the menus were last read from it whole
+// (ProfileContentVersion).
+std::uint64_t LoadedVersion = 0;
+
 void ReplaceInKeyList(char* list, char from, char to) {
     for (char* name = list; *name; name += std::strlen(name) + 1)
         ReplaceChars(name, from, to);
@@ -134,19 +138,30 @@ void LoadAllMenus();
 void LoadMenuTree(const char* section);
 
 void ReadSettings() {
+    // One consistent file for the settings and the menus, checked on disk once.
+    ProfileHoldCache(true);
+    LoadedVersion = ProfileContentVersion(ConfigFile);
     SetPatternMode(&AppTable, 1);
     PopupDelayTicks = static_cast<WORD>(GetDoubleClickTime() / 50u + 2u);
     Press = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "Press", 1, ConfigFile));
     SCursor = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "SCursor", 1, ConfigFile));
     Desktop = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "Desktop", 1, ConfigFile));
     LoadConfig();
+    ProfileHoldCache(false);
 }
 
 void LoadConfig() {
     // One consistent file for the whole load, checked on disk once.
     ProfileHoldCache(true);
+    LoadedVersion = ProfileContentVersion(ConfigFile);
     LoadAllMenus();
     ProfileHoldCache(false);
+}
+
+int ReloadChangedConfig() {
+    if (ProfileContentVersion(ConfigFile) == LoadedVersion) return 0;
+    ReadSettings();
+    return 1;
 }
 
 void LoadAllMenus() {
@@ -344,6 +359,7 @@ void ResetStoreState() {
     SCursor = 1;
     Desktop = 1;
     LoadPass = 0;
+    LoadedVersion = 0;
 }
 
 } // namespace tv

@@ -25,6 +25,9 @@ constexpr int ITEM_DEFINITION_SIZE = 255; // an item's definition into 255 bytes
 void ReadSettings();
 // Reloads the application table (with the double-click menu last) and every menu.
 void LoadConfig();
+// When the file changed on disk since the settings and menus were read from it whole (an edit
+// by hand; never TAVRIN's own writes), reads them again (ReadSettings) and returns 1.
+int ReloadChangedConfig();
 // (Re)loads the menu of an application or submenu section from the file, submenus included; for
 // an application (or the double-click menu) its settings too.
 void LoadMenuSection(const char* section);
