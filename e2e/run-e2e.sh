@@ -738,6 +738,8 @@ ALL_TESTS=(
 ALL_TESTS+=("${DIALOG_TESTS[@]}")
 . "$E2E_ROOT/e2e/menu_dialog_tests.sh"
 ALL_TESTS+=("${MENU_DIALOG_TESTS[@]}")
+. "$E2E_ROOT/e2e/help_edit_tests.sh"
+ALL_TESTS+=("${HELP_EDIT_TESTS[@]}")
 . "$E2E_ROOT/e2e/bad_file_tests.sh"
 ALL_TESTS+=("${BAD_FILE_TESTS[@]}")
 . "$E2E_ROOT/e2e/load_tests.sh"

@@ -39,6 +39,7 @@ std::uint32_t LoadPass = 0;
 // What the file held when the settings and the menus were last read from it whole
 // (ProfileContentVersion).
 std::uint64_t LoadedVersion = 0;
+unsigned WholeLoads = 0;
 
 void ReplaceInKeyList(char* list, char from, char to) {
     for (char* name = list; *name; name += std::strlen(name) + 1)
@@ -154,8 +155,13 @@ void LoadConfig() {
     // One consistent file for the whole load, checked on disk once.
     ProfileHoldCache(true);
     LoadedVersion = ProfileContentVersion(ConfigFile);
+    ++WholeLoads;
     LoadAllMenus();
     ProfileHoldCache(false);
+}
+
+unsigned ConfigLoadCount() {
+    return WholeLoads;
 }
 
 int ReloadChangedConfig() {
@@ -360,6 +366,7 @@ void ResetStoreState() {
     Desktop = 1;
     LoadPass = 0;
     LoadedVersion = 0;
+    WholeLoads = 0;
 }
 
 } // namespace tv

@@ -259,7 +259,7 @@ bool EndsInFailure(::HANDLE process, DWORD milliseconds) {
         const DWORD ready =
             ::MsgWaitForMultipleObjects(1, &process, FALSE, milliseconds - waited, QS_ALLINPUT);
         if (ready == WAIT_OBJECT_0) {
-            DWORD code = 0;
+            ::DWORD code = 0;
             return ::GetExitCodeProcess(process, &code) && code != 0;
         }
         if (ready != WAIT_OBJECT_0 + 1) return false;
