@@ -20,6 +20,7 @@ WORD OpenDialogCount = 0;
 
 namespace {
 constexpr const char* MESSAGE_CAPTION = "TAVRIN";
+constexpr std::size_t HELP_PAGE_SIZE = 1024; // a full path of Windows, in the code page's bytes
 char sharedText[256];
 } // namespace
 
@@ -43,9 +44,15 @@ int ShowMessage(HWND owner, UINT id, UINT type, const char* argument) {
 void ShowHelp(UINT command, DWORD context) {
     if (WinHelp(ResidentWindow, LanguageIndex ? HELP_FILE_JAPANESE : HELP_FILE, command, context))
         return;
-    char page[256];
+    // A page deep in the file system has a long name: the message is made in a buffer of its
+    // own, so that it names the whole page.
+    char page[HELP_PAGE_SIZE];
     if (!LastHelpPage(page, sizeof page)) CopyText(page, "help\\index.html", sizeof page);
-    ShowMessage(ResidentWindow, STRING_NO_HELP_BROWSER, MB_OK | MB_ICONASTERISK, page);
+    char format[256];
+    LoadText(STRING_NO_HELP_BROWSER, format, nullptr);
+    char text[HELP_PAGE_SIZE + sizeof format];
+    FormatText(text, sizeof text, format, page);
+    MessageBox(ResidentWindow, text, MESSAGE_CAPTION, MB_OK | MB_ICONASTERISK);
 }
 
 int OpenDialog(int templateId, HWND owner, DLGPROC_T proc) {
