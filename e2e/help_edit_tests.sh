@@ -4,9 +4,10 @@
 
 # The programs Wine's winebrowser tries for a page, for the tests that follow (a comma-separated
 # list of commands): one that is nowhere, or a stand-in browser that writes down its arguments.
+# HTML pages open with winebrowser (the prefix is made without mshtml, which would register it).
 set_wine_browsers() {
     local reg="$E2E_WORK/browsers.reg"
-    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\n"Browsers"="%s"\n' "$1" >"$reg"
+    printf 'REGEDIT4\n\n[HKEY_CLASSES_ROOT\\.html]\n@="htmlfile"\n\n[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\n"Browsers"="%s"\n' "$1" >"$reg"
     timeout 60 wine regedit "$reg" >/dev/null 2>&1
 }
 
@@ -67,12 +68,22 @@ test_help_japanese_opens() {
 }
 
 # --- A hand edit of the file ----------------------------------------------------------------------
-# Adds an item with the hot key Ctrl+J to the section, as an editor would: one more line after
-# its header, the file replaced.
+# Adds an item with the hot key Ctrl+F9 (a key Notepad ignores) to the section, as an editor
+# would: one more line after its header, the file replaced.
 hand_edit_add_item() { # hand_edit_add_item SECTION
     local ini="$WINEPREFIX/drive_c/windows/tavrin.ini"
-    awk -v header="[$1]" '{ print } $0 == header || $0 == header "\r" { print "Edited=<2J>@edited@\r" }' \
+    awk -v header="[$1]" '{ print } $0 == header || $0 == header "\r" { print "Edited=<2i>@edited@\r" }' \
         "$ini" >"$ini.new" && mv -f "$ini.new" "$ini"
+}
+# Clicks into Notepad's text near its top-left corner, away from dialogs in the middle.
+focus_notepad_corner() {
+    local rect
+    rect=$(probe rect '*Notepad') || { echo "no Notepad"; return 1; }
+    set -- $rect
+    e2e_focus_desktop
+    xdotool mousemove $(($1 + 40)) $(($2 + 80)) click 1
+    wait_until 10 bash -c "wine '$E2E_PROBE' foreground 2>/dev/null | grep -q 'Notepad'" ||
+        { echo "Notepad is not in the foreground"; probe foreground; return 1; }
 }
 loads_above() { [ "$(probe tavrin loads)" -gt "$1" ]; }
 
@@ -85,7 +96,7 @@ test_hand_edit_seen() {
     loads=$(probe tavrin loads)
     hand_edit_add_item '*Notepad'
     wait_until 10 loads_above "$loads" || { echo "the edit was not read: $(probe tavrin loads) loads"; return 1; }
-    xdotool key ctrl+j
+    xdotool key ctrl+F9
     wait_until 10 edit_text_is '*Notepad' 'edited' ||
         { echo "Notepad has: $(probe edit-text '*Notepad')"; return 1; }
     close_tavrin
@@ -98,19 +109,20 @@ test_hand_edit_waits_for_menu_definition() {
     use_config "$CONFIG_MENUS"
     start_tavrin /E || return 1
     start_notepad || return 1
+    probe move '*Notepad' 0 600 >/dev/null # below the dialogs, which come up in the middle
     open_notepad_menu "$apps" "$menu" || return 1
     local loads
     loads=$(probe tavrin loads)
     hand_edit_add_item '*Notepad'
-    focus_notepad || return 1
-    xdotool key ctrl+j x
+    focus_notepad_corner || return 1
+    xdotool key ctrl+F9 x
     wait_until 10 edit_text_is '*Notepad' 'x' ||
         { echo "with Menu Definition open, Notepad has: $(probe edit-text '*Notepad')"; return 1; }
     [ "$(probe tavrin loads)" = "$loads" ] || { echo "the file was read again under the dialog"; return 1; }
     close_menu_dialogs "$apps" "$menu" || return 1
     wait_until 10 loads_above "$loads" || { echo "not read after the dialogs closed"; return 1; }
-    focus_notepad || return 1
-    xdotool key ctrl+End ctrl+j
+    focus_notepad_corner || return 1
+    xdotool key ctrl+End ctrl+F9
     wait_until 10 edit_text_is '*Notepad' 'xedited' ||
         { echo "after the dialogs, Notepad has: $(probe edit-text '*Notepad')"; return 1; }
     close_tavrin

@@ -149,6 +149,10 @@ report_start() { # report_start WHAT PID
     fi
     echo "$1; the program $state; the windows:"
     probe windows
+    if [ -s "${LAST_ERRORS:-}" ]; then
+        echo "what Wine said of it:"
+        tail -n 20 "$LAST_ERRORS" | sed 's/^/    /'
+    fi
 }
 
 test_second_instance_refused() {
@@ -790,7 +794,8 @@ main() {
 run_one() {
     local name=$1 status=0
     fresh_run_dir
-    (set -u; timeout_guard "${E2E_TRY_LIMIT:-180}" "test_$name") >"$E2E_ARTIFACTS/$name.log" 2>&1 || status=1
+    (set -u; e2e_start_desktop && timeout_guard "${E2E_TRY_LIMIT:-180}" "test_$name") \
+        >"$E2E_ARTIFACTS/$name.log" 2>&1 || status=1
     [ $status -eq 0 ] || screenshot "failed-$name"
     end_scene
     return $status
