@@ -109,7 +109,7 @@ test_hand_edit_waits_for_menu_definition() {
     use_config "$CONFIG_MENUS"
     start_tavrin /E || return 1
     start_notepad || return 1
-    probe move '*Notepad' 0 600 >/dev/null # below the dialogs, which come up in the middle
+    probe move '*Notepad' 700 0 >/dev/null # right of the dialogs (they come up in the middle) and the icon
     open_notepad_menu "$apps" "$menu" || return 1
     local loads
     loads=$(probe tavrin loads)
