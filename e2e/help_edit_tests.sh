@@ -50,13 +50,21 @@ test_help_without_browser_japanese() {
     close_tavrin
 }
 
-test_help_japanese_opens() {
-    use_config "$CONFIG_EXAMPLE"
-    local browser="$E2E_WORK/browser.sh" given="$E2E_WORK/browser.given"
-    rm -f "$given"
-    printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$given" >"$browser"
+# A stand-in browser for winebrowser, which writes what it is given to BROWSER_GIVEN.
+BROWSER_GIVEN=""
+use_stand_in_browser() {
+    local browser="$E2E_WORK/browser.sh"
+    BROWSER_GIVEN="$E2E_WORK/browser.given"
+    rm -f "$BROWSER_GIVEN"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$BROWSER_GIVEN" >"$browser"
     chmod +x "$browser"
     set_wine_browsers "$browser"
+}
+
+test_help_japanese_opens() {
+    use_config "$CONFIG_EXAMPLE"
+    use_stand_in_browser
+    local given=$BROWSER_GIVEN
     start_tavrin /J || return 1
     open_system_menu || return 1
     xdotool key --delay 80 Up Up Return # Help
@@ -109,7 +117,7 @@ test_hand_edit_waits_for_menu_definition() {
     use_config "$CONFIG_MENUS"
     start_tavrin /E || return 1
     start_notepad || return 1
-    probe move '*Notepad' 700 0 >/dev/null # right of the dialogs (they come up in the middle) and the icon
+    probe move '*Notepad' 780 0 >/dev/null # right of the dialogs (they come up in the middle) and the icon
     open_notepad_menu "$apps" "$menu" || return 1
     local loads
     loads=$(probe tavrin loads)

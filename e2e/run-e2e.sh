@@ -661,15 +661,19 @@ test_alt_popup_choice_then_typing() {
     close_tavrin
 }
 
-# Help on the icon's menu opens the index page of the help folder beside TAVRIN.EXE.
+# Help on the icon's menu opens the index page of the help folder beside TAVRIN.EXE in the
+# browser (a stand-in, e2e/help_edit_tests.sh).
 test_help_opens_index() {
     use_config "$CONFIG_EXAMPLE"
+    use_stand_in_browser
     start_tavrin /E || return 1
     open_system_menu || return 1
     xdotool key --delay 80 Up Up Return # Help is the last but one entry
     wait_until 10 bash -c "wine '$E2E_PROBE' tavrin help 2>/dev/null | tr -d '\r' | grep -q 'help.index\.html\$'" ||
         { echo "help: $(probe tavrin help)"; return 1; }
-    close_tavrin
+    wait_until 20 grep -q 'help/index\.html' "$BROWSER_GIVEN" ||
+        { echo "the browser was given: $(cat "$BROWSER_GIVEN" 2>/dev/null)"; return 1; }
+    close_tavrin || { echo "TAVRIN did not end"; return 1; }
 }
 
 # --- Dialog templates -----------------------------------------------------------------------------
