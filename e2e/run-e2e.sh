@@ -463,7 +463,8 @@ test_desktop_double_click() {
 }
 
 # A single right click on the desktop (Desktop on) shows the menu of the application the user
-# was working in: the desktop is no application, and a click on it leaves that one active.
+# was working in: the desktop is no application, and a click on it leaves that one active; the
+# item chosen types into it.
 test_desktop_single_click() {
     use_config "$CONFIG_EXAMPLE"
     start_tavrin /E || return 1
@@ -473,8 +474,10 @@ test_desktop_single_click() {
     wait_until 10 bash -c "wine '$E2E_PROBE' tavrin popup 2>/dev/null | tr -d '\r' | grep -qx '1	Time stamp'" ||
         { echo "pop-up: $(probe tavrin popup); $(probe foreground | head -1)"; return 1; }
     screenshot popup-menu-desktop-single
-    xdotool key Escape
+    xdotool key --delay 80 Down Down Return # Greeting
     wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }
+    wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\n' ||
+        { echo "Notepad has: $(probe edit-text '*Notepad'); $(probe foreground | head -1)"; return 1; }
     close_tavrin
 }
 
