@@ -15,7 +15,6 @@ namespace tv {
 
 namespace {
 
-constexpr const char* APPS_SECTION = "AppsList$$";
 constexpr int NAME_LIMIT = 79;
 constexpr DWORD HELP_APPLICATIONS = 2;
 

@@ -20,8 +20,6 @@ namespace tv {
 
 namespace {
 
-constexpr const char* APPS_SECTION = "AppsList$$";
-constexpr const char* SYSTEM_SECTION = "System$$";
 constexpr int NAME_LIMIT = 79;
 constexpr DWORD HELP_MENU = 3;
 // The SubMenu button makes submenus at the first two levels only.

@@ -8,7 +8,6 @@ namespace tv {
 
 namespace {
 
-constexpr const char* SYSTEM_SECTION = "System$$";
 constexpr DWORD HELP_PREFERENCES = 6;
 
 constexpr int ID_PRESS = 101;

@@ -61,6 +61,9 @@ void PlacementTick();
 // caption height past top-level windows already at that corner. Nothing happens when the
 // application has no complete position (four numbers).
 void PlaceNewWindow(const char* title, HWND window);
+// One number of a saved position as PlaceNewWindow reads it: leading blanks and tabs skipped, an
+// optional sign, the digits up to the first other character (none: 0), held at -32768 and 32767.
+int PositionNumber(const char* text);
 // The enumeration callback of the cascade: rectangle (LPARAM) addresses a RECT; stops with the
 // window in FoundWindow when its top-left corner is the rectangle's.
 BOOL ENUMPROC3(HWND window, LPARAM rectangle);

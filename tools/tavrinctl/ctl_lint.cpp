@@ -3,7 +3,9 @@
 #include "tools/tavrinctl/ctl.h"
 
 #include "commands/runner.h"
+#include "context/modifiers.h"
 #include "context/requests.h"
+#include "hooks/hooks.h"
 #include "platform/profile.h"
 #include "store/config.h"
 #include "store/key_table.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -24,22 +27,12 @@ namespace tv::ctl {
 
 namespace {
 
-constexpr const char* APPS_SECTION = "AppsList$$";
-constexpr const char* SYSTEM_SECTION = "System$$";
-const char DOUBLE_CLICK_ENGLISH[] = "(DoubleClick)";
-// "(ダブルクリック)" in Shift-JIS.
-const char DOUBLE_CLICK_JAPANESE[] = "(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)";
-constexpr std::size_t KEY_COPY_LIMIT = 255;     // ReadKey copies a key into 256 bytes
-constexpr std::size_t SECTION_NAME_LIMIT = 255; // the loader follows no longer submenu section
-constexpr int MENUS_PER_POPUP = LEVEL_LIMIT;    // a pop-up holds this many menus, its own included
-constexpr int ITEMS_WITH_IDS = 99;              // an item id is level * 100 + position
+constexpr std::size_t KEY_LENGTH_LIMIT = KEY_COPY_SIZE - 1;    // ReadKey looks a longer key up cut
+constexpr std::size_t SECTION_NAME_LIMIT = MENU_NAME_SIZE - 1; // the loader follows no longer one
+constexpr int MENUS_PER_POPUP = LEVEL_LIMIT; // a pop-up holds this many menus, its own included
+constexpr int ITEMS_WITH_IDS = LAST_ITEM_POSITION; // the items of a menu that have an ItemId
 
-struct Finding {
-    unsigned line;
-    std::string section; // empty: the line belongs to no section
-    std::string key;     // empty: about the section (or the line) itself
-    std::string message;
-};
+using Finding = LintFinding;
 
 struct Key {
     unsigned line;
@@ -161,42 +154,164 @@ Pattern PatternOf(const std::string& pattern) {
     return {Pattern::Prefix, copy};
 }
 
-bool StartsWith(const std::string& text, const std::string& start) {
-    return text.compare(0, start.size(), start) == 0;
-}
+constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// Whether every title that later fits also fits earlier.
-bool Shadows(const std::string& earlier, const std::string& later) {
-    const Pattern e = PatternOf(earlier), l = PatternOf(later);
-    if (l.kind == Pattern::Exact) return MatchTitle(l.text.c_str(), earlier.c_str()) != 0;
-    const bool everything =
-        (e.kind == Pattern::Prefix || e.kind == Pattern::Contains) && e.text.empty();
-    if (everything) return true;
-    switch (e.kind) {
-    case Pattern::Exact:
-        return false;
-    case Pattern::Prefix:
-        return l.kind == Pattern::Prefix && StartsWith(l.text, e.text);
-    case Pattern::Suffix:
-        return l.kind == Pattern::Suffix && EndsWith(l.text, e.text);
-    case Pattern::Contains:
-        return l.text.find(e.text) != std::string::npos;
+// Texts filed under the place of the first name (in file order) that has them, with the lengths
+// that occur, so that what a title or a pattern could meet is found by looking its own few
+// substrings up rather than by going through every name before it.
+class TextIndex {
+  public:
+    // Files text under order unless an earlier order has it; true when it is new.
+    bool Add(std::string_view text, std::size_t order) {
+        texts_.emplace_back(text);
+        if (!first_.emplace(texts_.back(), order).second) {
+            texts_.pop_back();
+            return false;
+        }
+        lengths_.insert(text.size());
+        return true;
     }
-    return false;
-}
+    std::size_t Find(std::string_view text) const {
+        const auto found = first_.find(text);
+        return found == first_.end() ? NONE : found->second;
+    }
+    // The first of the filed texts that begins, ends or occurs anywhere in text.
+    std::size_t FirstPrefixOf(std::string_view text) const {
+        std::size_t first = NONE;
+        for (std::size_t length : lengths_) {
+            if (length > text.size()) break;
+            first = std::min(first, Find(text.substr(0, length)));
+        }
+        return first;
+    }
+    std::size_t FirstSuffixOf(std::string_view text) const {
+        std::size_t first = NONE;
+        for (std::size_t length : lengths_) {
+            if (length > text.size()) break;
+            first = std::min(first, Find(text.substr(text.size() - length)));
+        }
+        return first;
+    }
+    std::size_t FirstInside(std::string_view text) const {
+        std::size_t first = NONE;
+        for (std::size_t length : lengths_) {
+            if (length > text.size()) break;
+            for (std::size_t at = 0; at + length <= text.size(); ++at)
+                first = std::min(first, Find(text.substr(at, length)));
+        }
+        return first;
+    }
+    // Each filed text that begins, ends or occurs in text, as MatchTitle's patterns would fit it.
+    template <class Visit> void ForEachPrefixOf(std::string_view text, const Visit& visit) {
+        for (std::size_t length : lengths_) {
+            if (length > text.size()) break;
+            VisitPlace(text.substr(0, length), visit);
+        }
+    }
+    template <class Visit> void ForEachSuffixOf(std::string_view text, const Visit& visit) {
+        for (std::size_t length : lengths_) {
+            if (length > text.size()) break;
+            VisitPlace(text.substr(text.size() - length), visit);
+        }
+    }
+    template <class Visit> void ForEachInside(std::string_view text, const Visit& visit) {
+        for (std::size_t length : lengths_) {
+            if (length > text.size()) break;
+            for (std::size_t at = 0; at + length <= text.size(); ++at)
+                VisitPlace(text.substr(at, length), visit);
+        }
+    }
+    // The order filed under text, for a caller that fills the places in later.
+    std::size_t* Place(std::string_view text) {
+        const auto found = first_.find(text);
+        return found == first_.end() ? nullptr : &found->second;
+    }
+
+  private:
+    template <class Visit> void VisitPlace(std::string_view text, const Visit& visit) {
+        if (std::size_t* place = Place(text)) visit(*place);
+    }
+
+    std::deque<std::string> texts_; // the keys of first_ point into these
+    std::unordered_map<std::string_view, std::size_t> first_;
+    std::set<std::size_t> lengths_;
+};
+
+// The application names seen so far as title patterns: which is the first that fits a title,
+// and which the first that fits every title a later pattern fits.
+class PatternsSeen {
+  public:
+    void Add(const std::string& name, std::size_t order) {
+        const Pattern pattern = PatternOf(name);
+        byKind_[pattern.kind].Add(pattern.text, order);
+    }
+    // The first name that fits title as MatchTitle fits it.
+    std::size_t FirstFitting(std::string_view title) const {
+        return std::min({byKind_[Pattern::Exact].Find(title),
+                         byKind_[Pattern::Prefix].FirstPrefixOf(title),
+                         byKind_[Pattern::Suffix].FirstSuffixOf(title),
+                         byKind_[Pattern::Contains].FirstInside(title)});
+    }
+    // The first name that fits every title that later fits: its menu shows in their windows.
+    std::size_t FirstShadowing(const std::string& name) const {
+        const Pattern later = PatternOf(name);
+        const TextIndex& contains = byKind_[Pattern::Contains];
+        const std::size_t everything = byKind_[Pattern::Prefix].Find(""); // "*" fits every title
+        switch (later.kind) {
+        case Pattern::Exact:
+            return FirstFitting(later.text);
+        case Pattern::Prefix:
+            return std::min(byKind_[Pattern::Prefix].FirstPrefixOf(later.text),
+                            contains.FirstInside(later.text));
+        case Pattern::Suffix:
+            return std::min({byKind_[Pattern::Suffix].FirstSuffixOf(later.text),
+                             contains.FirstInside(later.text), everything});
+        case Pattern::Contains:
+            return std::min(contains.FirstInside(later.text), everything);
+        }
+        return NONE;
+    }
+
+  private:
+    TextIndex byKind_[4];
+};
+
+// The other half of the dialogs' IsNameFree: the first name seen so far that a name, as a title
+// pattern, fits without regard to case. Every name of the file is asked about once, so the
+// questions are filed first and each name seen answers the ones it fits.
+class NamesSeenUpper {
+  public:
+    void Ask(const std::string& upperName) {
+        const Pattern pattern = PatternOf(upperName);
+        questions_[pattern.kind].Add(pattern.text, NONE);
+    }
+    // The first name seen (before this one) that upperName, as a pattern, fits.
+    std::size_t FirstFittedBy(const std::string& upperName) {
+        const Pattern pattern = PatternOf(upperName);
+        const std::size_t* place = questions_[pattern.kind].Place(pattern.text);
+        return place ? *place : NONE;
+    }
+    void Add(const std::string& upperName, std::size_t order) {
+        const auto answer = [order](std::size_t& first) {
+            if (first == NONE) first = order;
+        };
+        if (std::size_t* place = questions_[Pattern::Exact].Place(upperName)) answer(*place);
+        questions_[Pattern::Prefix].ForEachPrefixOf(upperName, answer);
+        questions_[Pattern::Suffix].ForEachSuffixOf(upperName, answer);
+        questions_[Pattern::Contains].ForEachInside(upperName, answer);
+    }
+
+  private:
+    TextIndex questions_[4];
+};
 
 // --- Settings and hot keys ---------------------------------------------------------------------
 
 std::string HotKeyName(WORD modifiers, int row) {
     std::string name;
-    if (modifiers & 1) name += "Alt+";
-    if (modifiers & 2) name += "Ctrl+";
-    if (modifiers & 4) name += "Shift+";
+    if (modifiers & MODIFIER_ALT) name += "Alt+";
+    if (modifiers & MODIFIER_CTRL) name += "Ctrl+";
+    if (modifiers & MODIFIER_SHIFT) name += "Shift+";
     return name + KeyCodeTable[row].name;
 }
 
@@ -214,8 +329,19 @@ std::string HotKeyProblem(char digit, char code) {
     return std::string();
 }
 
+// Whether a field of a saved position is a whole number as TAVRIN reads it: blanks and tabs
+// around it, a sign, and leading zeros change nothing.
+bool IsWholeNumber(const std::string& field) {
+    const std::size_t first = field.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    const std::size_t last = field.find_last_not_of(" \t");
+    const std::size_t digits = field[first] == '-' || field[first] == '+' ? first + 1 : first;
+    return digits <= last &&
+           field.find_first_not_of("0123456789", digits) > last;
+}
+
 // What is wrong with a SavedPosition text (four signed integers separated by commas), or "".
-// TAVRIN skips empty fields and reads the leading digits of each.
+// TAVRIN skips empty fields and reads each other one with PositionNumber.
 std::string PositionProblem(const std::string& text) {
     std::vector<std::string> fields;
     bool empty = false;
@@ -239,15 +365,19 @@ std::string PositionProblem(const std::string& text) {
                " numbers: TAVRIN uses the first four";
     if (empty) return what + " has an empty field, which TAVRIN skips";
     for (const std::string& field : fields) {
-        std::size_t i = field[0] == '-' || field[0] == '+' ? 1 : 0;
-        const bool digits =
-            i < field.size() && field.find_first_not_of("0123456789", i) == std::string::npos;
-        if (!digits)
+        const int read = PositionNumber(field.c_str());
+        if (!IsWholeNumber(field))
             return what + " has " + Quoted(field) +
-                   ", which is no whole number: TAVRIN reads its leading digits only";
-        if (field.size() - i > 5 || std::stol(field) < -32768 || std::stol(field) > 32767)
-            return what + " has " + Quoted(field) +
-                   ", beyond -32768 to 32767: TAVRIN holds it at the limit";
+                   ", which is no whole number: TAVRIN reads it as " + std::to_string(read);
+        // The number as written: its digits without leading zeros, compared with what is read.
+        const std::size_t sign = field.find_first_of("+-");
+        const bool negative = sign != std::string::npos && field[sign] == '-';
+        std::string digits = field.substr(field.find_first_of("0123456789"));
+        digits = digits.substr(0, digits.find_first_not_of("0123456789"));
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        if (digits != std::to_string(negative ? -static_cast<long>(read) : static_cast<long>(read)))
+            return what + " has " + Quoted(field) + ", beyond -32768 to 32767: TAVRIN reads " +
+                   std::to_string(read);
     }
     return std::string();
 }
@@ -346,7 +476,9 @@ std::vector<std::string> CommandProblems(const char* command) {
                 break;
             }
             const std::string name = row->keyword;
-            if (!hasArgument && (name == "WAIT" || name == "EXEC" || name == "ACTIVE"))
+            // WAIT reads a blank as 0; EXEC and ACTIVE need a program or a title after it.
+            const bool needsText = name == "EXEC" || name == "ACTIVE";
+            if ((!hasArgument && name == "WAIT") || (argument.empty() && needsText))
                 problems.push_back(Quoted("<" + token + ">") +
                                    " needs an argument: the command stops there with a beep");
             if (name == "ACTIVE" && !argument.empty() && argument[0] == '"' &&
@@ -379,6 +511,8 @@ struct HotKeyUse {
     unsigned line;
     std::string section, key;
     bool popup; // the pop-up hot key of an application or of the double-click menu
+
+    std::uint32_t Chord() const { return static_cast<std::uint32_t>(modifiers) << 16 | virtualKey; }
 };
 
 class Linter {
@@ -411,54 +545,84 @@ class Linter {
     void CheckApplications() {
         Section* apps = file_.Find(APPS_SECTION);
         if (!apps) return;
-        PairList* earlier = CreatePairList();
-        SetPatternMode(earlier, 1);
-        std::vector<const Key*> before;
+        ReportKeyListLimit(*apps, "application names",
+                           "TAVRIN loads no application and no double-click menu");
+        // The names as the application table holds them (cut to its length), in file order,
+        // with what the dialogs' IsNameFree would ask of each filed beforehand.
+        std::vector<std::string> held, upper;
+        NamesSeenUpper fittedBy;
         for (const Key& key : apps->keys) {
             const std::string name = InMemory(key.name, '~', ' ');
-            if (std::string problem = BlankProblem(key.name); !problem.empty())
-                Add(*apps, key, problem);
-            for (const std::string& problem : SettingsProblems(key.value))
-                Add(*apps, key, problem);
-            if (!StorableKey(name.c_str()) || !StorableSection(name.c_str()))
-                Add(*apps, key,
-                    "the dialogs cannot write this name back as it is: a name may not begin or "
-                    "end with a blank (~) or a tab");
-            const Key* shadow = nullptr;
-            for (const Key* other : before)
-                if (Shadows(InMemory(other->name, '~', ' '), name)) {
-                    shadow = other;
-                    break;
-                }
-            if (shadow) {
-                Add(*apps, key,
-                    "every title it fits is fitted first by " + Quoted(shadow->name) + " (" +
-                        Line(shadow->line) + "): its menu never shows");
-            } else if (!IsNameFree(earlier, name.c_str())) {
-                const Key* taken = before.front();
-                for (const Key* other : before) {
-                    PairList* one = CreatePairList();
-                    SetPatternMode(one, 1);
-                    const std::string otherName = InMemory(other->name, '~', ' ');
-                    Append(one, otherName.c_str(), "");
-                    const bool free = IsNameFree(one, name.c_str());
-                    DestroyPairList(one);
-                    if (!free) {
-                        taken = other;
-                        break;
-                    }
-                }
-                Add(*apps, key,
-                    "the dialogs would refuse this name beside " + Quoted(taken->name) + " (" +
-                        Line(taken->line) +
-                        "): one of the two, as a title pattern, fits the "
-                        "other (without regard to case)");
-            }
-            Append(earlier, name.c_str(), "");
-            before.push_back(&key);
-            if (Section* menu = file_.Find(name)) menu->reached = true;
+            held.push_back(name.substr(0, WholeCharacterLength(name.c_str(), PAIR_TEXT_MAX)));
+            std::string copy = held.back();
+            AnsiUpper(copy.data());
+            upper.push_back(copy);
+            fittedBy.Ask(copy);
         }
-        DestroyPairList(earlier);
+        PatternsSeen patterns;
+        for (std::size_t order = 0; order < apps->keys.size(); ++order) {
+            const Key& key = apps->keys[order];
+            const std::string name = InMemory(key.name, '~', ' ');
+            if (Section* menu = file_.Find(name)) menu->reached = true;
+            CheckApplication(*apps, key, name, patterns, fittedBy);
+            patterns.Add(held[order], order);
+            fittedBy.Add(upper[order], order);
+        }
+    }
+
+    void CheckApplication(const Section& apps, const Key& key, const std::string& name,
+                          const PatternsSeen& patterns, NamesSeenUpper& fittedBy) {
+        if (std::string problem = BlankProblem(key.name); !problem.empty())
+            Add(apps, key, problem);
+        if (name.size() > KEY_LENGTH_LIMIT) {
+            // ReadKey looks the settings up under the cut name, and the application table holds
+            // the cut name, under which the loader finds no entry to fill the menu of.
+            Add(apps, key,
+                "the name is " + std::to_string(name.size()) + " bytes long: TAVRIN keeps " +
+                    std::to_string(KEY_LENGTH_LIMIT) +
+                    " of them, reads the settings as \"0\" (no hot key, no placement) and shows "
+                    "no menu for it");
+            return;
+        }
+        for (const std::string& problem : SettingsProblems(key.value))
+            Add(apps, key, problem);
+        if (!StorableKey(name.c_str()) || !StorableSection(name.c_str()))
+            Add(apps, key,
+                "the dialogs cannot write this name back as it is: a name may not begin or "
+                "end with a blank (~) or a tab");
+        const std::vector<Key>& keys = apps.keys;
+        if (const std::size_t shadow = patterns.FirstShadowing(name); shadow != NONE) {
+            Add(apps, key,
+                "every title it fits is fitted first by " + Quoted(keys[shadow].name) + " (" +
+                    Line(keys[shadow].line) + "): its menu never shows");
+            return;
+        }
+        std::string upper = name;
+        AnsiUpper(upper.data());
+        const std::size_t taken =
+            std::min(patterns.FirstFitting(name), fittedBy.FirstFittedBy(upper));
+        if (taken != NONE)
+            Add(apps, key,
+                "the dialogs would refuse this name beside " + Quoted(keys[taken].name) + " (" +
+                    Line(keys[taken].line) +
+                    "): one of the two, as a title pattern, fits the other (without regard to "
+                    "case)");
+    }
+
+    // The key at which a section's key names pass what ReadKeyList reads, reported with what
+    // TAVRIN does then.
+    void ReportKeyListLimit(const Section& section, const std::string& what,
+                            const std::string& consequence) {
+        std::size_t bytes = 0;
+        for (const Key& key : section.keys) {
+            bytes += key.name.size() + 1; // each name ends with a zero byte
+            if (bytes <= KEY_LIST_MAX_BYTES) continue;
+            Add(section, key,
+                "the section's " + what + " pass the " + std::to_string(KEY_LIST_MAX_BYTES) +
+                    " bytes (each name and a zero byte) that TAVRIN reads of a section here: " +
+                    consequence + ", and says \"Out Of Memory.\"");
+            return;
+        }
     }
 
     // --- System$$ ---
@@ -470,14 +634,15 @@ class Linter {
             if (comparable == "PRESS" || comparable == "DESKTOP" || comparable == "SCURSOR") {
                 const bool number = !key.value.empty() &&
                                     key.value.find_first_not_of("0123456789") == std::string::npos;
+                const unsigned read =
+                    GetPrivateProfileInt(SYSTEM_SECTION, key.name.c_str(), 1, ConfigFile);
                 if (!number) {
                     Add(*system, key,
-                        Quoted(key.value) + " is no number: TAVRIN reads " +
-                            std::to_string(GetPrivateProfileInt(SYSTEM_SECTION, key.name.c_str(), 1,
-                                                                ConfigFile)));
-                } else if (comparable == "SCURSOR" &&
-                           (key.value.size() != 1 || key.value[0] < '1' || key.value[0] > '3')) {
-                    Add(*system, key, "the scroll cursor is 1, 2 or 3");
+                        Quoted(key.value) + " is no number: TAVRIN reads " + std::to_string(read));
+                } else if (comparable == "SCURSOR" && (read < 1 || read > SCROLL_CURSOR_COUNT)) {
+                    Add(*system, key,
+                        "the scroll cursor is 1 to " + std::to_string(SCROLL_CURSOR_COUNT) +
+                            ": TAVRIN shows cursor 1");
                 }
                 continue;
             }
@@ -495,7 +660,9 @@ class Linter {
 
     // --- Menus ---
     void CheckMenus() {
-        std::vector<std::vector<HotKeyUse>> doubleClickUses;
+        // Of each double-click menu, the first use of each hot key.
+        std::vector<std::unordered_map<std::uint32_t, const HotKeyUse*>> doubleClickFirst;
+        std::deque<std::vector<HotKeyUse>> doubleClickUses;
         for (const char* name : {DOUBLE_CLICK_ENGLISH, DOUBLE_CLICK_JAPANESE}) {
             std::vector<HotKeyUse> uses;
             PopupHotKey(name, SYSTEM_SECTION, uses);
@@ -503,11 +670,16 @@ class Linter {
             CheckMenu(name, uses, visited);
             ReportRepeats(uses);
             doubleClickUses.push_back(uses);
+            std::unordered_map<std::uint32_t, const HotKeyUse*>& first =
+                doubleClickFirst.emplace_back();
+            for (const HotKeyUse& use : doubleClickUses.back())
+                first.try_emplace(use.Chord(), &use);
         }
         Section* apps = file_.Find(APPS_SECTION);
         if (!apps) return;
         for (const Key& key : apps->keys) {
             const std::string name = InMemory(key.name, '~', ' ');
+            if (name.size() > KEY_LENGTH_LIMIT) continue; // TAVRIN loads no menu for it
             std::vector<HotKeyUse> uses;
             PopupHotKey(name, APPS_SECTION, uses);
             std::set<std::string> visited;
@@ -521,20 +693,18 @@ class Linter {
                         " and says \"Too Many Submenus.\"");
             ReportRepeats(uses);
             // In the application's windows its hot keys are tried before the double-click menu's.
-            for (const std::vector<HotKeyUse>& doubleClick : doubleClickUses)
-                for (const HotKeyUse& use : uses)
-                    for (const HotKeyUse& hidden : doubleClick) {
-                        if (use.modifiers != hidden.modifiers ||
-                            use.virtualKey != hidden.virtualKey)
-                            continue;
-                        findings_.push_back(
-                            {use.line, use.section, use.key,
-                             "the hot key " + use.name + " is also the double-click menu's " +
-                                 (hidden.popup ? "pop-up hot key" : "item " + Quoted(hidden.key)) +
-                                 " (" + Line(hidden.line) +
-                                 "), which it hides in this application's windows"});
-                        break;
-                    }
+            for (const auto& doubleClick : doubleClickFirst)
+                for (const HotKeyUse& use : uses) {
+                    const auto found = doubleClick.find(use.Chord());
+                    if (found == doubleClick.end()) continue;
+                    const HotKeyUse& hidden = *found->second;
+                    findings_.push_back(
+                        {use.line, use.section, use.key,
+                         "the hot key " + use.name + " is also the double-click menu's " +
+                             (hidden.popup ? "pop-up hot key" : "item " + Quoted(hidden.key)) +
+                             " (" + Line(hidden.line) +
+                             "), which it hides in this application's windows"});
+                }
         }
     }
 
@@ -552,12 +722,14 @@ class Linter {
 
     // Each use of a hot key that an earlier one in the same search takes first.
     void ReportRepeats(const std::vector<HotKeyUse>& uses) {
-        for (std::size_t i = 1; i < uses.size(); ++i)
-            for (std::size_t j = 0; j < i; ++j) {
+        std::unordered_map<std::uint32_t, std::vector<std::size_t>> earlier; // chord -> uses
+        for (std::size_t i = 0; i < uses.size(); ++i) {
+            std::vector<std::size_t>& same = earlier[uses[i].Chord()];
+            same.push_back(i);
+            for (std::size_t j : same) {
                 // The same item reached twice (a submenu named by two entries) is no second use.
-                if (uses[j].modifiers != uses[i].modifiers ||
-                    uses[j].virtualKey != uses[i].virtualKey || uses[j].line == uses[i].line)
-                    continue;
+                if (j == i) break;
+                if (uses[j].line == uses[i].line) continue;
                 const std::string first =
                     uses[j].popup
                         ? "the pop-up hot key of " + Quoted(uses[j].key)
@@ -567,6 +739,7 @@ class Linter {
                                          Line(uses[j].line) + "): this one never runs"});
                 break;
             }
+        }
     }
 
     // Counts the menus of a pop-up, its own included, as it is built (a submenu named twice is
@@ -595,15 +768,16 @@ class Linter {
         if (!section) return;
         if (!visited.insert(ProfileComparableName(menuName)).second) return;
         section->reached = true;
+        ReportKeyListLimit(*section, "item captions", "TAVRIN loads this menu empty");
         std::map<std::string, const Key*> submenus; // comparable section name -> first entry
         int position = 0;
         for (const Key& key : section->keys) {
             ++position;
             const std::string caption = InMemory(key.name, '~', ' ');
-            if (caption.size() > KEY_COPY_LIMIT) {
+            if (caption.size() > KEY_LENGTH_LIMIT) {
                 Add(*section, key,
                     "the caption is " + std::to_string(caption.size()) +
-                        " bytes long: TAVRIN reads it cut to " + std::to_string(KEY_COPY_LIMIT) +
+                        " bytes long: TAVRIN reads it cut to " + std::to_string(KEY_LENGTH_LIMIT) +
                         " and finds no command for it");
                 continue;
             }
@@ -669,10 +843,7 @@ class Linter {
             Add(parent, key,
                 "the submenu name differs only in case from " + Quoted(first->second->value) +
                     " (" + Line(first->second->line) + "): the file holds one section for both");
-        if (!file_.Find(section)) {
-            Add(parent, key, "the submenu has no section [" + section + "]: it shows empty");
-            return;
-        }
+        // No section is an empty submenu, as the dialogs make it before it has items.
         CheckMenu(section, uses, visited);
     }
 
@@ -690,12 +861,17 @@ class Linter {
 
 } // namespace
 
-int Lint(const Options& options, const std::vector<std::string>& args) {
-    if (!args.empty()) return UsageError("lint takes no arguments (the file is --ini FILE)");
-    if (const int status = LoadAsTavrin(options)) return status;
+std::vector<LintFinding> LintFindings() {
     File file;
     ProfileVisitLines(ConfigFile, ReadLine, &file);
-    const std::vector<Finding> findings = Linter(file).Run();
+    return Linter(file).Run();
+}
+
+int Lint(const Options& options, const std::vector<std::string>& args) {
+    if (!Operands(args).empty())
+        return UsageError("lint takes no arguments (the file is --ini FILE)");
+    if (const int status = LoadAsTavrin(options)) return status;
+    const std::vector<Finding> findings = LintFindings();
     char path[4096];
     ConfigFilePath(path, sizeof path);
     const std::string shown = options.ini.empty() ? path : options.ini;
