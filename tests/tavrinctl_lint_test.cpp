@@ -4,6 +4,7 @@
 #include "store/config.h"
 #include "store/pair_list.h"
 #include "tests/case_table.h"
+#include "tests/menu_dialog_harness.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -130,8 +131,8 @@ std::vector<LintCase> LintCases() {
          {{{"apps"}, "Note pad*\t0\n(DoubleClick)\t0\n"},
           {{"menu", "Note pad*"}, "Say hi\t\nSay ho\tho\n"}}},
         {"an application name longer than TAVRIN keeps",
-         Lines({"[AppsList$$]", LONG_NAME + "=1K2a", "B=1K2b", "", "[" + LONG_NAME + "]", "x=y",
-                "", "[B]", "z=w"}),
+         Lines({"[AppsList$$]", LONG_NAME + "=1K2a", "B=1K2b", "", "[" + LONG_NAME + "]", "x=y", "",
+                "[B]", "z=w"}),
          {"2: [AppsList$$] " + LONG_NAME +
           ": the name is 300 bytes long: TAVRIN keeps 255 of them, reads the settings as \"0\" (no "
           "hot key, no placement) and shows no menu for it"},
@@ -179,10 +180,28 @@ std::vector<LintCase> LintCases() {
          0,
          {}},
         {"hot keys used twice",
-         Lines({"[AppsList$$]", "Notepad*=0K2a", "Write=0K6e", "", "[System$$]",
-                "(DoubleClick)=0K6e", "", "[Notepad*]", "A=<2G>a", "B=<2G>b", "C=<2a>c",
-                "Sub=<Menu Sub>", "", "[Notepad*<Sub>]", "D=<2G>d", "", "[(DoubleClick)]",
-                "E=<4X>e", "F=<4X>f", "", "[Write]", "G=<4X>g"}),
+         Lines({"[AppsList$$]",
+                "Notepad*=0K2a",
+                "Write=0K6e",
+                "",
+                "[System$$]",
+                "(DoubleClick)=0K6e",
+                "",
+                "[Notepad*]",
+                "A=<2G>a",
+                "B=<2G>b",
+                "C=<2a>c",
+                "Sub=<Menu Sub>",
+                "",
+                "[Notepad*<Sub>]",
+                "D=<2G>d",
+                "",
+                "[(DoubleClick)]",
+                "E=<4X>e",
+                "F=<4X>f",
+                "",
+                "[Write]",
+                "G=<4X>g"}),
          {"3: [AppsList$$] Write: the hot key Ctrl+Shift+F5 is also the double-click menu's "
           "pop-up hot key (line 6), which it hides in this application's windows",
           "10: [Notepad*] B: the hot key Ctrl+G is already the item \"A\" of [Notepad*] (line "
@@ -235,8 +254,8 @@ std::vector<LintCase> LintCases() {
           {{"play", "<WAIT >x"}, "1 keydown 0x58\n1 keyup 0x58\n1 end\n"}}},
         {"submenus and sections",
          Lines({"[AppsList$$]", "A=0", "", "[A]", "One=<Menu Tools>", "Two=<Menu tools>",
-                "Three=<Menu Gone>", "Four=<Menu Open", "", "[A<Tools>]", "x=1", "", "[A<Open]",
-                "", "[Orphan]", "y=2"}),
+                "Three=<Menu Gone>", "Four=<Menu Open", "", "[A<Tools>]", "x=1", "", "[A<Open]", "",
+                "[Orphan]", "y=2"}),
          {"6: [A] Two: the submenu name differs only in case from \"<Menu Tools>\" (line 5): the "
           "file holds one section for both",
           "8: [A] Four: the submenu entry \"<Menu Open\" does not end with \">\"",
@@ -341,8 +360,7 @@ class LintFiles : public ::testing::Test {
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("tavrin-lint-" + std::to_string(::getpid()) + "-" +
-               tv::test::CaseName(
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               tv::test::CaseName(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         ini = (dir / "tavrin.ini").string();
@@ -524,7 +542,8 @@ TEST_F(LintFileTest, RefusalsAgreeWithIsNameFree) {
         const std::string out = Lint(Lines(file)).out;
         std::set<std::size_t> shadowed;
         std::map<std::size_t, std::size_t> refusedBeside;
-        const std::regex finding(R"re((\d+): \[AppsList\$\$\] [^:]*: (every title|the dialogs would refuse this name beside "[^"]*" \(line (\d+)\)))re");
+        const std::regex finding(
+            R"re((\d+): \[AppsList\$\$\] [^:]*: (every title|the dialogs would refuse this name beside "[^"]*" \(line (\d+)\)))re");
         for (std::sregex_iterator it(out.begin(), out.end(), finding), end; it != end; ++it) {
             const std::size_t line = std::stoul((*it)[1]) - 2;
             if ((*it)[3].matched)
@@ -546,6 +565,26 @@ TEST_F(LintFileTest, RefusalsAgreeWithIsNameFree) {
         }
     }
     EXPECT_GT(refusals, 20); // the names are alike enough to meet many refusals
+}
+
+// What the dialogs write in normal use is clean: here the empty submenu that SubMenu makes,
+// which has no section until it has items.
+class LintOfDialogsFile : public tv::test::MenuDialogScenario {};
+
+TEST_F(LintOfDialogsFile, AnEmptySubmenuFromSubMenuIsClean) {
+    ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=1K2a\r\n\r\n[Notepad*]\r\nFirst=x\r\n"));
+    OpenMenu("Notepad*");
+    tv::sim::ClickControl(tv::test::MENU, tv::test::menu::SUBMENU);
+    tv::sim::TypeInto(tv::test::CREATE_SUBMENU, 101, "Tools");
+    tv::sim::PressEnter(tv::test::CREATE_SUBMENU);
+    CloseMenu();
+    ASSERT_TRUE(Play());
+    ASSERT_NE(ConfigText().find("Tools=<Menu Tools>"), std::string::npos) << ConfigText();
+    ASSERT_FALSE(HasSection("Notepad*<Tools>"));
+    const tv::test::TavrinctlOutput got = tv::test::RunTavrinctl(
+        {"--ini", (windows() / "tavrin.ini").string(), "--lang", "en", "lint"});
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.status, 0);
 }
 
 } // namespace

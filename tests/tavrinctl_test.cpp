@@ -186,13 +186,12 @@ TEST_F(TavrinctlTest, UsageErrors) {
 }
 
 TEST_F(TavrinctlTest, OptionsStandBeforeOrAfterTheCommand) {
-    const std::vector<std::vector<std::string>> commands = {
-        {"apps"},
-        {"menu", "Notepad*"},
-        {"match", "Notepad - README.TXT"},
-        {"popup", "Notepad - README.TXT"},
-        {"play", "x"},
-        {"lint"}};
+    const std::vector<std::vector<std::string>> commands = {{"apps"},
+                                                            {"menu", "Notepad*"},
+                                                            {"match", "Notepad - README.TXT"},
+                                                            {"popup", "Notepad - README.TXT"},
+                                                            {"play", "x"},
+                                                            {"lint"}};
     for (const std::vector<std::string>& command : commands) {
         SCOPED_TRACE(command[0]);
         std::vector<std::string> before = {"--ini", ini, "--lang", "en"};

@@ -41,11 +41,38 @@ struct Key {
 };
 
 struct Section {
+    Section(unsigned first, std::string sectionName) : line(first), name(std::move(sectionName)) {}
+
     unsigned line; // its first header
     std::string name;
     std::vector<Key> keys; // the keys TAVRIN reads, in file order (a repeated key's first line)
-    std::unordered_map<std::string, std::size_t> index; // comparable name -> keys
     bool reached = false;
+    std::size_t walk = 0; // the last walk of a menu tree that met it (walks count from 1)
+
+    // The key of a comparable name (ProfileComparableName), or null.
+    const Key* FindKey(const std::string& comparable) const {
+        if (index.empty()) {
+            for (const Key& key : keys)
+                if (ProfileComparableName(key.name) == comparable) return &key;
+            return nullptr;
+        }
+        const auto found = index.find(comparable);
+        return found == index.end() ? nullptr : &keys[found->second];
+    }
+    void AddKey(Key key, std::string comparable) {
+        keys.push_back(std::move(key));
+        if (keys.size() > SMALL) {
+            if (index.empty())
+                for (std::size_t i = 0; i + 1 < keys.size(); ++i)
+                    index.emplace(ProfileComparableName(keys[i].name), i);
+            index.emplace(std::move(comparable), keys.size() - 1);
+        }
+    }
+
+  private:
+    // Most sections are menus of a few items, looked through faster than a table is made.
+    static constexpr std::size_t SMALL = 16;
+    std::unordered_map<std::string, std::size_t> index; // comparable name -> keys, when large
 };
 
 // The file as the engine reads it: sections in order of their first header, their keys merged
@@ -61,8 +88,7 @@ struct File {
         return found == index.end() ? nullptr : &sections[found->second];
     }
     const Key* FindKey(const Section& section, std::string_view name) const {
-        const auto found = section.index.find(ProfileComparableName(name));
-        return found == section.index.end() ? nullptr : &section.keys[found->second];
+        return section.FindKey(ProfileComparableName(name));
     }
 };
 
@@ -77,10 +103,10 @@ std::string Line(unsigned line) {
 void ReadLine(const ProfileLine& line, void* context) {
     File& file = *static_cast<File*>(context);
     Section* current = file.current < file.sections.size() ? &file.sections[file.current] : nullptr;
-    const std::string section = current ? current->name : std::string();
+    const std::string_view section = current ? std::string_view(current->name) : "";
     if (line.text.find('\0') != std::string_view::npos)
         file.findings.push_back(
-            {line.number, section, std::string(line.name),
+            {line.number, std::string(section), std::string(line.name),
              "a NUL byte ends the line's text: TAVRIN ignores what follows it"});
     switch (line.kind) {
     case ProfileLineKind::Blank:
@@ -88,14 +114,14 @@ void ReadLine(const ProfileLine& line, void* context) {
         return;
     case ProfileLineKind::Other:
         file.findings.push_back(
-            {line.number, section, std::string(),
+            {line.number, std::string(section), std::string(),
              "neither \"key=value\", a [section] nor a ;comment: TAVRIN ignores this line"});
         return;
     case ProfileLineKind::Header: {
         const std::string comparable = ProfileComparableName(line.name);
         const auto [found, added] = file.index.try_emplace(comparable, file.sections.size());
         if (added)
-            file.sections.push_back(Section{line.number, std::string(line.name), {}, {}});
+            file.sections.push_back(Section(line.number, std::string(line.name)));
         else
             file.findings.push_back({line.number, std::string(line.name), std::string(),
                                      "the section appears again (first at " +
@@ -113,20 +139,19 @@ void ReadLine(const ProfileLine& line, void* context) {
         return;
     }
     if (line.name.empty()) {
-        file.findings.push_back(
-            {line.number, section, std::string(), "a key without a name: TAVRIN never reads it"});
+        file.findings.push_back({line.number, std::string(section), std::string(),
+                                 "a key without a name: TAVRIN never reads it"});
         return;
     }
-    const auto [found, added] =
-        current->index.try_emplace(ProfileComparableName(line.name), current->keys.size());
-    if (!added) {
-        file.findings.push_back({line.number, section, std::string(line.name),
+    std::string comparable = ProfileComparableName(line.name);
+    if (const Key* first = current->FindKey(comparable)) {
+        file.findings.push_back({line.number, current->name, std::string(line.name),
                                  "the key appears again in its section (first at " +
-                                     Line(current->keys[found->second].line) +
-                                     "): TAVRIN reads only the first"});
+                                     Line(first->line) + "): TAVRIN reads only the first"});
         return;
     }
-    current->keys.push_back(Key{line.number, std::string(line.name), std::string(line.value)});
+    current->AddKey(Key{line.number, std::string(line.name), std::string(line.value)},
+                    std::move(comparable));
 }
 
 // A key as TAVRIN holds it in memory: "~" read as a blank.
@@ -169,11 +194,13 @@ class TextIndex {
             return false;
         }
         lengths_.insert(text.size());
+        const std::size_t slot = FilterSlot(text);
+        filter_[slot / 64] |= std::uint64_t{1} << (slot % 64);
         return true;
     }
     std::size_t Find(std::string_view text) const {
-        const auto found = first_.find(text);
-        return found == first_.end() ? NONE : found->second;
+        const std::size_t* place = const_cast<TextIndex*>(this)->Place(text);
+        return place ? *place : NONE;
     }
     // The first of the filed texts that begins, ends or occurs anywhere in text.
     std::size_t FirstPrefixOf(std::string_view text) const {
@@ -223,11 +250,24 @@ class TextIndex {
     }
     // The order filed under text, for a caller that fills the places in later.
     std::size_t* Place(std::string_view text) {
+        const std::size_t slot = FilterSlot(text);
+        if (!(filter_[slot / 64] >> (slot % 64) & 1)) return nullptr;
         const auto found = first_.find(text);
         return found == first_.end() ? nullptr : &found->second;
     }
 
   private:
+    // A title of a few dozen characters is looked up as hundreds of substrings, nearly all of
+    // them filed nowhere; a bit for each (length, first and last byte) tells most of those at
+    // once, from a table small enough to stay in the cache, where the hash table would not.
+    static constexpr std::size_t FILTER_BITS = std::size_t{1} << 18;
+    static std::size_t FilterSlot(std::string_view text) {
+        if (text.empty()) return 0;
+        const std::size_t ends =
+            static_cast<unsigned char>(text.front()) << 8 | static_cast<unsigned char>(text.back());
+        return (ends * 0x9E3779B1u + text.size() * 0x85EBCA77u) % FILTER_BITS;
+    }
+
     template <class Visit> void VisitPlace(std::string_view text, const Visit& visit) {
         if (std::size_t* place = Place(text)) visit(*place);
     }
@@ -235,6 +275,7 @@ class TextIndex {
     std::deque<std::string> texts_; // the keys of first_ point into these
     std::unordered_map<std::string_view, std::size_t> first_;
     std::set<std::size_t> lengths_;
+    std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(FILTER_BITS / 64);
 };
 
 // The application names seen so far as title patterns: which is the first that fits a title,
@@ -336,8 +377,7 @@ bool IsWholeNumber(const std::string& field) {
     if (first == std::string::npos) return false;
     const std::size_t last = field.find_last_not_of(" \t");
     const std::size_t digits = field[first] == '-' || field[first] == '+' ? first + 1 : first;
-    return digits <= last &&
-           field.find_first_not_of("0123456789", digits) > last;
+    return digits <= last && field.find_first_not_of("0123456789", digits) > last;
 }
 
 // What is wrong with a SavedPosition text (four signed integers separated by commas), or "".
@@ -506,13 +546,17 @@ std::vector<std::string> CommandProblems(const char* command) {
 
 struct HotKeyUse {
     WORD modifiers;
+    int row; // of the key table
     int virtualKey;
-    std::string name; // "Ctrl+G"
-    unsigned line;
-    std::string section, key;
+    const Section* section;
+    const Key* key;
     bool popup; // the pop-up hot key of an application or of the double-click menu
 
-    std::uint32_t Chord() const { return static_cast<std::uint32_t>(modifiers) << 16 | virtualKey; }
+    std::uint32_t Chord() const {
+        return static_cast<std::uint32_t>(modifiers) << 16 | static_cast<std::uint32_t>(virtualKey);
+    }
+    std::string Name() const { return HotKeyName(modifiers, row); } // "Ctrl+G"
+    unsigned Line() const { return key->line; }
 };
 
 class Linter {
@@ -572,8 +616,7 @@ class Linter {
 
     void CheckApplication(const Section& apps, const Key& key, const std::string& name,
                           const PatternsSeen& patterns, NamesSeenUpper& fittedBy) {
-        if (std::string problem = BlankProblem(key.name); !problem.empty())
-            Add(apps, key, problem);
+        if (std::string problem = BlankProblem(key.name); !problem.empty()) Add(apps, key, problem);
         if (name.size() > KEY_LENGTH_LIMIT) {
             // ReadKey looks the settings up under the cut name, and the application table holds
             // the cut name, under which the loader finds no entry to fill the menu of.
@@ -663,11 +706,12 @@ class Linter {
         // Of each double-click menu, the first use of each hot key.
         std::vector<std::unordered_map<std::uint32_t, const HotKeyUse*>> doubleClickFirst;
         std::deque<std::vector<HotKeyUse>> doubleClickUses;
+        std::size_t walk = 0;
         for (const char* name : {DOUBLE_CLICK_ENGLISH, DOUBLE_CLICK_JAPANESE}) {
             std::vector<HotKeyUse> uses;
-            PopupHotKey(name, SYSTEM_SECTION, uses);
-            std::set<std::string> visited;
-            CheckMenu(name, uses, visited);
+            if (const Section* system = file_.Find(SYSTEM_SECTION))
+                if (const Key* key = file_.FindKey(*system, name)) PopupHotKey(*system, *key, uses);
+            CheckMenu(name, uses, ++walk);
             ReportRepeats(uses);
             doubleClickUses.push_back(uses);
             std::unordered_map<std::uint32_t, const HotKeyUse*>& first =
@@ -677,13 +721,13 @@ class Linter {
         }
         Section* apps = file_.Find(APPS_SECTION);
         if (!apps) return;
+        std::vector<HotKeyUse> uses; // of one application at a time
         for (const Key& key : apps->keys) {
             const std::string name = InMemory(key.name, '~', ' ');
             if (name.size() > KEY_LENGTH_LIMIT) continue; // TAVRIN loads no menu for it
-            std::vector<HotKeyUse> uses;
-            PopupHotKey(name, APPS_SECTION, uses);
-            std::set<std::string> visited;
-            CheckMenu(name, uses, visited);
+            uses.clear();
+            PopupHotKey(*apps, key, uses);
+            CheckMenu(name, uses, ++walk);
             int menus = 0;
             CountMenus(name, menus);
             if (menus > MENUS_PER_POPUP)
@@ -698,26 +742,22 @@ class Linter {
                     const auto found = doubleClick.find(use.Chord());
                     if (found == doubleClick.end()) continue;
                     const HotKeyUse& hidden = *found->second;
-                    findings_.push_back(
-                        {use.line, use.section, use.key,
-                         "the hot key " + use.name + " is also the double-click menu's " +
-                             (hidden.popup ? "pop-up hot key" : "item " + Quoted(hidden.key)) +
-                             " (" + Line(hidden.line) +
-                             "), which it hides in this application's windows"});
+                    findings_.push_back({use.Line(), use.section->name, use.key->name,
+                                         "the hot key " + use.Name() +
+                                             " is also the double-click menu's " +
+                                             (hidden.popup ? "pop-up hot key"
+                                                           : "item " + Quoted(hidden.key->name)) +
+                                             " (" + Line(hidden.Line()) +
+                                             "), which it hides in this application's windows"});
                 }
         }
     }
 
-    void PopupHotKey(const std::string& name, const char* settingsSection,
-                     std::vector<HotKeyUse>& uses) {
-        Section* settings = file_.Find(settingsSection);
-        if (!settings) return;
-        const Key* key = file_.FindKey(*settings, InMemory(name, ' ', '~'));
-        if (!key) return;
-        const auto [modifiers, row] = SettingsHotKey(key->value);
+    // The pop-up hot key in the settings of a menu (key of AppsList$$ or System$$).
+    void PopupHotKey(const Section& settings, const Key& key, std::vector<HotKeyUse>& uses) {
+        const auto [modifiers, row] = SettingsHotKey(key.value);
         if (row == 0 || !VirtualKeyOfRow(row)) return;
-        uses.push_back({modifiers, VirtualKeyOfRow(row), HotKeyName(modifiers, row), key->line,
-                        settings->name, key->name, true});
+        uses.push_back({modifiers, row, VirtualKeyOfRow(row), &settings, &key, true});
     }
 
     // Each use of a hot key that an earlier one in the same search takes first.
@@ -729,14 +769,14 @@ class Linter {
             for (std::size_t j : same) {
                 // The same item reached twice (a submenu named by two entries) is no second use.
                 if (j == i) break;
-                if (uses[j].line == uses[i].line) continue;
-                const std::string first =
-                    uses[j].popup
-                        ? "the pop-up hot key of " + Quoted(uses[j].key)
-                        : "the item " + Quoted(uses[j].key) + " of [" + uses[j].section + "]";
-                findings_.push_back({uses[i].line, uses[i].section, uses[i].key,
-                                     "the hot key " + uses[i].name + " is already " + first + " (" +
-                                         Line(uses[j].line) + "): this one never runs"});
+                if (uses[j].key == uses[i].key) continue;
+                const std::string first = uses[j].popup
+                                              ? "the pop-up hot key of " + Quoted(uses[j].key->name)
+                                              : "the item " + Quoted(uses[j].key->name) + " of [" +
+                                                    uses[j].section->name + "]";
+                findings_.push_back({uses[i].Line(), uses[i].section->name, uses[i].key->name,
+                                     "the hot key " + uses[i].Name() + " is already " + first +
+                                         " (" + Line(uses[j].Line()) + "): this one never runs"});
                 break;
             }
         }
@@ -762,11 +802,11 @@ class Linter {
 
     // The items of a menu and its submenus, depth first as the pop-up and the hot-key search
     // walk them; a section named again (visited) adds nothing new.
-    void CheckMenu(const std::string& menuName, std::vector<HotKeyUse>& uses,
-                   std::set<std::string>& visited) {
+    void CheckMenu(const std::string& menuName, std::vector<HotKeyUse>& uses, std::size_t walk) {
         Section* section = file_.Find(menuName);
         if (!section) return;
-        if (!visited.insert(ProfileComparableName(menuName)).second) return;
+        if (section->walk == walk) return;
+        section->walk = walk;
         section->reached = true;
         ReportKeyListLimit(*section, "item captions", "TAVRIN loads this menu empty");
         std::map<std::string, const Key*> submenus; // comparable section name -> first entry
@@ -799,7 +839,7 @@ class Linter {
                         " characters long: TAVRIN reads only the first " +
                         std::to_string(ITEM_DEFINITION_SIZE - 1));
             if (IsSubmenuEntry(definition.c_str())) {
-                CheckSubmenu(*section, key, menuName, definition, submenus, uses, visited);
+                CheckSubmenu(*section, key, menuName, definition, submenus, uses, walk);
                 continue;
             }
             if (definition.size() >= 2 && definition[0] == '<' && definition[1] >= '0' &&
@@ -815,8 +855,7 @@ class Linter {
                 WORD modifiers = 0;
                 const int row = ItemHotKeyRow(definition.c_str(), &modifiers);
                 if (row && VirtualKeyOfRow(row) && position <= ITEMS_WITH_IDS)
-                    uses.push_back({modifiers, VirtualKeyOfRow(row), HotKeyName(modifiers, row),
-                                    key.line, section->name, key.name, false});
+                    uses.push_back({modifiers, row, VirtualKeyOfRow(row), section, &key, false});
             }
             for (const std::string& problem : CommandProblems(CommandTextOf(definition.c_str())))
                 Add(*section, key, problem);
@@ -825,7 +864,7 @@ class Linter {
 
     void CheckSubmenu(const Section& parent, const Key& key, const std::string& menuName,
                       const std::string& definition, std::map<std::string, const Key*>& submenus,
-                      std::vector<HotKeyUse>& uses, std::set<std::string>& visited) {
+                      std::vector<HotKeyUse>& uses, std::size_t walk) {
         if (definition.back() != '>')
             Add(parent, key,
                 "the submenu entry " + Quoted(definition) + " does not end with \">\"");
@@ -844,7 +883,7 @@ class Linter {
                 "the submenu name differs only in case from " + Quoted(first->second->value) +
                     " (" + Line(first->second->line) + "): the file holds one section for both");
         // No section is an empty submenu, as the dialogs make it before it has items.
-        CheckMenu(section, uses, visited);
+        CheckMenu(section, uses, walk);
     }
 
     void CheckUnreached() {
@@ -863,6 +902,16 @@ class Linter {
 
 std::vector<LintFinding> LintFindings() {
     File file;
+    // A first look counts the sections, so their table is made once at its size.
+    std::size_t headers = 0;
+    ProfileVisitLines(
+        ConfigFile,
+        [](const ProfileLine& line, void* count) {
+            if (line.kind == ProfileLineKind::Header) ++*static_cast<std::size_t*>(count);
+        },
+        &headers);
+    file.sections.reserve(headers);
+    file.index.reserve(headers);
     ProfileVisitLines(ConfigFile, ReadLine, &file);
     return Linter(file).Run();
 }
