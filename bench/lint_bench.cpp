@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -160,6 +161,29 @@ void LintCommandApplications(benchmark::State& state) {
     Report(state, run.file, findings);
 }
 BENCHMARK(LintCommandApplications)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// A control: a table of as many names as the file has lines (about six an application), each
+// put in and looked up once, the least a check of names by a table does. Its growth per 4× is
+// what the machine's caches make of work that is linear.
+void NameTableControl(benchmark::State& state) {
+    const int applications = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::unordered_map<std::string, std::size_t> table;
+        for (int i = 0; i < applications * 6; ++i)
+            table.emplace("EDITOR " + std::to_string(i) + " -", static_cast<std::size_t>(i));
+        std::size_t found = 0;
+        for (int i = 0; i < applications * 6; ++i)
+            found += table.count("EDITOR " + std::to_string(i * 7) + " -");
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(NameTableControl)
     ->Arg(10000)
     ->Arg(40000)
     ->Arg(160000)

@@ -80,11 +80,11 @@ commands:
                  say, or cannot use, one finding a line as compilers report them:
                    FILE:LINE: [SECTION] KEY: message
                  shadowed applications, hot keys used twice, unknown keywords and
-                 unterminated tokens and quotes in commands, submenus without a section,
-                 sections no menu reaches, submenu names that differ only in case,
-                 settings, positions and hot keys TAVRIN reads otherwise, texts longer
-                 than TAVRIN reads, names the dialogs refuse or cannot write back, lines
-                 TAVRIN ignores (the README lists every check). Exit status 0 when the file
+                 unterminated tokens and quotes in commands, sections no menu reaches,
+                 submenu names that differ only in case, settings, positions and hot
+                 keys TAVRIN reads otherwise, texts and key lists longer than TAVRIN
+                 reads, names the dialogs refuse or cannot write back, lines TAVRIN
+                 ignores (the README lists every check). Exit status 0 when the file
                  is clean, 1 with findings, 2 when it cannot be read.
 
 A message box that loading (or building a pop-up) shows is printed to stderr as
