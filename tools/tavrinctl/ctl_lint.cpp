@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -34,10 +35,32 @@ constexpr int ITEMS_WITH_IDS = LAST_ITEM_POSITION; // the items of a menu that h
 
 using Finding = LintFinding;
 
+// The texts of the file's names and values, kept together in large blocks: a file of a million
+// short lines is held in a few hundred allocations, and read back in the order it was stored.
+class TextStore {
+  public:
+    std::string_view Keep(std::string_view text) {
+        if (blocks_.empty() || used_ + text.size() > blockSize_) {
+            blockSize_ = std::max(BLOCK, text.size());
+            blocks_.push_back(std::make_unique<char[]>(blockSize_));
+            used_ = 0;
+        }
+        char* at = blocks_.back().get() + used_;
+        std::memcpy(at, text.data(), text.size());
+        used_ += text.size();
+        return std::string_view(at, text.size());
+    }
+
+  private:
+    static constexpr std::size_t BLOCK = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blockSize_ = 0, used_ = 0;
+};
+
 struct Key {
     unsigned line;
-    std::string name;  // as in the file ("~" for blanks)
-    std::string value; // as read ("@" for double quotes)
+    std::string_view name;  // as in the file ("~" for blanks)
+    std::string_view value; // as read ("@" for double quotes)
 };
 
 struct Section {
@@ -78,6 +101,7 @@ struct Section {
 // The file as the engine reads it: sections in order of their first header, their keys merged
 // over every occurrence, the first line of a repeated key winning.
 struct File {
+    TextStore texts; // of the keys
     std::vector<Section> sections;
     std::unordered_map<std::string, std::size_t> index; // comparable name -> sections
     std::size_t current = static_cast<std::size_t>(-1); // the section being read
@@ -150,12 +174,13 @@ void ReadLine(const ProfileLine& line, void* context) {
                                      Line(first->line) + "): TAVRIN reads only the first"});
         return;
     }
-    current->AddKey(Key{line.number, std::string(line.name), std::string(line.value)},
+    current->AddKey(Key{line.number, file.texts.Keep(line.name), file.texts.Keep(line.value)},
                     std::move(comparable));
 }
 
 // A key as TAVRIN holds it in memory: "~" read as a blank.
-std::string InMemory(std::string text, char from, char to) {
+std::string InMemory(std::string_view view, char from, char to) {
+    std::string text(view);
     ReplaceChars(text.data(), from, to);
     return text;
 }
@@ -424,7 +449,8 @@ std::string PositionProblem(const std::string& text) {
 
 // The findings about an AppSettings text (the value of an application, or of a double-click menu
 // in System$$).
-std::vector<std::string> SettingsProblems(const std::string& value) {
+std::vector<std::string> SettingsProblems(std::string_view view) {
+    const std::string value(view);
     std::vector<std::string> problems;
     if (value.size() > static_cast<std::size_t>(APP_SETTINGS_SIZE - 1))
         problems.push_back("the settings are " + std::to_string(value.size()) +
@@ -467,7 +493,7 @@ std::vector<std::string> SettingsProblems(const std::string& value) {
 }
 
 // The hot key of settings (after the first "K"), as (modifiers, row); row 0 when there is none.
-std::pair<WORD, int> SettingsHotKey(const std::string& value) {
+std::pair<WORD, int> SettingsHotKey(std::string_view value) {
     const std::size_t k = value.find('K');
     if (k == std::string::npos || k + 2 >= value.size()) return {0, 0};
     return {static_cast<WORD>(value[k + 1] & 7), KeyRowOfCode(value[k + 2])};
@@ -479,7 +505,7 @@ std::pair<WORD, int> SettingsHotKey(const std::string& value) {
 // A blank written as a blank inside a key's name. The file keeps a blank in a name as "~": TAVRIN
 // reads the name with the blank, then looks its value up under the "~" form and finds none. (A
 // blank is never the trail byte of a double-byte character.)
-std::string BlankProblem(const std::string& name) {
+std::string BlankProblem(std::string_view name) {
     if (name.find(' ') == std::string::npos) return std::string();
     return "a blank in a name is written ~ in the file: TAVRIN looks this key up as " +
            Quoted(InMemory(name, ' ', '~')) + " and reads no value for it";
@@ -582,7 +608,7 @@ class Linter {
 
   private:
     void Add(const Section& section, const Key& key, const std::string& message) {
-        findings_.push_back({key.line, section.name, key.name, message});
+        findings_.push_back({key.line, section.name, std::string(key.name), message});
     }
 
     // --- AppsList$$ ---
@@ -677,8 +703,8 @@ class Linter {
             if (comparable == "PRESS" || comparable == "DESKTOP" || comparable == "SCURSOR") {
                 const bool number = !key.value.empty() &&
                                     key.value.find_first_not_of("0123456789") == std::string::npos;
-                const unsigned read =
-                    GetPrivateProfileInt(SYSTEM_SECTION, key.name.c_str(), 1, ConfigFile);
+                const unsigned read = GetPrivateProfileInt(
+                    SYSTEM_SECTION, std::string(key.name).c_str(), 1, ConfigFile);
                 if (!number) {
                     Add(*system, key,
                         Quoted(key.value) + " is no number: TAVRIN reads " + std::to_string(read));
@@ -742,7 +768,7 @@ class Linter {
                     const auto found = doubleClick.find(use.Chord());
                     if (found == doubleClick.end()) continue;
                     const HotKeyUse& hidden = *found->second;
-                    findings_.push_back({use.Line(), use.section->name, use.key->name,
+                    findings_.push_back({use.Line(), use.section->name, std::string(use.key->name),
                                          "the hot key " + use.Name() +
                                              " is also the double-click menu's " +
                                              (hidden.popup ? "pop-up hot key"
@@ -774,7 +800,8 @@ class Linter {
                                               ? "the pop-up hot key of " + Quoted(uses[j].key->name)
                                               : "the item " + Quoted(uses[j].key->name) + " of [" +
                                                     uses[j].section->name + "]";
-                findings_.push_back({uses[i].Line(), uses[i].section->name, uses[i].key->name,
+                findings_.push_back({uses[i].Line(), uses[i].section->name,
+                                     std::string(uses[i].key->name),
                                      "the hot key " + uses[i].Name() + " is already " + first +
                                          " (" + Line(uses[j].Line()) + "): this one never runs"});
                 break;
