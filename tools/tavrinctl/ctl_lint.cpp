@@ -648,7 +648,7 @@ class Linter {
             // the cut name, under which the loader finds no entry to fill the menu of.
             Add(apps, key,
                 "the name is " + std::to_string(name.size()) + " bytes long: TAVRIN keeps " +
-                    std::to_string(KEY_LENGTH_LIMIT) +
+                    std::to_string(WholeCharacterLength(name.c_str(), KEY_LENGTH_LIMIT)) +
                     " of them, reads the settings as \"0\" (no hot key, no placement) and shows "
                     "no menu for it");
             return;
