@@ -386,7 +386,7 @@ std::string HotKeyProblem(char digit, char code) {
     if (digit < '0' || digit > '7')
         return "the modifier digit " + Quoted(std::string(1, digit)) +
                " is not 0-7 (Alt 1, Ctrl 2, Shift 4): TAVRIN reads it as " +
-               std::to_string(digit & 7);
+               std::to_string(digit & MODIFIER_BITS);
     if (code == 0) return "the hot key has no key code after its modifier digit: it has no key";
     if (KeyRowOfCode(code) == 0)
         return "the key code " + Quoted(std::string(1, code)) +
@@ -496,7 +496,7 @@ std::vector<std::string> SettingsProblems(std::string_view view) {
 std::pair<WORD, int> SettingsHotKey(std::string_view value) {
     const std::size_t k = value.find('K');
     if (k == std::string::npos || k + 2 >= value.size()) return {0, 0};
-    return {static_cast<WORD>(value[k + 1] & 7), KeyRowOfCode(value[k + 2])};
+    return {static_cast<WORD>(value[k + 1] & MODIFIER_BITS), KeyRowOfCode(value[k + 2])};
 }
 
 // --- Commands ----------------------------------------------------------------------------------
