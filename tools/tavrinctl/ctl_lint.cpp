@@ -211,21 +211,21 @@ constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 // substrings up rather than by going through every name before it.
 class TextIndex {
   public:
-    // Files text under order unless an earlier order has it; true when it is new.
-    bool Add(std::string_view text, std::size_t order) {
+    // Files text under order unless an earlier order has it.
+    void Add(std::string_view text, std::size_t order) {
         texts_.emplace_back(text);
         if (!first_.emplace(texts_.back(), order).second) {
             texts_.pop_back();
-            return false;
+            return;
         }
         lengths_.insert(text.size());
         const std::size_t slot = FilterSlot(text);
         filter_[slot / 64] |= std::uint64_t{1} << (slot % 64);
-        return true;
     }
     std::size_t Find(std::string_view text) const {
-        const std::size_t* place = const_cast<TextIndex*>(this)->Place(text);
-        return place ? *place : NONE;
+        if (!MayHold(text)) return NONE;
+        const auto found = first_.find(text);
+        return found == first_.end() ? NONE : found->second;
     }
     // The first of the filed texts that begins, ends or occurs anywhere in text.
     std::size_t FirstPrefixOf(std::string_view text) const {
@@ -275,8 +275,7 @@ class TextIndex {
     }
     // The order filed under text, for a caller that fills the places in later.
     std::size_t* Place(std::string_view text) {
-        const std::size_t slot = FilterSlot(text);
-        if (!(filter_[slot / 64] >> (slot % 64) & 1)) return nullptr;
+        if (!MayHold(text)) return nullptr;
         const auto found = first_.find(text);
         return found == first_.end() ? nullptr : &found->second;
     }
@@ -291,6 +290,10 @@ class TextIndex {
         const std::size_t ends =
             static_cast<unsigned char>(text.front()) << 8 | static_cast<unsigned char>(text.back());
         return (ends * 0x9E3779B1u + text.size() * 0x85EBCA77u) % FILTER_BITS;
+    }
+    bool MayHold(std::string_view text) const {
+        const std::size_t slot = FilterSlot(text);
+        return filter_[slot / 64] >> (slot % 64) & 1;
     }
 
     template <class Visit> void VisitPlace(std::string_view text, const Visit& visit) {
