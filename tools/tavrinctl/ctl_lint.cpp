@@ -74,28 +74,31 @@ struct Section {
 
     // The key of a comparable name (ProfileComparableName), or null.
     const Key* FindKey(const std::string& comparable) const {
-        if (index.empty()) {
+        if (!index) {
             for (const Key& key : keys)
                 if (ProfileComparableName(key.name) == comparable) return &key;
             return nullptr;
         }
-        const auto found = index.find(comparable);
-        return found == index.end() ? nullptr : &keys[found->second];
+        const auto found = index->find(comparable);
+        return found == index->end() ? nullptr : &keys[found->second];
     }
     void AddKey(Key key, std::string comparable) {
-        keys.push_back(std::move(key));
-        if (keys.size() > SMALL) {
-            if (index.empty())
-                for (std::size_t i = 0; i + 1 < keys.size(); ++i)
-                    index.emplace(ProfileComparableName(keys[i].name), i);
-            index.emplace(std::move(comparable), keys.size() - 1);
+        if (keys.empty()) keys.reserve(SMALL / 4); // a menu of a few items, at one go
+        keys.push_back(key);
+        if (keys.size() <= SMALL) return;
+        if (!index) {
+            index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+            for (std::size_t i = 0; i + 1 < keys.size(); ++i)
+                index->emplace(ProfileComparableName(keys[i].name), i);
         }
+        index->emplace(std::move(comparable), keys.size() - 1);
     }
 
   private:
     // Most sections are menus of a few items, looked through faster than a table is made.
     static constexpr std::size_t SMALL = 16;
-    std::unordered_map<std::string, std::size_t> index; // comparable name -> keys, when large
+    // comparable name -> keys, once the section is large
+    std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
 };
 
 // The file as the engine reads it: sections in order of their first header, their keys merged
