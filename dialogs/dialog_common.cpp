@@ -2,19 +2,102 @@
 #include "dialogs/dialog_common.h"
 
 #include "context/program.h"
+#include "platform/profile.h"
 #include "store/config.h"
+#include "store/menu_tree.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
 #include "resources/string_ids.h"
 
 #include <cstring>
+#include <string>
 
 namespace tv {
 
 namespace {
 constexpr DWORD LIGHT_GREY = 0xC0C0C0;
 constexpr DWORD BLACK = 0x000000;
+
+// A caption as the file's reader compares keys: in its stored form (blanks as "~").
+std::string ComparableKey(const char* caption) {
+    char stored[256];
+    CopyWholeCharacters(stored, caption, sizeof stored);
+    ReplaceChars(stored, ' ', '~');
+    return ProfileComparableName(stored);
+}
+
+struct KeySearch {
+    std::string section, key;
+    bool inSection = false, found = false;
+};
+
+void VisitForKey(const ProfileLine& line, void* context) {
+    auto& search = *static_cast<KeySearch*>(context);
+    if (line.kind == ProfileLineKind::Header)
+        search.inSection = ProfileComparableName(line.name) == search.section;
+    else if (line.kind == ProfileLineKind::Key && search.inSection &&
+             ProfileComparableName(line.name) == search.key)
+        search.found = true;
+}
+
+struct NameSearch {
+    std::string target;  // the submenu section, comparable
+    std::string section; // the section of the lines being visited, as written
+    bool found = false;
+};
+
+void VisitForSubmenuEntry(const ProfileLine& line, void* context) {
+    auto& search = *static_cast<NameSearch*>(context);
+    if (line.kind == ProfileLineKind::Header) {
+        search.section = std::string(line.name);
+        return;
+    }
+    if (line.kind != ProfileLineKind::Key || search.found) return;
+    // The definition as the loader reads it: "@" stands for a double quote.
+    char definition[ITEM_DEFINITION_SIZE];
+    CopyWholeCharacters(definition, std::string(line.value).c_str(), sizeof definition);
+    if (!IsSubmenuEntry(definition)) return;
+    ReplaceChars(definition, '@', '"');
+    char named[MENU_NAME_SIZE];
+    if (SubmenuSectionName(named, search.section.c_str(), definition) &&
+        ProfileComparableName(named) == search.target)
+        search.found = true;
+}
+
+void CollectSubmenus(const char* section, PairList* list, std::unordered_set<std::string>& seen,
+                     std::vector<std::string>& out) {
+    ForEachItem(section, list, [&](const char*, const char* definition) {
+        char child[MENU_NAME_SIZE];
+        if (!IsSubmenuEntry(definition) || !SubmenuSectionName(child, section, definition)) return;
+        // One section however many items name it; this also ends every walk.
+        if (!seen.insert(ProfileComparableName(child)).second) return;
+        out.push_back(child);
+        CollectSubmenus(child, ItemListOf(child), seen, out);
+    });
+}
 } // namespace
+
+bool SectionHoldsKey(const char* section, const char* caption) {
+    KeySearch search{ProfileComparableName(section), ComparableKey(caption)};
+    ProfileVisitLines(ConfigFile, VisitForKey, &search);
+    return search.found;
+}
+
+bool ReadItemDefinition(const char* section, const char* caption, char* out, int size) {
+    if (!SectionHoldsKey(section, caption)) return false;
+    ReadKey(section, caption, nullptr, out, size);
+    return true;
+}
+
+bool IsCaptionFree(const char* section, const char* caption) {
+    return IsNameFree(ItemListOf(section), caption) && !SectionHoldsKey(section, caption);
+}
+
+bool IsSectionNamed(const char* section) {
+    NameSearch search{ProfileComparableName(section), std::string(), false};
+    ProfileVisitLines(ConfigFile, VisitForSubmenuEntry, &search);
+    return search.found;
+}
 
 bool AnswerControlColour(UINT message, WPARAM wParam, BOOL* answer) {
     if (message < WM_CTLCOLORMSGBOX || message > WM_CTLCOLORSTATIC) return false;
@@ -62,6 +145,38 @@ void NewTableValue(char* out, std::size_t size, const char* settings) {
         out[length] = '|';
         CopyText(out + length + 1, reference, size - length - 1);
     }
+}
+
+std::vector<std::string> SubmenuSectionsBelow(const char* section, PairList* list) {
+    std::unordered_set<std::string> seen{ProfileComparableName(section)};
+    std::vector<std::string> sections;
+    CollectSubmenus(section, list, seen, sections);
+    return sections;
+}
+
+SectionsInUse::SectionsInUse() {
+    names_.insert(ProfileComparableName("AppsList$$"));
+    names_.insert(ProfileComparableName("System$$"));
+    const PairList& apps = AppTable;
+    for (const Pair* app = apps.head; apps.end && app != apps.end; app = app->next)
+        AddMenu(app->key, ResolveItemList(app->value));
+    // The double-click menu of the other language is in the file only.
+    for (int language : {0, 1})
+        if (!Holds(DoubleClickMenuName(language))) AddMenu(DoubleClickMenuName(language), nullptr);
+    const PairList& submenus = SubmenuTable;
+    for (const Pair* submenu = submenus.head; submenus.end && submenu != submenus.end;
+         submenu = submenu->next)
+        names_.insert(ProfileComparableName(submenu->key));
+}
+
+bool SectionsInUse::Holds(const std::string& section) const {
+    return names_.count(ProfileComparableName(section)) != 0;
+}
+
+void SectionsInUse::AddMenu(const char* name, PairList* list) {
+    names_.insert(ProfileComparableName(name));
+    for (const std::string& section : SubmenuSectionsBelow(name, list))
+        names_.insert(ProfileComparableName(section));
 }
 
 } // namespace tv

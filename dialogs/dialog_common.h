@@ -1,5 +1,5 @@
 // What every configuration dialog does alike: its colours, its help page, reporting a change that
-// could not be stored, walking a menu's items.
+// could not be stored, walking a menu's items and the sections of its submenus.
 #pragma once
 
 #include "platform/api.h"
@@ -9,6 +9,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace tv {
 
@@ -28,6 +31,23 @@ const char* ExactAppValue(const char* name);
 // An application or submenu table value: the settings text, "|" and the reference of a new item
 // list.
 void NewTableValue(char* out, std::size_t size, const char* settings);
+
+// The file is what every command works on: another program may change it while TAVRIN runs,
+// and the tables follow it only when a menu is reloaded. In a configuration batch these read
+// the pending text.
+
+// Whether the section of the file holds the caption as a key, as the file's reader compares keys
+// (the caption's blanks in their stored form "~", case and blanks at either end aside).
+bool SectionHoldsKey(const char* section, const char* caption);
+// The definition the file holds for an item of a menu (out holds size bytes); false, out left
+// as it is, when the section has no such key.
+bool ReadItemDefinition(const char* section, const char* caption, char* out, int size);
+// Whether a caption is free in a menu: neither its item list (when the tables have one) nor its
+// section in the file holds it.
+bool IsCaptionFree(const char* section, const char* caption);
+// Whether an item of the file names the submenu section, as the file's reader compares section
+// names: a section two items name is deleted or moved only with the last of them.
+bool IsSectionNamed(const char* section);
 
 // Calls visit(key, definition) for the items of a menu, in order, from its list in memory or,
 // when the tables have none (the file was changed while TAVRIN ran), from its section in the
@@ -50,5 +70,24 @@ template <typename Visit> void ForEachItem(const char* section, PairList* list, 
     }
     FreeKeyList(keys);
 }
+
+// The section names of every submenu below a menu (section, with its item list; null: from the
+// file), each once, in the order of a depth-first walk: the sections that Copy and the Rename of a
+// submenu follow. A submenu whose section name would not fit is not followed, as by the loader.
+std::vector<std::string> SubmenuSectionsBelow(const char* section, PairList* list);
+
+// The sections of the configuration file that are taken, compared as the file compares section
+// names (ProfileComparableName): TAVRIN's own, the double-click menus of both languages, every
+// application and every submenu below them or in the submenu table. A new menu's section must
+// not be one of them, or two menus would share it.
+class SectionsInUse {
+  public:
+    SectionsInUse();
+    bool Holds(const std::string& section) const;
+
+  private:
+    void AddMenu(const char* name, PairList* list);
+    std::unordered_set<std::string> names_;
+};
 
 } // namespace tv
