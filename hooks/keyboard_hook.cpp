@@ -95,9 +95,12 @@ MenuHotKey MenuHotKeyOf(const char* value) {
     return {k[1], KeyRowOfCode(k[2])};
 }
 
+// The request stands as a mouse trigger's does, for the tick to take up; a hot key has no click
+// to wait for, so it also asks the resident window to show the menu at once.
 void RequestHotKeyPopup() {
     PopupCountdown = static_cast<WORD>(PopupDelayTicks - 1);
     HotKeyPopup = 1;
+    PostMessage(ResidentWindow, WM_SHOWPOPUP, SHOW_POPUP_IF_REQUESTED, 0);
 }
 
 // The walk of a menu tree that every item hot-key search makes. It notes the list of each level it
