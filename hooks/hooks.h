@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/api.h"
+#include "platform/program.h"
 
 namespace tv {
 
@@ -39,6 +40,8 @@ extern bool LookUpsKept;
 // pop-up of the same menu. A search starts at level 0 with all level marks cleared.
 int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
                    WPARAM virtualKey);
+// HotKeyChords, the list of every chord the hook acts on, is declared in platform/program.h: the
+// backends ask for it.
 // One mouse event of the given button message at the current cursor position, through USER's
 // mouse_event (looked up by name once); nothing when USER has no such entry.
 void SendMouseEvent(UINT message);
