@@ -527,26 +527,27 @@ test_select_window_lists_the_desktops_windows_and_types_active() {
 }
 
 # Help: the dialog's page handed to xdg-open; xdg-open without a browser (it ends with 3) and no
-# xdg-open at all are told as not shown, naming the page. Japanese: the Japanese pages where the
-# help has them, else the English page.
+# xdg-open at all: TAVRIN's message names the page. Japanese: the Japanese pages.
 test_help_opens_the_dialogs_page_with_xdg_open() {
+    local help=$E2E_ROOT/docs/help out
     stand_in "$WORK/bin" xdg-open "$WORK/open"
-    local out
-    out=$(PATH="$WORK/bin:$PATH" "$PROBE" help 4)
-    [ "$out" = "shown $E2E_ROOT/docs/help/items.html" ] || { echo "help 4: $out"; return 1; }
-    [ "$(cat "$WORK/open.args")" = "$E2E_ROOT/docs/help/items.html" ] || { echo "opened: $(cat "$WORK/open.args")"; return 1; }
-    out=$(PATH="$WORK/bin:$PATH" "$PROBE" help 0)
-    [ "$out" = "shown $E2E_ROOT/docs/help/index.html" ] || { echo "index: $out"; return 1; }
-    local japanese=$E2E_ROOT/docs/help/preferences.html
-    [ -f "$E2E_ROOT/docs/help/ja/preferences.html" ] && japanese=$E2E_ROOT/docs/help/ja/preferences.html
-    out=$(PATH="$WORK/bin:$PATH" "$PROBE" /J help 6)
-    [ "$out" = "shown $japanese" ] || { echo "Japanese help 6: $out"; return 1; }
+    out=$(PATH="$WORK/bin:$PATH" "$PROBE" help 4 2>&1)
+    [ "$out" = "page $help/items.html" ] || { echo "help 4: $out"; return 1; }
+    [ "$(cat "$WORK/open.args")" = "$help/items.html" ] || { echo "opened: $(cat "$WORK/open.args")"; return 1; }
+    out=$(PATH="$WORK/bin:$PATH" "$PROBE" help 0 2>&1)
+    [ "$out" = "page $help/index.html" ] || { echo "index: $out"; return 1; }
+    out=$(PATH="$WORK/bin:$PATH" "$PROBE" /J help 6 2>&1)
+    [ "$out" = "page $help/ja/preferences.html" ] || { echo "Japanese help 6: $out"; return 1; }
+    [ "$(cat "$WORK/open.args")" = "$help/ja/preferences.html" ] || { echo "opened: $(cat "$WORK/open.args")"; return 1; }
+
     echo 3 >"$WORK/open.status"
-    out=$(PATH="$WORK/bin:$PATH" "$PROBE" help 2)
-    [ "$out" = "not shown $E2E_ROOT/docs/help/applications.html" ] || { echo "no browser: $out"; return 1; }
+    out=$(PATH="$WORK/bin:$PATH" "$PROBE" help 2 2>&1)
+    [ "$out" = "TAVRIN: No browser could be started to show the help. Open $help/applications.html in a browser.
+page $help/applications.html" ] || { echo "no browser: $out"; return 1; }
     mkdir -p "$WORK/nothing-installed"
-    out=$(PATH="$WORK/nothing-installed" "$PROBE" help 3)
-    [ "$out" = "not shown $E2E_ROOT/docs/help/menus.html" ] || { echo "no xdg-open: $out"; return 1; }
+    out=$(PATH="$WORK/nothing-installed" "$PROBE" /J help 3 2>&1)
+    [ "$out" = "TAVRIN: ヘルプを表示するブラウザーを起動できませんでした。$help/ja/menus.html をブラウザーで開いてください。
+page $help/ja/menus.html" ] || { echo "no xdg-open: $out"; return 1; }
 }
 
 # ./run.sh on an X11 display builds and starts the native program.

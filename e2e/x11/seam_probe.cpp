@@ -5,8 +5,8 @@
 //   seam_probe [/J] browse          the item editor's open-file dialog: the text Exec types
 //   seam_probe [/J] windows         Select Window's rows: "TITLE<TAB>WindowChoice", in the order
 //                                   the windows were found (the list box sorts them)
-//   seam_probe [/J] help CONTEXT    Help of a dialog (0: the index): "shown PAGE" or "not shown
-//                                   PAGE"
+//   seam_probe [/J] help CONTEXT    Help of a dialog (0: the index): "page PAGE", after the
+//                                   message that no browser showed it
 //
 // /J: Japanese (code page 932, the Japanese strings and help file), as tavrin /J.
 #include "context/program.h"
@@ -21,10 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-namespace tv {
-int LastHelpPage(char* out, int size); // the backend's: the page the last WinHelp call opened
-}
 
 namespace {
 
@@ -80,13 +76,14 @@ int Windows() {
     return 0;
 }
 
+// Help as every dialog's Help button asks it: the page in the language's folder, and when no
+// browser shows it, TAVRIN's message naming it (on standard error until the native program has
+// its boxes).
 int Help(int context) {
-    const char* helpFile = LanguageIndex ? "ja\\TAVRIN.HLP" : HELP_FILE;
-    const BOOL shown = WinHelp(nullptr, helpFile, context ? HELP_CONTEXT : HELP_INDEX,
-                               static_cast<DWORD>(context));
+    ShowHelp(context ? HELP_CONTEXT : HELP_INDEX, static_cast<DWORD>(context));
     char page[1024];
     LastHelpPage(page, sizeof page);
-    std::printf("%s %s\n", shown ? "shown" : "not shown", x11::Utf8OfCodePage(page).c_str());
+    std::printf("page %s\n", x11::Utf8OfCodePage(page).c_str());
     return 0;
 }
 
