@@ -86,8 +86,12 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
     }
     const std::vector<std::string> argv = ChooserCommand(
         chooser.kind, chooser.path, Utf8OfCodePage(ofn->lpstrTitle), directory, filters);
+    // Modal over its owner, as the Windows dialog: the owner takes no input meanwhile.
+    const bool ownerWasEnabled = ofn->hwndOwner && !EnableWindow(ofn->hwndOwner, FALSE);
     std::string answer;
-    if (RunCollectingOutput(argv, &answer, -1) != ChildOutcome::Ended) return FALSE;
+    const ChildOutcome outcome = RunCollectingOutput(argv, &answer, -1);
+    if (ownerWasEnabled) EnableWindow(ofn->hwndOwner, TRUE);
+    if (outcome != ChildOutcome::Ended) return FALSE;
     while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
         answer.pop_back();
     // Cancel: nothing; the flags ask for an existing file, as the chooser was asked for one.
