@@ -41,6 +41,15 @@ target_include_directories(tavrin_probe PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tavrin_probe PRIVATE user32 gdi32)
 target_link_options(tavrin_probe PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
 
+# --- The benchmarks' outside observer: a program of its own that watches a window's text -------
+add_executable(tavrin_observer ${CMAKE_SOURCE_DIR}/bench/observer/observer.cpp)
+set_target_properties(tavrin_observer PROPERTIES OUTPUT_NAME OBSERVER SUFFIX .EXE
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_compile_definitions(tavrin_observer PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+    _WIN32_WINNT=0x0601)
+target_link_libraries(tavrin_observer PRIVATE user32 winmm)
+target_link_options(tavrin_observer PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
+
 # --- The e2e preview: TAVRIN's dialog templates under a neutral procedure -----------------------
 file(GLOB TAVRIN_PREVIEW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/preview/*.cpp)
 add_executable(tavrin_preview ${TAVRIN_PREVIEW_SOURCES}
@@ -58,13 +67,17 @@ target_link_options(tavrin_preview PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municod
 # --- dist/windows ------------------------------------------------------------------------------
 file(GLOB TAVRIN_HELP_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/*.html
     ${CMAKE_SOURCE_DIR}/docs/help/*.css)
+# The Japanese pages, in help\ja (the style sheet is the English pages', one folder up).
+file(GLOB TAVRIN_HELP_PAGES_JA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/ja/*.html)
 add_custom_target(tavrin_dist ALL
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVRIN_DIST_DIR}/help
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVRIN_DIST_DIR}/help/ja
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tavrin> ${TAVRIN_DIST_DIR}/
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tavrin_companion>
             ${TAVRIN_DIST_DIR}/
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVRIN_HELP_PAGES} ${TAVRIN_DIST_DIR}/help/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVRIN_HELP_PAGES_JA} ${TAVRIN_DIST_DIR}/help/ja/
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/docs/help/tavrin.ini
             ${TAVRIN_DIST_DIR}/tavrin.ini
-    DEPENDS tavrin tavrin_companion ${TAVRIN_HELP_PAGES} ${CMAKE_SOURCE_DIR}/docs/help/tavrin.ini
+    DEPENDS tavrin tavrin_companion ${TAVRIN_HELP_PAGES} ${TAVRIN_HELP_PAGES_JA}
+            ${CMAKE_SOURCE_DIR}/docs/help/tavrin.ini
     COMMENT "Collecting TAVRIN.EXE, TAVRIN.DLL, help and tavrin.ini in ${TAVRIN_DIST_DIR}")

@@ -409,7 +409,7 @@ TEST_F(KeyboardHookTest, WhileAMenuIsOnScreenKeysGoToTheMenuAndHotKeysOnlyAreDis
     ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=1K2a\r\n[Notepad*]\r\nP1=@p1@\r\n"
                       "P2=<2e>@p2@\r\n"));
     sim::Notepad pad = sim::StartNotepad("Notepad - A");
-    // Repeats of the pop-up hot key pass on until the menu is on screen, then go to it.
+    // The pop-up hot key shows its menu at once; its repeats go to the menu.
     sim::KeyDown(VK_CONTROL);
     sim::KeyDown(VK_F1);
     sim::KeyDown(VK_F1);
@@ -430,8 +430,9 @@ TEST_F(KeyboardHookTest, WhileAMenuIsOnScreenKeysGoToTheMenuAndHotKeysOnlyAreDis
         {
             "user keydown 0x11",
             "user keydown 0x70",
-            "user keydown 0x70",
             AnyArgs("trackpopupmenu"),
+            "user keydown 0x70",
+            "menu gets WM_KEYDOWN 0x70",
             "user keydown 0x70",
             "menu gets WM_KEYDOWN 0x70",
             "user keyup 0x70",
@@ -455,9 +456,8 @@ TEST_F(KeyboardHookTest, WhileAMenuIsOnScreenKeysGoToTheMenuAndHotKeysOnlyAreDis
             "user rightup 300,300",
         },
         VisibleAnd({"user", "menu"})));
-    // The notepad saw the first repeat, and the key-ups of the keys whose key-downs it had seen.
-    EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11"},
-                          Keys(pad.edit)));
+    // The notepad saw Ctrl go down and, as it had seen that, come up; F1 never reached it.
+    EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x11", "WM_KEYUP 0x11"}, Keys(pad.edit)));
 }
 
 // The open point of a search made while a menu the mouse asked for is on screen: the menu's
@@ -570,6 +570,38 @@ TEST_F(KeyboardHookTest, ASearchBeyondTheSubmenuLimitShowsTheMessageOnceAndPasse
         Keys(pad.edit)));
 }
 
+// The limit met inside a submenu: the pop-up stops there and shows neither the rest of that
+// submenu nor the item after it in the top menu, so neither runs by its hot key.
+TEST_F(KeyboardHookTest, AHotKeyPastTheSubmenuLimitRunsNothingAsThePopupShowsNothingThere) {
+    std::string config = "[AppsList$$]\r\nNotepad*=1\r\n[Notepad*]\r\nSub=<Menu Sub>\r\n"
+                         "After=<2Z>@after@\r\n[Notepad*<Sub>]\r\n";
+    for (int i = 1; i <= 98; ++i) // levels 2 to 98, and the limit
+        config += "S" + std::to_string(i) + "=<Menu S" + std::to_string(i) + ">\r\n";
+    config += "Late=<2X>@late@\r\n";
+    ASSERT_TRUE(Start(config));
+    sim::StartNotepad("Notepad - A");
+    Chord({VK_CONTROL}, 'Z');
+    sim::WaitMs(60);
+    sim::AnswerMessageBox(IDOK);
+    Chord({VK_CONTROL}, 'X');
+    sim::WaitMs(60);
+    sim::AnswerMessageBox(IDOK);
+    sim::RightDown(IN_NOTEPAD);
+    sim::RightUp(IN_NOTEPAD);
+    sim::WaitMs(60);
+    sim::AnswerMessageBox(IDOK);
+    sim::Do("look", [&] {
+        ASSERT_EQ(sim::OpenMenus().size(), 1u);
+        EXPECT_TRUE(SameLines({}, sim::OpenMenus()[0])); // Sub met the limit: not attached
+    });
+    sim::MenuEscape();
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(recorder.Count("msgbox"), 3u);
+    EXPECT_EQ(recorder.Count("char"), 0u); // neither "after" nor "late" typed
+    EXPECT_EQ(PendingHotKeyItem, 0);
+}
+
 // In Japanese mode a "*" right after a lead byte is that byte's trail byte, for the hooks as for
 // the pop-up: the pattern E0 2A names the title E0 2A exactly, so in a window titled E0 neither
 // the hot key nor a right click does anything, and in a window titled E0 2A both show the menu.
@@ -601,9 +633,11 @@ TEST_P(JapanesePatternTest, HooksAndThePopupAgreeOnPatternsInJapaneseMode) {
     sim::WaitMs(60);
     ASSERT_TRUE(Play());
     EXPECT_TRUE(Saw(c.menu ? POPUP_SHOWN + POPUP_SHOWN : Sequence{}));
-    // A key-down that shows no menu is no hot key: the application has it.
+    // A key-down that shows no menu is no hot key: the application has it. A hot key's menu is on
+    // screen at once and takes F1's key-up; Ctrl's, whose key-down the application saw, reaches
+    // the application as well.
     const Lines passed = {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11"};
-    const Lines discarded = {"WM_KEYDOWN 0x11", "WM_KEYUP 0x70", "WM_KEYUP 0x11"};
+    const Lines discarded = {"WM_KEYDOWN 0x11", "WM_KEYUP 0x11"};
     EXPECT_TRUE(SameLines(c.menu ? discarded : passed, Keys(pad.edit)));
 }
 
