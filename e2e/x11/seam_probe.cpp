@@ -77,8 +77,8 @@ int Windows() {
 }
 
 // Help as every dialog's Help button asks it: the page in the language's folder, and when no
-// browser shows it, TAVRIN's message naming it (on standard error until the native program has
-// its boxes).
+// browser shows it, TAVRIN's message naming it (its box answered at once, its text on standard
+// error).
 int Help(int context) {
     ShowHelp(context ? HELP_CONTEXT : HELP_INDEX, static_cast<DWORD>(context));
     char page[1024];
@@ -87,7 +87,9 @@ int Help(int context) {
     return 0;
 }
 
-void Tick(HWND, UINT, UINT, DWORD) {}
+LRESULT TickProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
 
 } // namespace
 
@@ -100,8 +102,22 @@ int main(int argc, char** argv) {
     SetActiveCodePage(LanguageIndex ? 932 : 1252);
     if (next >= argc) return 2;
     if (!x11::OpenDisplay()) return 1;
-    // The waits for the chooser and the browser hand TAVRIN's messages on: a tick brings them back.
-    SetTimer(nullptr, 1, 50, Tick);
+    x11::StartOwnWindows();
+    // TAVRIN's messages are answered at once and said on standard error, so that the probe needs
+    // nobody to answer them.
+    wm::Model().messageBoxAutoAnswer = IDOK;
+    wm::Model().messageBoxSink = [](const std::string& text) {
+        std::fprintf(stderr, "TAVRIN: %s\n", x11::Utf8OfCodePage(text.c_str()).c_str());
+    };
+    // The waits for the chooser and the browser hand TAVRIN's messages on: a window's tick brings
+    // them back.
+    WNDCLASS tickClass{};
+    tickClass.lpfnWndProc = TickProc;
+    tickClass.lpszClassName = "ProbeTick";
+    RegisterClass(&tickClass);
+    HWND tickWindow =
+        CreateWindow("ProbeTick", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    SetTimer(tickWindow, 1, 50, nullptr);
     const std::string command = argv[next];
     if (command == "browse") return Browse();
     if (command == "windows") return Windows();
