@@ -71,22 +71,32 @@ class XFocusCatcher {
     }
     // Call once another application is in the foreground: the X focus goes to the desktop.
     // The desktop's thread, given the X focus, sets the key state it keeps to what X says is
-    // down: a key that a command then latches (Ctrl) would be let go. Its X events are read
-    // before the message it is sent, so waiting for it once the X server has had our request
-    // puts that before the command's keys.
+    // down: a key that a command then latches (Ctrl) would be let go. That matters only to the
+    // keys a command sends as key events, not to the characters it sends as messages, so the
+    // wait for it is left to the first key event (FinishXFocusHandOver), and a command that
+    // begins with text starts at once.
     void Release() {
         if (!shown_) return;
         ::ShowWindow(window_, SW_HIDE);
         shown_ = false;
         ::MSG ignored;
         ::PeekMessageW(&ignored, nullptr, 0, 0, PM_NOREMOVE); // sends our X requests
+        desktopBehind_ = true;
+    }
+    // The desktop's X events are read before the message it is sent, so waiting for it once
+    // the X server has had the request to hide puts its key state reset before what follows.
+    void CatchUp() {
+        if (!desktopBehind_) return;
+        desktopBehind_ = false;
         SyncWithWindowThread(::GetDesktopWindow());
         SyncWithWindowThread(::GetDesktopWindow());
+        TraceMoment("desktop-caught-up");
     }
 
   private:
     ::HWND window_ = nullptr;
     bool shown_ = false;
+    bool desktopBehind_ = false; // hidden, and the desktop not yet waited for
 };
 XFocusCatcher xFocusCatcher;
 
@@ -145,24 +155,26 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
                 if (heldBefore[vk] && !(::GetAsyncKeyState(vk) & 0x8000))
                     SendKeyRelease(static_cast<BYTE>(vk));
             TraceMoment("releases-sent");
-            // Under Wine the keys the user types follow the X input focus, which only a window's
-            // own thread moves, when it sets its focus. Coming back to the front with its focus
-            // where it was, the application sets none, and the X focus stays on our window,
-            // which then gets the keys. WM_ACTIVATE makes it set its focus (DefWindowProc).
-            if (RunningUnderWine()) {
-                DWORD_PTR ignored;
-                ::SendMessageTimeoutW(previous, WM_ACTIVATE, WA_ACTIVE,
-                                      reinterpret_cast<LPARAM>(ownerWindow), SMTO_ABORTIFHUNG, 500,
-                                      &ignored);
-                TraceMoment("activate-sent");
-            }
         }
+        // Under Wine the X focus is the catcher's, and would stay on our windows, which would
+        // then get the keys the user types for the application: hidden, the catcher hands it to
+        // the desktop, which passes keys to the foreground window. Hidden while the application
+        // takes its activation, not after.
+        xFocusCatcher.Release();
+        TraceMoment("x-focus-released");
+        // The application's activation sets its focus anew (to its frame, then to the control
+        // that had it): the command asks for the focus, and must not see it half-way.
         SyncWithWindowThread(previous);
         TraceMoment("foreground-back");
     }
     xFocusCatcher.Release();
-    TraceMoment("x-focus-released");
     return result;
 }
+
+namespace win32 {
+void FinishXFocusHandOver() {
+    xFocusCatcher.CatchUp();
+}
+} // namespace win32
 
 } // namespace tv
