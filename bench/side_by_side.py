@@ -139,8 +139,11 @@ class Tool:
 
 
 class Scene:
-    def __init__(self, probe, observer, xchord):
+    def __init__(self, probe, observer, xchord, pixels=True):
         self.probe = probe
+        # Whether xchord watches the screen's pixels (about 5,000 reads of a patch a second,
+        # which keep the X server busy too): without, only OBSERVER.EXE's figures.
+        self.pixels = pixels
         self.observer = observer
         self.keyboard = Keyboard(xchord)
         left, top, right, bottom = map(int, self.run_probe("rect", "*Notepad").stdout.split())
@@ -202,11 +205,22 @@ class Scene:
             self.keyboard.watch_patch_at_pointer()
         else:
             self.keyboard.watch_first_glyph(edit_x, edit_y)
-        start, released, (drawn, drawn_before) = self.keyboard.chord(modifiers, key, hold,
-                                                                     watch_ms=3000)
+        start, released, (drawn, drawn_before) = self.keyboard.chord(
+            modifiers, key, hold, watch_ms=3000 if self.pixels else 0)
         result = {"tool": tool.name, "length": length, "hold_ms": hold * 1000}
         chosen = None
-        if drawn is None:
+        if not self.pixels:
+            if choice:
+                watcher_line = watcher.stdout.readline().split()  # the menu, seen
+                if watcher_line and watcher_line[0] == "menu":
+                    seen, before = int(watcher_line[1]) / 1e6, int(watcher_line[2]) / 1e6
+                    result["menu_ms"] = (seen - start) * 1000
+                    result["menu_within_ms"] = (seen - before) * 1000
+                else:
+                    result["error"] = "no menu seen"
+                time.sleep(0.1)  # the menu has painted and takes keys
+                chosen = self.keyboard.keys(choice)
+        elif drawn is None:
             result["error"] = "nothing drawn"
             if choice:
                 self.keyboard.keys(["Escape"])
@@ -389,12 +403,14 @@ def main():
                              "a kind is a text's length, 'key' (an item typing one key) or "
                              "'popup' (the pop-up and a choice from it)")
     parser.add_argument("--out", required=True)
+    parser.add_argument("--no-pixels", action="store_true",
+                        help="xchord does not watch the screen; OBSERVER.EXE's figures only")
     parser.add_argument("--hold-ms", type=float, default=24,
                         help="also press TAVRIN's item hot key held this long (0: not)")
     args = parser.parse_args()
     tools = [Tool(t["name"], t["pids"], t["hot_keys"], t.get("cpu_log"), t.get("hold_ms", 0))
              for t in json.loads(args.tools)]
-    scene = Scene(args.probe, args.observer, args.xchord)
+    scene = Scene(args.probe, args.observer, args.xchord, pixels=not args.no_pixels)
     trials = []
 
     def record(t, kind, round_number):
