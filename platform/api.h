@@ -101,7 +101,11 @@ void EndPaint(HWND window, const PAINTSTRUCT* paint);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 DWORD SetBkColor(HDC dc, DWORD color);
 DWORD SetTextColor(HDC dc, DWORD color);
+// The help (platform/help_pages.h): FALSE when the page could not be shown (no browser).
 BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data);
+// Ours, beside WinHelp: the full name of the page that the last WinHelp call showed or tried to
+// show, into out (size bytes, cut to fit); its length, 0 when there was none.
+int LastHelpPage(char* out, int size);
 
 // --- Hooks (Win16 arguments) --------------------------------------------------------------------
 // WH_KEYBOARD: wParam the generic virtual key, lParam bit 31 the transition (1 = going up);
@@ -143,10 +147,14 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 // --- Common dialogs and other programs' windows -------------------------------------------------
 // The open-file dialog, modal over its owner: TRUE with the chosen file's full path in lpstrFile
 // (and its name in lpstrFileTitle); FALSE on Cancel, or when the path does not fit the buffer.
+// The path is written as EXEC can start it (Win32: the short form of a name the code page cannot
+// hold; X11: a name with a blank through /usr/bin/env, quoted); a file that EXEC could not start
+// by any name is not chosen.
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 // The file of the program that made window: what Windows 3.1 gives as the module file name of
 // the window's instance (GetWindowWord GWW_HINSTANCE), for other programs' windows too. The
-// length, or 0 with an empty text when it cannot be known.
+// length, or 0 with an empty text when it cannot be known. Written as EXEC can start it, as
+// GetOpenFileName writes its path.
 int WindowModuleFileName(HWND window, char* out, int size);
 
 } // namespace tv

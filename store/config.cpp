@@ -21,20 +21,14 @@ WORD Desktop = 1;
 
 namespace {
 
-constexpr const char* APPS_SECTION = "AppsList$$";
-constexpr const char* SYSTEM_SECTION = "System$$";
-
-constexpr int KEY_LIST_FIRST_SIZE = 10;
-constexpr int KEY_LIST_STEP = 2000;
-constexpr int KEY_LIST_LIMIT = 60000;
-
-const char DOUBLE_CLICK_ENGLISH[] = "(DoubleClick)";
-// "(ダブルクリック)" in Shift-JIS.
-const char DOUBLE_CLICK_JAPANESE[] = "(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)";
-
 // Each top-level load is one pass; a submenu section already filled in the current pass is not
 // read again, so a file naming the same submenu many times cannot make the load explode.
 std::uint32_t LoadPass = 0;
+
+// What the file held when the settings and the menus were last read from it whole
+// (ProfileContentVersion).
+std::uint64_t LoadedVersion = 0;
+unsigned WholeLoads = 0;
 
 void ReplaceInKeyList(char* list, char from, char to) {
     for (char* name = list; *name; name += std::strlen(name) + 1)
@@ -134,19 +128,35 @@ void LoadAllMenus();
 void LoadMenuTree(const char* section);
 
 void ReadSettings() {
+    // One consistent file for the settings and the menus, checked on disk once.
+    ProfileHoldCache(true);
+    LoadedVersion = ProfileContentVersion(ConfigFile);
     SetPatternMode(&AppTable, 1);
     PopupDelayTicks = static_cast<WORD>(GetDoubleClickTime() / 50u + 2u);
     Press = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "Press", 1, ConfigFile));
     SCursor = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "SCursor", 1, ConfigFile));
     Desktop = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "Desktop", 1, ConfigFile));
     LoadConfig();
+    ProfileHoldCache(false);
 }
 
 void LoadConfig() {
     // One consistent file for the whole load, checked on disk once.
     ProfileHoldCache(true);
+    LoadedVersion = ProfileContentVersion(ConfigFile);
+    ++WholeLoads;
     LoadAllMenus();
     ProfileHoldCache(false);
+}
+
+unsigned ConfigLoadCount() {
+    return WholeLoads;
+}
+
+int ReloadChangedConfig() {
+    if (ProfileContentVersion(ConfigFile) == LoadedVersion) return 0;
+    ReadSettings();
+    return 1;
 }
 
 void LoadAllMenus() {
@@ -186,7 +196,7 @@ char* ReadKeyList(const char* section) {
         if (!buffer) return nullptr;
         buffer[0] = buffer[1] = 0;
         const int n = GetPrivateProfileString(section, nullptr, nullptr, buffer, size, ConfigFile);
-        if (static_cast<unsigned>(n) < static_cast<unsigned>(size - 4)) {
+        if (static_cast<unsigned>(n) < static_cast<unsigned>(size - KEY_LIST_SLACK)) {
             // Whatever the engine left behind the list, it ends before these two bytes.
             buffer[size - 2] = buffer[size - 1] = 0;
             return buffer;
@@ -202,7 +212,7 @@ void FreeKeyList(char* list) {
 
 int ReadKey(const char* section, const char* key, const char* defaultValue, char* out, int size) {
     if (!out || size <= 0) return 0;
-    char stored[256];
+    char stored[KEY_COPY_SIZE];
     CopyWholeCharacters(stored, key ? key : "", sizeof stored);
     ReplaceChars(stored, ' ', '~');
     const int n = GetPrivateProfileString(section, stored, defaultValue ? defaultValue : "", out,
@@ -230,7 +240,7 @@ int Refuse() {
 int WriteKey(const char* section, const char* key, const char* value) {
     if (!section) return Refuse();
     if (!key) return WritePrivateProfileString(section, nullptr, nullptr, ConfigFile);
-    char storedKey[256];
+    char storedKey[KEY_COPY_SIZE];
     CopyWholeCharacters(storedKey, key, sizeof storedKey);
     if (value && !StorableKey(storedKey)) return Refuse();
     ReplaceChars(storedKey, ' ', '~');
@@ -353,6 +363,8 @@ void ResetStoreState() {
     SCursor = 1;
     Desktop = 1;
     LoadPass = 0;
+    LoadedVersion = 0;
+    WholeLoads = 0;
 }
 
 } // namespace tv
