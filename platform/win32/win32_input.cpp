@@ -161,15 +161,23 @@ bool pointerSeenKnown = false;
 
 // Under Wine the cursor position is what the Wine server has from the mouse events it was
 // given, until it is 100 ms old; then GetCursorPos asks the X server, a round trip of 1-20 ms
-// to a busy display. In a Wine virtual desktop (whose window Wine's desktop process names; the
-// desktop of a Wine without one has no name) the pointer is over Wine's windows wherever it
+// to a busy display. In a Wine virtual desktop the pointer is over Wine's windows wherever it
 // moves on the desktop, and every move passes the mouse hook: the point it last saw is the
-// cursor's. Elsewhere the pointer can move over windows that are not Wine's, unseen.
+// cursor's. Elsewhere the pointer can move over windows that are not Wine's, unseen. Wine makes
+// a desktop virtual when its user settings give the desktop's name a size.
 bool HookSeesEveryMove() {
     static const bool virtualDesktop = [] {
         if (!RunningUnderWine()) return false;
-        wchar_t name[64] = L"";
-        return ::GetWindowTextW(::GetDesktopWindow(), name, 64) > 0;
+        wchar_t name[256] = L"";
+        ::DWORD needed = 0;
+        if (!::GetUserObjectInformationW(::GetThreadDesktop(::GetCurrentThreadId()), UOI_NAME, name,
+                                         sizeof name, &needed))
+            return false;
+        wchar_t size[64] = L"";
+        ::DWORD bytes = sizeof size;
+        return ::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", name,
+                              RRF_RT_REG_SZ, nullptr, size, &bytes) == ERROR_SUCCESS &&
+               size[0] != L'\0';
     }();
     return virtualDesktop;
 }
