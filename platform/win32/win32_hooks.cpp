@@ -363,7 +363,6 @@ LRESULT CALLBACK MouseLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     if (code != HC_ACTION || !getMessageProc)
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     const auto* data = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-    NotePointerSeen(data->pt);
     // Our replacements were already seen by the program in their original form.
     if ((data->flags & LLMHF_INJECTED) && data->dwExtraInfo == kMarkReplacement)
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -431,7 +430,6 @@ void CALLBACK WindowCreated(::HWINEVENTHOOK, ::DWORD event, ::HWND window, LONG 
     ::HOOKPROC proc = type == WH_KEYBOARD_LL ? KeyboardLowLevel : MouseLowLevel;
     ::HHOOK hook = ::SetWindowsHookExW(type, proc, ::GetModuleHandleW(nullptr), 0);
     if (!hook) ::OutputDebugStringW(L"TAVRIN: a low-level hook could not be installed\n");
-    if (type == WH_MOUSE_LL) ForgetPointerSeen(); // it may have moved while no hook saw it
     return hook;
 }
 

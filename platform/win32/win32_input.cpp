@@ -154,63 +154,16 @@ UINT MapVirtualKey(UINT code, UINT mapType) {
     return ::MapVirtualKeyW(code, mapType);
 }
 
-namespace {
-// Where the mouse hook last saw the pointer, or asked the system for it.
-::POINT pointerSeen{};
-bool pointerSeenKnown = false;
-
-// Under Wine the cursor position is what the Wine server has from the mouse events it was
-// given, until it is 100 ms old; then GetCursorPos asks the X server, a round trip of 1-20 ms
-// to a busy display. In a Wine virtual desktop the pointer is over Wine's windows wherever it
-// moves on the desktop, and every move passes the mouse hook: the point it last saw is the
-// cursor's. Elsewhere the pointer can move over windows that are not Wine's, unseen. Wine makes
-// a desktop virtual when its user settings give the desktop's name a size.
-bool HookSeesEveryMove() {
-    static const bool virtualDesktop = [] {
-        if (!RunningUnderWine()) return false;
-        wchar_t name[256] = L"";
-        ::DWORD needed = 0;
-        if (!::GetUserObjectInformationW(::GetThreadDesktop(::GetCurrentThreadId()), UOI_NAME, name,
-                                         sizeof name, &needed))
-            return false;
-        wchar_t size[64] = L"";
-        ::DWORD bytes = sizeof size;
-        return ::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", name,
-                              RRF_RT_REG_SZ, nullptr, size, &bytes) == ERROR_SUCCESS &&
-               size[0] != L'\0';
-    }();
-    return virtualDesktop;
-}
-} // namespace
-
-namespace win32 {
-void NotePointerSeen(::POINT at) {
-    pointerSeen = at;
-    pointerSeenKnown = true;
-}
-void ForgetPointerSeen() {
-    pointerSeenKnown = false;
-}
-} // namespace win32
-
 BOOL GetCursorPos(POINT* point) {
-    if (!point) return FALSE;
     ::POINT p;
-    if (pointerSeenKnown && HookSeesEveryMove()) {
-        p = pointerSeen;
-        TraceMoment("cursor-seen");
-    } else {
-        TraceMoment("cursor-asked");
-        if (!::GetCursorPos(&p)) return FALSE;
-        TraceMoment("cursor-read");
-        NotePointerSeen(p);
-    }
+    TraceMoment("cursor-asked");
+    if (!point || !::GetCursorPos(&p)) return FALSE;
+    TraceMoment("cursor-read");
     *point = {p.x, p.y};
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-    ForgetPointerSeen(); // where it lands (the screen's edge, a clip) is the system's to say
     return ::SetCursorPos(x, y);
 }
 namespace win32 {

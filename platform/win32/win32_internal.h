@@ -72,10 +72,6 @@ void SendKeyRelease(BYTE vk);
 // (and set its key state from the X server's), so that a key event sent next cannot be undone by
 // that. Does nothing when nothing is pending.
 void FinishXFocusHandOver();
-// The mouse hook's record of where the pointer is (each event's point), which GetCursorPos gives
-// instead of asking the system where the hook sees every move (a Wine virtual desktop).
-void NotePointerSeen(::POINT at);
-void ForgetPointerSeen();
 
 // --- Low-level hook context --------------------------------------------------------------------
 // Non-zero while the program's hook procedures run inside a low-level hook or event callback:
