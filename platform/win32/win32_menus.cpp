@@ -110,6 +110,14 @@ void KeysDownInApplication(bool down[256]) {
                    KeyDownReachedApplication(static_cast<BYTE>(vk)) &&
                    (::GetAsyncKeyState(vk) & 0x8000) != 0;
 }
+// The application still takes the keys it saw go down as held, and would read what the user
+// types next as Ctrl or Alt combinations (Wine keeps each thread's key state as its messages left
+// it): it gets the releases of those that went to the menu. Call once it is the foreground.
+void ReleaseKeysHeldBefore(const bool heldBefore[256]) {
+    for (int vk = 0; vk < 256; ++vk)
+        if (heldBefore[vk] && !(::GetAsyncKeyState(vk) & 0x8000))
+            SendKeyRelease(static_cast<BYTE>(vk));
+}
 } // namespace
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
@@ -145,23 +153,20 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     // The chosen command types into the application that was active before the menu: it must be
     // the foreground window again, with its focus back, before the first key is sent.
     if (previous && previous != ownerWindow && ::IsWindow(previous)) {
-        const bool back = BringToForeground(previous);
+        // Asked for first: once granted, input goes to the application's queue while its thread
+        // takes the activation, and the releases are sent meanwhile, not after.
+        const bool granted = ::SetForegroundWindow(previous) != FALSE;
+        if (granted) ReleaseKeysHeldBefore(heldBefore);
+        const bool back = BringToForeground(previous); // waits for it; pushes when refused
         TraceMoment("foreground-set", back);
-        if (!back) {
+        if (!back)
             ::OutputDebugStringW(L"TAVRIN: the system refused to give the foreground back\n");
-        } else {
-            // The application still takes the keys it saw go down as held, and would read what
-            // the user types next as Ctrl or Alt combinations (Wine keeps each thread's key state
-            // as its messages left it): give it the releases that went to the menu.
-            for (int vk = 0; vk < 256; ++vk)
-                if (heldBefore[vk] && !(::GetAsyncKeyState(vk) & 0x8000))
-                    SendKeyRelease(static_cast<BYTE>(vk));
-            TraceMoment("releases-sent");
-        }
+        else if (!granted)
+            ReleaseKeysHeldBefore(heldBefore);
+        TraceMoment("releases-sent");
         // Under Wine the X focus is the catcher's, and would stay on our windows, which would
         // then get the keys the user types for the application: hidden, the catcher hands it to
-        // the desktop, which passes keys to the foreground window. Hidden while the application
-        // takes its activation, not after.
+        // the desktop, which passes keys to the foreground window.
         xFocusCatcher.Release();
         TraceMoment("x-focus-released");
         // The application's activation sets its focus anew (to its frame, then to the control
