@@ -39,8 +39,19 @@ MenuMetrics MeasureMenu(HMENU) {
     return sim::State().menuMetrics;
 }
 
-// Nothing is drawn: tests read the frames' descriptions (DescribeScreen) and the log.
+// The dialogs' fixed geometry (sim.h): 2 pixels a dialog unit, rows 16 pixels high, 8 a byte.
+DialogMetrics MeasureDialog(const DialogResource&) {
+    return {};
+}
+int MeasureText(HWND, const std::string& text) {
+    return FixedTextWidth(text);
+}
+
+// Nothing is drawn: tests read the frames' descriptions (DescribeScreen) and the log, and the
+// controls' colours (LastPaint).
 void ShowModal(const ModalFrame&) {}
 void HideModal(const ModalFrame&) {}
+void Painted(HWND) {}
+void FocusMoved(HWND, HWND) {}
 
 } // namespace tv::wm

@@ -275,15 +275,24 @@ void Dismantle(OpenDialog& s, bool normally) {
     Model().dialogs.open.erase(s.window);
 }
 
-RECT DialogRect(const DialogResource& t, std::uint32_t style) {
+// Dialog units in pixels, as Windows turns them: a quarter of the face's average character width
+// across, an eighth of its height down.
+int UnitsAcross(const DialogMetrics& m, int units) {
+    return units * m.averageWidth / 4;
+}
+int UnitsDown(const DialogMetrics& m, int units) {
+    return units * m.height / 8;
+}
+
+RECT DialogRect(const DialogResource& t, std::uint32_t style, const DialogMetrics& m) {
     Window probe;
     probe.style = style;
     const int frame = FrameWidth(probe);
     const int caption = (style & WS_CAPTION) == WS_CAPTION ? Model().captionHeight : 0;
-    const int width = (t.width ? t.width : DEFAULT_WIDTH) * DIALOG_UNIT + 2 * frame;
-    const int height = (t.height ? t.height : DEFAULT_HEIGHT) * DIALOG_UNIT + 2 * frame + caption;
-    int x = t.x * DIALOG_UNIT;
-    int y = t.y * DIALOG_UNIT;
+    const int width = UnitsAcross(m, t.width ? t.width : DEFAULT_WIDTH) + 2 * frame;
+    const int height = UnitsDown(m, t.height ? t.height : DEFAULT_HEIGHT) + 2 * frame + caption;
+    int x = UnitsAcross(m, t.x);
+    int y = UnitsDown(m, t.y);
     if (t.x == 0 && t.y == 0) {
         x = (Model().screenWidth - width) / 2;
         y = (Model().screenHeight - height) / 2;
@@ -302,14 +311,17 @@ const char* ClassNameOf(const DialogControl& c) {
 }
 
 // Makes a control of the template; the class exists (DialogBox checked it).
-void MakeControl(HWND dialog, const DialogControl& c, POINT origin, HINSTANCE instance) {
+void MakeControl(HWND dialog, const DialogControl& c, POINT origin, const DialogMetrics& m,
+                 HINSTANCE instance) {
     const WNDCLASS& cls = Model().classes[Upper(ClassNameOf(c))];
     Window w;
     w.className = cls.lpszClassName ? cls.lpszClassName : ClassNameOf(c);
     w.title = c.text ? c.text : "";
     w.style = c.style | WS_CHILD;
-    w.rect = {origin.x + c.x * DIALOG_UNIT, origin.y + c.y * DIALOG_UNIT,
-              origin.x + (c.x + c.width) * DIALOG_UNIT, origin.y + (c.y + c.height) * DIALOG_UNIT};
+    // Each edge from its own units, as Windows places them: neighbours meet where their units do.
+    w.rect = {origin.x + UnitsAcross(m, c.x), origin.y + UnitsDown(m, c.y),
+              origin.x + UnitsAcross(m, c.x + c.width), origin.y + UnitsDown(m, c.y + c.height)};
+    w.lineHeight = m.height;
     w.normalRect = w.rect;
     w.parent = dialog;
     w.task = PROGRAM_TASK;
@@ -325,10 +337,10 @@ void MakeControl(HWND dialog, const DialogControl& c, POINT origin, HINSTANCE in
                     instance,
                     reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.id)),
                     dialog,
-                    c.height * DIALOG_UNIT,
-                    c.width * DIALOG_UNIT,
-                    c.y * DIALOG_UNIT,
-                    c.x * DIALOG_UNIT,
+                    UnitsDown(m, c.y + c.height) - UnitsDown(m, c.y),
+                    UnitsAcross(m, c.x + c.width) - UnitsAcross(m, c.x),
+                    UnitsDown(m, c.y),
+                    UnitsAcross(m, c.x),
                     static_cast<std::int32_t>(c.style | WS_CHILD),
                     text.c_str(),
                     className.c_str(),
@@ -518,7 +530,9 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
     window.className = DIALOG_CLASS;
     window.title = t->caption ? t->caption : "";
     window.style = (t->style ? t->style : DEFAULT_STYLE) & ~WS_VISIBLE;
-    window.rect = DialogRect(*t, window.style);
+    const DialogMetrics metrics = MeasureDialog(*t);
+    window.rect = DialogRect(*t, window.style, metrics);
+    window.lineHeight = metrics.height;
     window.normalRect = window.rect;
     window.owner = state.owner;
     window.task = PROGRAM_TASK;
@@ -531,7 +545,7 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
     SendMessage(state.window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
     const POINT origin = ClientOrigin(*Find(state.window));
     for (int i = 0; i < t->controlCount; ++i)
-        MakeControl(state.window, t->controls[i], origin, instance);
+        MakeControl(state.window, t->controls[i], origin, metrics, instance);
     state.proc = proc;
 
     const BOOL focusFirst = static_cast<BOOL>(SendMessage(

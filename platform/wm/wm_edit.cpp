@@ -71,10 +71,21 @@ int DefaultWordBreak(char* text, int index, int length, int action) {
     }
 }
 
+// The width the box has for a line of text, and what a text measures in its face (the backend's
+// measure: a fixed width a byte on the simulated desktop).
+int Room(const Window& w) {
+    const RECT area = TextArea(w);
+    return std::max(1, static_cast<int>(area.right - area.left));
+}
+
+bool FitsRoom(const Window& w, const std::string& text, std::size_t length, int room) {
+    return MeasureText(w.handle, text.substr(0, length)) <= room;
+}
+
 // How many bytes of a line that is too long stay on it: up to the last word end that fits, as the
 // word-break procedure finds them going right; where it finds none (the whole line one word),
-// as many characters as fit.
-std::size_t WrapLength(const Window& w, const std::string& line, int columns) {
+// as many characters as fit, and at least one.
+std::size_t WrapLength(const Window& w, const std::string& line, int room) {
     EDITWORDBREAKPROC_T wordBreak = w.wordBreak ? w.wordBreak : DefaultWordBreak;
     std::string buffer = line; // the procedure gets its own copy to look at
     const int length = static_cast<int>(line.size());
@@ -87,13 +98,13 @@ std::size_t WrapLength(const Window& w, const std::string& line, int columns) {
             previous = 0;
             break;
         }
-    } while (next <= columns);
+    } while (FitsRoom(w, line, static_cast<std::size_t>(next), room));
     if (previous > 0) return static_cast<std::size_t>(previous);
     std::size_t fit = 0;
     while (fit < line.size()) {
         const std::size_t step =
             IsDBCSLeadByte(static_cast<unsigned char>(line[fit])) && fit + 1 < line.size() ? 2 : 1;
-        if (fit > 0 && fit + step > static_cast<std::size_t>(columns)) break;
+        if (fit > 0 && !FitsRoom(w, line, fit + step, room)) break;
         fit += step;
     }
     return fit;
@@ -102,14 +113,15 @@ std::size_t WrapLength(const Window& w, const std::string& line, int columns) {
 std::vector<Line> LinesOf(const Window& w, const std::string& text) {
     std::vector<Line> lines;
     if (!Multiline(w)) return {{0, text.size(), false}};
-    const int columns = ColumnsInView(w);
+    const int room = Room(w);
     std::size_t position = 0;
     for (;;) {
         std::size_t hardEnd = text.find("\r\n", position);
         if (hardEnd == std::string::npos) hardEnd = text.size();
         std::size_t start = position;
-        while (Wraps(w) && hardEnd - start > static_cast<std::size_t>(columns)) {
-            const std::size_t length = WrapLength(w, text.substr(start, hardEnd - start), columns);
+        while (Wraps(w) &&
+               !FitsRoom(w, text.substr(start, hardEnd - start), hardEnd - start, room)) {
+            const std::size_t length = WrapLength(w, text.substr(start, hardEnd - start), room);
             lines.push_back({start, start + length, true});
             start += length;
         }
@@ -138,8 +150,7 @@ std::string HandedOut(const Window& w) {
 // multi-line without ES_AUTOVSCROLL the lines that fit its height.
 bool Fits(const Window& w, const std::string& text) {
     if (!Multiline(w)) {
-        return (w.style & ES_AUTOHSCROLL) ||
-               text.size() <= static_cast<std::size_t>(ColumnsInView(w));
+        return (w.style & ES_AUTOHSCROLL) || FitsRoom(w, text, text.size(), Room(w));
     }
     if (w.style & ES_AUTOVSCROLL) return true;
     return LinesOf(w, text).size() <= static_cast<std::size_t>(RowsInView(w));
@@ -328,6 +339,7 @@ void EditKey(HWND window, Window& box, BYTE vk) {
     }
     box.caret = caret;
     if (!shift) box.anchor = caret;
+    Invalidate(window); // the caret and the selection are drawn anew
 }
 
 std::size_t Offset(const Window& w, std::intptr_t value) {
@@ -443,6 +455,15 @@ std::vector<std::string> EditLines(HWND edit) {
     if (!w) return out;
     for (const Line& line : LinesOf(*w, w->title))
         out.push_back(w->title.substr(line.start, line.end - line.start));
+    return out;
+}
+
+std::vector<EditLineSpan> EditLineSpans(HWND edit) {
+    std::vector<EditLineSpan> out;
+    Window* w = Find(edit);
+    if (!w) return out;
+    for (const Line& line : LinesOf(*w, w->title))
+        out.push_back({line.start, line.end});
     return out;
 }
 

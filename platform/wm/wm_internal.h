@@ -100,11 +100,12 @@ bool IsDialogWindow(HWND window);
 
 // --- Rows of text: list boxes, combo boxes, edit boxes (wm_rows.cpp) ---------------------------
 // A control's rows are its listItems (an edit box's lines are its text's); each row is
-// LINE_HEIGHT high inside the frame and scroll bars, and listTop is the first row in view.
+// lineHeight high inside the frame and scroll bars, and listTop is the first row in view.
 int RowCount(const Window& w);
-// Rows that fit the control's height, characters that fit its width.
+// The part of a control that shows text: inside its frame, less its scroll bars (screen).
+RECT TextArea(const Window& w);
+// Rows that fit the control's height.
 int RowsInView(const Window& w);
-int ColumnsInView(const Window& w);
 // The middle of a row, counted from the first row in view.
 POINT RowPoint(const Window& w, int rowInView);
 // The row at a client y of view, whose rows (and first row in view) are those of rows: a list box

@@ -18,8 +18,16 @@ bool MenuBarTakes(TaskId, const MSG&) {
 MenuMetrics MeasureMenu(HMENU) {
     return {};
 }
+DialogMetrics MeasureDialog(const DialogResource&) {
+    return {};
+}
+int MeasureText(HWND, const std::string& text) {
+    return FixedTextWidth(text);
+}
 void ShowModal(const ModalFrame&) {}
 void HideModal(const ModalFrame&) {}
+void Painted(HWND) {}
+void FocusMoved(HWND, HWND) {}
 
 } // namespace tv::wm
 

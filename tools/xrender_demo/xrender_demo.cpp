@@ -274,11 +274,23 @@ bool MenuBarTakes(TaskId, const MSG&) {
 MenuMetrics MeasureMenu(HMENU menu) {
     return renderer->MeasureMenu(menu);
 }
+DialogMetrics MeasureDialog(const DialogResource& dialog) {
+    return renderer->MeasureDialog(dialog);
+}
+int MeasureText(HWND control, const std::string& text) {
+    return renderer->MeasureText(control, text);
+}
 void ShowModal(const ModalFrame& frame) {
     renderer->ShowModal(frame);
 }
 void HideModal(const ModalFrame& frame) {
     renderer->HideModal(frame);
+}
+void Painted(HWND window) {
+    renderer->Painted(window);
+}
+void FocusMoved(HWND from, HWND to) {
+    renderer->FocusMoved(from, to);
 }
 
 } // namespace tv::wm
