@@ -423,12 +423,15 @@ class Painter {
         const Colors colors = ColorsOf(w.handle, WINDOW_COLOR);
         Fill(b, colors.background);
         if (w.style & WS_BORDER) Sunken(b);
-        const Rect area = TextBox(w);
+        Rect area = TextBox(w);
         const int rows = wm::RowsInView(w);
         const int total = wm::RowCount(w);
         if ((w.style & WS_VSCROLL) && (total > rows || (w.style & LBS_DISABLENOSCROLL)))
             ScrollBar({area.Right(), area.y, wm::SCROLL_BAR_SIZE, area.height}, w.listTop, rows,
                       total);
+        else if (w.style & WS_VSCROLL)
+            area.width +=
+                wm::SCROLL_BAR_SIZE; // a bar not needed is not shown: the rows take its room
         Rows(w, w, {area.x + 1, area.y + 1, area.width - 1, area.height - 1}, colors);
     }
 
@@ -506,10 +509,11 @@ class Painter {
 
 XftFont* Renderer::Impl::FaceOf(const DialogResource* dialog) {
     // English templates ask for 9-point Arial (Liberation Sans has its metrics); the Japanese
-    // ones for the system font: IPA Gothic at the same size.
+    // ones for the system font: IPA P Gothic, proportional as Windows' MS UI Gothic, at the same
+    // size.
     const bool japanese = dialog ? ResourceCodePage(dialog->id) == 932 : ActiveCodePage() == 932;
     const std::string family = dialog && dialog->fontName ? dialog->fontName
-                               : japanese                 ? "IPAGothic"
+                               : japanese                 ? "IPAPGothic"
                                                           : "DejaVu Sans";
     const int points = dialog && dialog->fontPoints ? dialog->fontPoints : SYSTEM_FONT_POINTS;
     const int pixels = (points * DOTS_PER_INCH + 36) / 72;
