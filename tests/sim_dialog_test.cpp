@@ -19,8 +19,9 @@ using test::Lines;
 using test::SameLines;
 
 constexpr int TEST_DIALOG = 9001;
-constexpr int SMALL_DIALOG = 9002; // no default button, no OK button, no tab stop
-constexpr int BOXES_DIALOG = 9003; // edit boxes of several kinds
+constexpr int SMALL_DIALOG = 9002;     // no default button, no OK button, no tab stop
+constexpr int BOXES_DIALOG = 9003;     // edit boxes of several kinds
+constexpr int MNEMONICS_DIALOG = 9004; // controls with "&" letters in their texts
 constexpr std::uint32_t SHOWN = WS_CHILD | WS_VISIBLE;
 
 sim::TestDialog TestTemplate() {
@@ -65,6 +66,24 @@ sim::TestDialog SmallTemplate() {
             0,
             100,
             40};
+}
+
+sim::TestDialog MnemonicsTemplate() {
+    return {MNEMONICS_DIALOG,
+            "Mnemonics",
+            {{-1, "STATIC", SHOWN, 5, 5, 40, 8, "&Name:"},
+             {301, "EDIT", SHOWN | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 50, 5, 80, 12, "Ann"},
+             {302, "BUTTON", SHOWN | WS_TABSTOP, 5, 25, 40, 14, "&Go"},
+             {303, "BUTTON", SHOWN | WS_TABSTOP | BS_AUTOCHECKBOX, 50, 25, 60, 10, "&Check"},
+             {304, "BUTTON", SHOWN | WS_TABSTOP, 5, 45, 60, 14, "Save && &Quit"},
+             {-1, "STATIC", SHOWN | SS_NOPREFIX, 5, 65, 40, 8, "&Raw"},
+             {305, "BUTTON", SHOWN | WS_TABSTOP, 50, 65, 40, 14, "Raw target"},
+             {306, "BUTTON", SHOWN | WS_TABSTOP | WS_DISABLED, 5, 85, 40, 14, "&Off"},
+             {307, "BUTTON", SHOWN | WS_TABSTOP, 50, 85, 40, 14, "&Go on"},
+             {1, "BUTTON", SHOWN | WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 85, 40, 14, "OK"}},
+            0,
+            150,
+            110};
 }
 
 // Characters a line: (dialog units × 2 − frame − scroll bar) / 8 pixels.
@@ -188,6 +207,7 @@ class SimDialogTest : public test::DesktopTest {
         sim::AddTestDialog(TestTemplate());
         sim::AddTestDialog(SmallTemplate());
         sim::AddTestDialog(BoxesTemplate());
+        sim::AddTestDialog(MnemonicsTemplate());
         recorder.Restart();
     }
     void TearDown() override {
@@ -1179,6 +1199,121 @@ TEST_P(TemplateTest, TheProgramsTemplatesOpenWithEveryControlInBothLanguages) {
 
 INSTANTIATE_TEST_SUITE_P(SimDialog, TemplateTest, ::testing::ValuesIn(ProgramDialogs()),
                          [](const auto& info) { return "Dialog" + std::to_string(info.param); });
+
+// --- Mnemonics: the "&" letters of the controls' texts -------------------------------------------
+
+struct MnemonicCase {
+    const char* name;
+    int focusFirst; // the control given the focus before the key
+    BYTE key;
+    int modifiers;
+    Lines commands; // besides the focus coming and going
+    int focusAfter;
+    int checked;      // of 303
+    std::string text; // of 301
+};
+
+const MnemonicCase MNEMONIC_CASES[] = {
+    {"Alt and a label's letter focus the box it names, its text selected",
+     302,
+     'N',
+     sim::MOD_ALT,
+     {},
+     301,
+     0,
+     "Ann"},
+    {"Alt and a push button's letter click it where the focus is",
+     301,
+     'G',
+     sim::MOD_ALT,
+     {"302 clicked"},
+     301,
+     0,
+     "Ann"},
+    {"Alt and a check box's letter focus and click it",
+     301,
+     'C',
+     sim::MOD_ALT,
+     {"303 clicked"},
+     303,
+     1,
+     "Ann"},
+    {"A doubled ampersand is no mnemonic, the letter after a single one is",
+     301,
+     'Q',
+     sim::MOD_ALT,
+     {"304 clicked"},
+     301,
+     0,
+     "Ann"},
+    {"A static without prefixes has no mnemonic", 301, 'R', sim::MOD_ALT, {}, 301, 0, "Ann"},
+    {"A disabled control is passed over for the next with the letter",
+     303,
+     'O',
+     sim::MOD_ALT,
+     {},
+     303,
+     0,
+     "Ann"},
+    {"Two with one letter: the next after the focus acts",
+     302,
+     'G',
+     sim::MOD_ALT,
+     {"307 clicked"},
+     302,
+     0,
+     "Ann"},
+    {"The letter alone works where the focus takes no characters",
+     303,
+     'Q',
+     0,
+     {"304 clicked"},
+     303,
+     0,
+     "Ann"},
+    {"The letter alone is typed where the focus takes characters",
+     301,
+     'G',
+     0,
+     {"301 change"},
+     301,
+     0,
+     "Anng"},
+};
+
+class MnemonicTest : public SimDialogTest, public ::testing::WithParamInterface<MnemonicCase> {};
+
+TEST_P(MnemonicTest, TheControlWithTheLetterActs) {
+    const MnemonicCase& c = GetParam();
+    int focusAfter = 0, checked = -1;
+    std::string text;
+    sim::InDialog(MNEMONICS_DIALOG, "before the key", [&](HWND d) {
+        SetFocus(GetDlgItem(d, c.focusFirst));
+        SendDlgItemMessage(d, 301, EM_SETSEL, 3, 3); // the caret at the end, nothing selected
+    });
+    sim::PressKey(MNEMONICS_DIALOG, c.key, c.modifiers);
+    sim::InDialog(MNEMONICS_DIALOG, "after the key", [&](HWND d) {
+        focusAfter = GetDlgCtrlID(GetFocus());
+        checked = static_cast<int>(IsDlgButtonChecked(d, 303));
+        text = Text(d, 301);
+        if (c.focusAfter == 301 && c.focusFirst != 301) {
+            EXPECT_EQ(Selection(d, 301), std::make_pair(DWORD{0}, DWORD{3}))
+                << "the box named gets its text selected";
+        }
+    });
+    sim::PressEscape(MNEMONICS_DIALOG);
+    sim::RunResult r = Open(MNEMONICS_DIALOG);
+    ASSERT_TRUE(r.returned) << r.failure;
+    Lines expected = c.commands;
+    expected.push_back("2 clicked");
+    EXPECT_TRUE(SameLines(expected, CommandsWithoutFocus()));
+    EXPECT_EQ(focusAfter, c.focusAfter);
+    EXPECT_EQ(checked, c.checked);
+    EXPECT_EQ(text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(SimDialog, MnemonicTest, ::testing::ValuesIn(MNEMONIC_CASES),
+                         ByCaseName());
 
 } // namespace
 } // namespace tv

@@ -4,6 +4,7 @@
 #include "resources/resources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace tv::wm {
@@ -204,14 +205,85 @@ void PressDefault(OpenDialog& s) {
     SendMessage(s.window, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(s.window, IDOK)));
 }
 
+// The mnemonic of a control's text: the character after a single "&" ("&&" is an ampersand),
+// upper-cased; 0 when it has none or it is a double-byte character (no key types one alone).
+unsigned char MnemonicOf(const Window& w) {
+    if (ClassIs(w, "Static") && ((w.style & SS_NOPREFIX) || (w.style & SS_TYPEMASK) == SS_ICON))
+        return 0;
+    const std::string& text = w.title;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsDBCSLeadByte(c)) {
+            ++i;
+            continue;
+        }
+        if (c != '&') continue;
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if (next == '&') {
+            ++i;
+            continue;
+        }
+        if (IsDBCSLeadByte(next)) return 0;
+        return static_cast<unsigned char>(std::toupper(next));
+    }
+    return 0;
+}
+
+// An Alt+letter (or a letter where the focused control takes no characters): the next control
+// after the focus whose mnemonic it is acts. A push button is clicked; a check box or radio
+// button gets the focus and is clicked; a label (a static) gives the focus to the first tab stop
+// after it, the control it names. False when no visible, enabled control has the mnemonic.
+bool Mnemonic(OpenDialog& s, unsigned char typed) {
+    const unsigned char wanted = static_cast<unsigned char>(std::toupper(typed));
+    if (!wanted || wanted == ' ') return false;
+    const std::vector<HWND> controls = Children(s.window);
+    HWND focus = Model().focus;
+    while (focus && Find(focus) && Find(focus)->parent != s.window)
+        focus = Find(focus)->parent;
+    const auto at = std::find(controls.begin(), controls.end(), focus);
+    const std::size_t start =
+        at == controls.end() ? 0 : static_cast<std::size_t>(at - controls.begin()) + 1;
+    for (std::size_t n = 0; n < controls.size(); ++n) {
+        const std::size_t index = (start + n) % controls.size();
+        const HWND control = controls[index];
+        Window* w = Find(control);
+        if (!w || !w->visible || !w->enabled || MnemonicOf(*w) != wanted) continue;
+        if (ClassIs(*w, "Static")) {
+            for (std::size_t k = index + 1; k < controls.size(); ++k)
+                if (TabStop(controls[k])) {
+                    DialogFocus(controls[k]);
+                    return true;
+                }
+            return true;
+        }
+        const LRESULT code = SendMessage(control, WM_GETDLGCODE, 0, 0);
+        if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+            SendMessage(control, BM_CLICK, 0, 0);
+        } else if (code & DLGC_BUTTON) {
+            DialogFocus(control);
+            SendMessage(control, BM_CLICK, 0, 0);
+        } else {
+            DialogFocus(control);
+        }
+        return true;
+    }
+    return false;
+}
+
 // The dialog manager's keyboard interface, before a message of the dialog is dispatched: true
-// when it took the message. A control that asks for every key (WM_GETDLGCODE) gets it.
+// when it took the message. A control that asks for every key (WM_GETDLGCODE) gets it, but for
+// Alt+letter, the mnemonics'.
 bool DialogMessage(OpenDialog& s, const MSG& msg) {
-    if (msg.message != WM_KEYDOWN) return false;
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSCHAR && msg.message != WM_CHAR)
+        return false;
     if (msg.hwnd != s.window && !IsDescendant(msg.hwnd, s.window)) return false;
+    const auto typed = static_cast<unsigned char>(msg.wParam);
+    if (msg.message == WM_SYSCHAR) return Mnemonic(s, typed);
     const LRESULT code = msg.hwnd == s.window ? 0
                                               : SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam,
                                                             reinterpret_cast<LPARAM>(&msg));
+    if (msg.message == WM_CHAR)
+        return !(code & DLGC_WANTCHARS) && typed > ' ' && Mnemonic(s, typed);
     if (code & DLGC_WANTALLKEYS) return false;
     switch (msg.wParam) {
     case VK_TAB:

@@ -472,7 +472,7 @@ class Painter {
         Arrow(button.x + button.width / 2 + shift, button.y + button.height / 2 + shift, false,
               w.enabled ? DARK : SHADOW);
         const Rect field{b.x + 3, b.y + 3, button.x - b.x - 4, b.height - 6};
-        const bool focused = Focused(w) && !w.droppedList;
+        const bool focused = Focused(w);
         if (focused) Fill(field, SELECTION);
         const std::string text = Renderer::ToUtf8(w.title);
         const int baseline = field.y + (field.height - TextHeight()) / 2 + Ascent();

@@ -72,6 +72,8 @@ void WaitUntilShown() {
         if (xrender::XWindowId box = renderer->MessageBoxWindow()) shown = shown && Viewable(box);
         for (xrender::XWindowId w : renderer->DialogWindows())
             shown = shown && Viewable(w);
+        if (xrender::XWindowId list = renderer->DroppedListWindow())
+            shown = shown && Viewable(list);
         if (shown || std::chrono::steady_clock::now() > deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -287,6 +289,18 @@ void ShowDialogs(HWND owner, const char* language) {
     for (const DemoDialog& d : DIALOGS) {
         shownDialog = d.id;
         Shot(std::string("dialog-") + d.name + "-" + language);
+        if (d.id == 3) {
+            // The hot key's combo box open, with the focus.
+            steps.push_back([](wm::ModalFrame*) {
+                HWND combo = GetDlgItem(wm::TopDialog(), 121);
+                SetFocus(combo);
+                SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+            });
+            Shot(std::string("dialog-menu-keys-") + language);
+            steps.push_back([](wm::ModalFrame*) {
+                SendDlgItemMessage(wm::TopDialog(), 121, CB_SHOWDROPDOWN, FALSE, 0);
+            });
+        }
         steps.push_back([](wm::ModalFrame* frame) {
             if (!frame || frame->kind != wm::ModalKind::Dialog)
                 throw wm::Failure("no dialog to close");
