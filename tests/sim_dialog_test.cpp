@@ -1315,5 +1315,29 @@ TEST_P(MnemonicTest, TheControlWithTheLetterActs) {
 INSTANTIATE_TEST_SUITE_P(SimDialog, MnemonicTest, ::testing::ValuesIn(MNEMONIC_CASES),
                          ByCaseName());
 
+TEST_F(SimDialogTest, ArrowsMoveTheFocusRoundItsGroupCheckingTheRadioButtons) {
+    std::vector<std::pair<int, int>> seen; // the focus and the radio button checked, after each
+    auto note = [&](HWND d) {
+        int checked = 0;
+        for (int id : {107, 108, 109})
+            if (IsDlgButtonChecked(d, id)) checked = id;
+        seen.emplace_back(GetDlgCtrlID(GetFocus()), checked);
+    };
+    sim::InDialog(TEST_DIALOG, "the first radio button", [&](HWND d) {
+        SetFocus(GetDlgItem(d, 107));
+        CheckDlgButton(d, 107, 1);
+    });
+    for (BYTE key : {VK_DOWN, VK_RIGHT, VK_DOWN, VK_UP, VK_LEFT}) {
+        sim::PressKey(TEST_DIALOG, key);
+        sim::InDialog(TEST_DIALOG, "after an arrow", note);
+    }
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    const std::vector<std::pair<int, int>> expected = {
+        {108, 108}, {109, 109}, {107, 107}, {109, 109}, {108, 108}};
+    EXPECT_EQ(seen, expected) << "round the group of 107 to 109, never to 110 of the next";
+}
+
 } // namespace
 } // namespace tv

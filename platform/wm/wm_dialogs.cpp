@@ -270,6 +270,38 @@ bool Mnemonic(OpenDialog& s, unsigned char typed) {
     return false;
 }
 
+// An arrow key where the focus takes none: the focus goes to the previous or next control of its
+// group (from a control with WS_GROUP up to the next one), round at the ends, passing over hidden
+// and disabled ones and labels; an automatic radio button it reaches is checked.
+void MoveInGroup(OpenDialog& s, bool backwards) {
+    const std::vector<HWND> controls = Children(s.window);
+    HWND focus = Model().focus;
+    while (focus && Find(focus) && Find(focus)->parent != s.window)
+        focus = Find(focus)->parent;
+    const auto at = std::find(controls.begin(), controls.end(), focus);
+    if (at == controls.end()) return;
+    auto first = at;
+    while (first != controls.begin() && !(Find(*first)->style & WS_GROUP))
+        --first;
+    auto last = at + 1;
+    while (last != controls.end() && !(Find(*last)->style & WS_GROUP))
+        ++last;
+    const std::vector<HWND> group(first, last);
+    const std::size_t count = group.size();
+    const std::size_t index = static_cast<std::size_t>(at - first);
+    for (std::size_t step = 1; step < count; ++step) {
+        const HWND next = group[(index + (backwards ? count - step : step)) % count];
+        const Window* w = Find(next);
+        if (!w || !w->visible || !w->enabled ||
+            (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+            continue;
+        DialogFocus(next);
+        if ((w->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON && ClassIs(*w, "Button"))
+            SendMessage(next, BM_CLICK, 0, 0);
+        return;
+    }
+}
+
 // The dialog manager's keyboard interface, before a message of the dialog is dispatched: true
 // when it took the message. A control that asks for every key (WM_GETDLGCODE) gets it, but for
 // Alt+letter, the mnemonics'.
@@ -297,6 +329,13 @@ bool DialogMessage(OpenDialog& s, const MSG& msg) {
     case VK_ESCAPE:
         SendMessage(s.window, WM_COMMAND, IDCANCEL,
                     reinterpret_cast<LPARAM>(GetDlgItem(s.window, IDCANCEL)));
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (code & DLGC_WANTARROWS) return false;
+        MoveInGroup(s, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
         return true;
     default:
         return false;
