@@ -168,13 +168,13 @@ class Painter {
         else
             Etched(b);
     }
-    void Dotted(const Rect& b) {
+    void Dotted(const Rect& b, unsigned color = DARK) {
         if (b.width <= 1 || b.height <= 1) return;
         XGCValues dotted{};
         dotted.line_style = LineOnOffDash;
         dotted.dashes = 1;
         XChangeGC(r_.display, r_.gc, GCLineStyle | GCDashList, &dotted);
-        r_.SetGcColor(DARK);
+        r_.SetGcColor(color);
         XDrawRectangle(r_.display, d_.pixmap, r_.gc, b.x, b.y, static_cast<unsigned>(b.width - 1),
                        static_cast<unsigned>(b.height - 1));
         dotted.line_style = LineSolid;
@@ -452,7 +452,7 @@ class Painter {
             r_.DrawText(d_.draw, selected ? SELECTED_TEXT : colors.text, line.x + 2,
                         line.y + (height - TextHeight()) / 2 + Ascent(), text, face_);
             const int focusRow = rowsOf.listSelection >= 0 ? rowsOf.listSelection : rowsOf.listTop;
-            if (Focused(view) && index == focusRow) Dotted(line);
+            if (Focused(view) && index == focusRow) Dotted(line, selected ? SELECTED_TEXT : DARK);
         }
         Unclip();
     }
@@ -483,7 +483,7 @@ class Painter {
                                : colors.text,
                     field.x + 1, baseline, text, face_);
         Unclip();
-        if (focused) Dotted(field);
+        if (focused) Dotted(field, SELECTED_TEXT);
     }
 
   public:

@@ -119,6 +119,7 @@ void Screenshot(const std::string& name) {
     if (!crop.empty()) {
         argv.push_back("-crop");
         argv.push_back(crop.c_str());
+        argv.push_back("+repage"); // the picture is the dialog alone, without the screen's canvas
     }
     argv.push_back(path.c_str());
     argv.push_back(nullptr);
