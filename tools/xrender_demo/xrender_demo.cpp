@@ -285,10 +285,54 @@ BOOL DemoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     }
 }
 
+// The room a control gives its text on one line, in pixels (0: it shows no text of its own), as
+// the renderer lays it out: a check box's box and gap, a push button's edges and focus, a combo
+// box's button and edges.
+int TextRoom(const wm::Window& w) {
+    const int width = w.rect.right - w.rect.left;
+    if (wm::ClassIs(w, "Static")) return (w.style & SS_TYPEMASK) == SS_ICON ? 0 : width;
+    if (wm::ClassIs(w, "Button")) {
+        const std::uint32_t kind = w.style & BS_TYPEMASK;
+        if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) return width - 8;
+        return kind == BS_GROUPBOX ? width - 16 : width - 13 - 4;
+    }
+    if (wm::ClassIs(w, "ComboBox")) return width - wm::SCROLL_BAR_SIZE - 6;
+    return 0;
+}
+
+// A text as drawn: without the "&" marks ("&&" is one ampersand).
+std::string Shown(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// Every text of the dialog fits its control on one line; a failure names those that do not.
+void CheckNothingClipped(HWND dialog, const char* name) {
+    for (const wm::ControlView& c : wm::Controls(dialog)) {
+        const wm::Window& w = *wm::Find(c.handle);
+        const int room = TextRoom(w);
+        if (w.title.empty() || room == 0) continue;
+        const bool prefix = !(wm::ClassIs(w, "Static") && (w.style & SS_NOPREFIX));
+        const int needed = renderer->MeasureText(c.handle, prefix ? Shown(w.title) : w.title);
+        if (needed > room) {
+            std::fprintf(stderr,
+                         "xrender_demo: dialog %s: control %d \"%s\" needs %d pixels, has %d\n",
+                         name, c.id, xrender::Renderer::ToUtf8(w.title).c_str(), needed, room);
+            ++failures;
+        }
+    }
+}
+
 void ShowDialogs(HWND owner, const char* language) {
     const bool japanese = ActiveCodePage() == 932;
     for (const DemoDialog& d : DIALOGS) {
         shownDialog = d.id;
+        const char* name = d.name;
+        steps.push_back([name](wm::ModalFrame*) { CheckNothingClipped(wm::TopDialog(), name); });
         Shot(std::string("dialog-") + d.name + "-" + language);
         if (d.id == 3) {
             // The hot key's combo box open, with the focus.
