@@ -718,8 +718,10 @@ void Renderer::Painted(HWND window) {
 
 void Renderer::FocusMoved(HWND from, HWND to) {
     Impl& r = *impl_;
-    for (HWND window : {from, to})
-        if (Impl::DialogWindow* d = window ? r.DialogOf(window) : nullptr) r.DrawDialog(*d);
+    Impl::DialogWindow* before = from ? r.DialogOf(from) : nullptr;
+    Impl::DialogWindow* after = to ? r.DialogOf(to) : nullptr;
+    if (before) r.DrawDialog(*before);
+    if (after && after != before) r.DrawDialog(*after);
     XFlush(r.display);
 }
 
