@@ -1339,5 +1339,42 @@ TEST_F(SimDialogTest, ArrowsMoveTheFocusRoundItsGroupCheckingTheRadioButtons) {
     EXPECT_EQ(seen, expected) << "round the group of 107 to 109, never to 110 of the next";
 }
 
+TEST_F(SimDialogTest, ClicksOnAListsScrollBarMoveItsRowsAndKeepTheSelection) {
+    // List 103: 140 by 70 pixels, four rows in view, its bar 16 pixels wide inside the frame.
+    RECT list{};
+    std::vector<int> tops;
+    int selection = -2;
+    sim::InDialog(TEST_DIALOG, "ten rows", [&](HWND d) {
+        for (const char* row : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"})
+            SendDlgItemMessage(d, 103, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+        SendDlgItemMessage(d, 103, LB_SETCURSEL, 0, 0);
+        GetWindowRect(GetDlgItem(d, 103), &list);
+    });
+    auto click = [&](int fromTop, bool fromBottom) {
+        // The point is known once the dialog is open: the click enters the model from there.
+        sim::InDialog(TEST_DIALOG, "a click on the bar", [&list, fromTop, fromBottom](HWND) {
+            const POINT at{list.right - 1 - 8,
+                           fromBottom ? list.bottom - 1 - fromTop : list.top + 1 + fromTop};
+            wm::InjectMouse(WM_LBUTTONDOWN, at);
+            wm::InjectMouse(WM_LBUTTONUP, at);
+        });
+        sim::InDialog(TEST_DIALOG, "after a click on the bar", [&](HWND d) {
+            tops.push_back(static_cast<int>(SendDlgItemMessage(d, 103, LB_GETTOPINDEX, 0, 0)));
+            selection = static_cast<int>(SendDlgItemMessage(d, 103, LB_GETCURSEL, 0, 0));
+        });
+    };
+    click(8, true);   // the down arrow
+    click(8, true);   // again
+    click(8, false);  // the up arrow
+    click(20, true);  // the track below the thumb: a page
+    click(20, true);  // the last page: no further than the last row
+    click(20, false); // the track above the thumb: a page back
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(tops, (std::vector<int>{1, 2, 1, 5, 6, 2}));
+    EXPECT_EQ(selection, 0) << "scrolling leaves the selection where it was";
+}
+
 } // namespace
 } // namespace tv

@@ -36,6 +36,31 @@ const RowControl LIST_BOX{[](HWND window, int row) { SelectListRow(window, row, 
                               Invalidate(window);
                           }};
 
+// A click on a list's vertical scroll bar (a screen y): its arrows move the rows in view by one,
+// the track above or below the thumb by a page; the selection stays.
+void ScrollListByClick(HWND window, int screenY) {
+    Window* w = Find(window);
+    if (!w) return;
+    const RECT area = TextArea(*w);
+    const int rows = RowsInView(*w);
+    const int total = RowCount(*w);
+    if (total <= rows) return;
+    const int button = std::min(SCROLL_BAR_SIZE, static_cast<int>(area.bottom - area.top) / 2);
+    const ScrollThumb thumb = ThumbOf(*w);
+    int top = w->listTop;
+    if (screenY < area.top + button)
+        --top;
+    else if (screenY >= area.bottom - button)
+        ++top;
+    else if (screenY < thumb.top)
+        top -= rows;
+    else if (screenY >= thumb.top + thumb.height)
+        top += rows;
+    w->listTop = top;
+    ClampTop(*w, rows);
+    Invalidate(window);
+}
+
 LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return LB_ERR;
@@ -72,6 +97,11 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDBLCLK:
         if (w->style & LBS_NOTIFY) NotifyParent(window, LBN_DBLCLK);
+        return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: // a quick second click on an arrow scrolls once more
+        if (wParam == HTVSCROLL)
+            ScrollListByClick(window, SignedWord(HIWORD(static_cast<DWORD>(lParam))));
         return 0;
     case WM_KEYDOWN: {
         const int row = RowAfterKey(*w, wParam, true);

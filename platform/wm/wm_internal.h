@@ -111,6 +111,13 @@ POINT RowPoint(const Window& w, int rowInView);
 // The row at a client y of view, whose rows (and first row in view) are those of rows: a list box
 // for itself, a combo box for its open list.
 int RowAt(const Window& rows, const Window& view, int clientY);
+// The thumb of a list's vertical scroll bar (beside its text area, between the two arrow
+// buttons): its top (screen y) and height, from the first row in view and the rows.
+struct ScrollThumb {
+    int top;
+    int height;
+};
+ScrollThumb ThumbOf(const Window& w);
 // Moves the first row in view so that the row is in view.
 void ShowRow(Window& w, int row, int rowsInView);
 void ClampTop(Window& w, int rowsInView);

@@ -94,6 +94,20 @@ int RowAt(const Window& rows, const Window& view, int clientY) {
     return rows.listTop + (clientY - FrameWidth(view)) / view.lineHeight;
 }
 
+ScrollThumb ThumbOf(const Window& w) {
+    const RECT area = TextArea(w);
+    const int height = static_cast<int>(area.bottom - area.top);
+    const int rows = RowsInView(w);
+    const int total = RowCount(w);
+    const int button = std::min(SCROLL_BAR_SIZE, height / 2);
+    const int track = height - 2 * button;
+    if (total <= rows || track <= 0) return {static_cast<int>(area.top) + button, track};
+    const int thumb = std::min(track, std::max(button / 2, track * rows / total));
+    const int top = static_cast<int>(area.top) + button +
+                    (track - thumb) * w.listTop / std::max(1, total - rows);
+    return {top, thumb};
+}
+
 void ShowRow(Window& w, int row, int rowsInView) {
     if (row < 0) return;
     if (row < w.listTop) w.listTop = row;

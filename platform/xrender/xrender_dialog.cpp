@@ -338,7 +338,7 @@ class Painter {
 
     // A vertical scroll bar: its arrow buttons and track, and the thumb where the rows or lines
     // in view are; grayed without a thumb when everything is in view.
-    void ScrollBar(const Rect& b, int first, int inView, int total) {
+    void ScrollBar(const Rect& b, int first, int inView, int total, const Rect* thumbAt = nullptr) {
         const bool scrolls = total > inView;
         const int button = std::min(wm::SCROLL_BAR_SIZE, b.height / 2);
         Fill(b, TRACK);
@@ -353,9 +353,9 @@ class Painter {
         }
         if (!scrolls) return;
         const int track = b.height - 2 * button;
-        const int thumb = std::max(button / 2, track * inView / total);
+        const int thumb = std::min(track, std::max(button / 2, track * inView / total));
         const int y = b.y + button + (track - thumb) * first / std::max(1, total - inView);
-        const Rect t{b.x, y, b.width, thumb};
+        const Rect t = thumbAt ? *thumbAt : Rect{b.x, y, b.width, thumb};
         Fill(t, FACE);
         Raised(t);
     }
@@ -426,9 +426,13 @@ class Painter {
         Rect area = TextBox(w);
         const int rows = wm::RowsInView(w);
         const int total = wm::RowCount(w);
+        // The thumb where the model hit-tests it.
+        const wm::ScrollThumb thumb = wm::ThumbOf(w);
+        const Rect thumbAt{area.Right(), static_cast<int>(thumb.top - origin_.y),
+                           wm::SCROLL_BAR_SIZE, thumb.height};
         if ((w.style & WS_VSCROLL) && (total > rows || (w.style & LBS_DISABLENOSCROLL)))
             ScrollBar({area.Right(), area.y, wm::SCROLL_BAR_SIZE, area.height}, w.listTop, rows,
-                      total);
+                      total, &thumbAt);
         else if (w.style & WS_VSCROLL)
             area.width +=
                 wm::SCROLL_BAR_SIZE; // a bar not needed is not shown: the rows take its room
