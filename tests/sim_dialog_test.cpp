@@ -1376,5 +1376,58 @@ TEST_F(SimDialogTest, ClicksOnAListsScrollBarMoveItsRowsAndKeepTheSelection) {
     EXPECT_EQ(selection, 0) << "scrolling leaves the selection where it was";
 }
 
+TEST_F(SimDialogTest, TheMousePutsTheCaretAndDragsTheSelectionInEditBoxes) {
+    // 101: one line from 1 pixel inside its frame, 8 pixels a byte; 102: three lines in view, its
+    // text 1 pixel further right.
+    std::vector<std::pair<DWORD, DWORD>> selections;
+    int firstLine = -1;
+    auto at = [](HWND d, int id, int byte, int line) {
+        RECT box{};
+        GetWindowRect(GetDlgItem(d, id), &box); // its text area begins inside its 1-pixel frame
+        const int left = box.left + 1 + (id == 102 ? 1 : 0);
+        return POINT{left + byte * 8 + 2, box.top + 1 + line * 16 + 8};
+    };
+    auto note = [&](HWND d) {
+        selections.push_back(Selection(d, 101));
+        selections.push_back(Selection(d, 102));
+    };
+    sim::InDialog(TEST_DIALOG, "texts", [&](HWND d) {
+        SetDlgItemText(d, 101, "hello world");
+        SetDlgItemText(d, 102, "line one\r\nline two\r\nline three\r\nline four");
+        wm::InjectMouse(WM_LBUTTONDOWN, at(d, 101, 3, 0)); // a click after "hel"
+        wm::InjectMouse(WM_LBUTTONUP, at(d, 101, 3, 0));
+    });
+    sim::InDialog(TEST_DIALOG, "clicked", [&](HWND d) {
+        note(d);
+        wm::InjectMouse(WM_LBUTTONDOWN, at(d, 101, 3, 0)); // dragged on to "hello wor"
+        wm::InjectMouse(WM_MOUSEMOVE, at(d, 101, 6, 0));
+        wm::InjectMouse(WM_MOUSEMOVE, at(d, 101, 9, 0));
+        wm::InjectMouse(WM_LBUTTONUP, at(d, 101, 9, 0));
+    });
+    sim::InDialog(TEST_DIALOG, "dragged", [&](HWND d) {
+        note(d);
+        wm::InjectMouse(WM_LBUTTONDOWN, at(d, 102, 20, 2)); // beyond the end of "line three"
+        wm::InjectMouse(WM_LBUTTONUP, at(d, 102, 20, 2));
+    });
+    sim::InDialog(TEST_DIALOG, "the third line", [&](HWND d) {
+        note(d);
+        SendDlgItemMessage(d, 102, EM_SETSEL, 40, 40); // the caret in the fourth line
+        firstLine = wm::Find(GetDlgItem(d, 102))->listTop;
+        wm::InjectMouse(WM_LBUTTONDOWN, at(d, 102, 4, 0)); // the first line in view: "line two"
+        wm::InjectMouse(WM_LBUTTONUP, at(d, 102, 4, 0));
+    });
+    sim::InDialog(TEST_DIALOG, "scrolled", note);
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    using S = std::pair<DWORD, DWORD>;
+    const std::vector<S> expected = {S{3, 3}, S{0, 0},    // the caret after "hel"
+                                     S{3, 9}, S{0, 0},    // "lo wor" selected by the drag
+                                     S{3, 9}, S{30, 30},  // the end of the third line
+                                     S{3, 9}, S{14, 14}}; // "line" of the second line
+    EXPECT_EQ(selections, expected);
+    EXPECT_EQ(firstLine, 1) << "the caret's line is kept in view";
+}
+
 } // namespace
 } // namespace tv

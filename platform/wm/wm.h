@@ -80,7 +80,7 @@ struct Window {
     // State of the standard controls (list box, combo box, button, edit, static).
     std::vector<std::string> listItems;
     int listSelection = -1;
-    int listTop = 0; // list boxes: the first row in view
+    int listTop = 0; // list boxes: the first row in view; edit boxes: the first line
     int checked = 0;
     bool pressed = false;   // buttons: held down by the mouse or the space bar
     int textLimit = 0;      // edit boxes: 0 until EM_LIMITTEXT sets one (then the default holds)
@@ -94,6 +94,7 @@ struct Window {
     HICON icon = nullptr;       // icon statics: the picture shown
     // A row of a list, a line of an edit box: the height of its dialog's face.
     int lineHeight = LINE_HEIGHT;
+    int scrollX = 0; // one-line edit boxes: pixels of the text scrolled out to the left
 };
 
 enum class ModalKind { None, MessageBox, Menu, Dialog, OpenFile };

@@ -6,6 +6,7 @@
 #include "platform/wm/wm_internal.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tv::wm {
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int DEFAULT_LIMIT = 32767; // until EM_LIMITTEXT sets another
 constexpr int LARGEST_LIMIT = 0x7FFFFFFE;
+constexpr WPARAM SHIFT_HELD = 0x0004; // a mouse message's wParam: Shift was down (MK_SHIFT)
 
 struct Line {
     std::size_t start;
@@ -348,9 +350,90 @@ std::size_t Offset(const Window& w, std::intptr_t value) {
                : static_cast<std::size_t>(value);
 }
 
+// The line of the text that holds a byte offset (at a wrap, the line after it).
+std::size_t LineOf(const std::vector<Line>& lines, std::size_t at) {
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].start <= at) index = i;
+    return index;
+}
+
+// Keeps the caret in view: a multi-line box's first line in view, a one-line box's text scrolled
+// left as far as the caret needs.
+void KeepCaretInView(Window& w) {
+    Clamp(w);
+    const std::vector<Line> lines = LinesOf(w, w.title);
+    if (Multiline(w)) {
+        const int rows = RowsInView(w);
+        const int line = static_cast<int>(LineOf(lines, w.caret));
+        if (line < w.listTop) w.listTop = line;
+        if (line >= w.listTop + rows) w.listTop = line - rows + 1;
+        w.listTop = std::clamp(w.listTop, 0, std::max(0, static_cast<int>(lines.size()) - rows));
+        w.scrollX = 0;
+        return;
+    }
+    const int x = MeasureText(w.handle, w.title.substr(0, w.caret));
+    const int room = Room(w);
+    if (x < w.scrollX) w.scrollX = x;
+    if (x >= w.scrollX + room) w.scrollX = x - room + 1;
+    w.listTop = 0;
+}
+
+// Where a line's text starts on the screen: a multi-line box leaves one pixel before it, a one-line
+// box shows it scrolled.
+int TextLeft(const Window& w) {
+    return static_cast<int>(TextArea(w).left) + (Multiline(w) ? 1 : -w.scrollX);
+}
+
+// The byte offset nearest a screen point: the line in view under it, the character boundary of
+// that line nearest its x.
+std::size_t OffsetAt(const Window& w, POINT screen) {
+    const std::vector<Line> lines = LinesOf(w, w.title);
+    const RECT area = TextArea(w);
+    int index = 0;
+    if (Multiline(w))
+        index =
+            w.listTop +
+            static_cast<int>(std::floor(static_cast<double>(screen.y - area.top) / w.lineHeight));
+    index = std::clamp(index, 0, static_cast<int>(lines.size()) - 1);
+    const Line& line = lines[static_cast<std::size_t>(index)];
+    const int x = static_cast<int>(screen.x) - TextLeft(w);
+    std::size_t best = line.start;
+    int bestWidth = 0;
+    for (std::size_t at = line.start; at < line.end;) {
+        const std::size_t next = std::min(line.end, Following(w.title, at));
+        const int width = MeasureText(w.handle, w.title.substr(line.start, next - line.start));
+        if (x < (bestWidth + width) / 2) break; // nearer this character's left edge than its right
+        best = next;
+        bestWidth = width;
+        at = next;
+    }
+    return best;
+}
+
 } // namespace
 
-LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+POINT EditEndPoint(HWND edit) {
+    Window* w = Find(edit);
+    if (!w) return {0, 0};
+    const std::size_t caret = w->caret, anchor = w->anchor;
+    w->caret = w->anchor = w->title.size();
+    KeepCaretInView(*w);
+    const std::vector<Line> lines = LinesOf(*w, w->title);
+    const int row = static_cast<int>(LineOf(lines, w->title.size())) - w->listTop;
+    w->caret = caret;
+    w->anchor = anchor;
+    Invalidate(edit);
+    const RECT area = TextArea(*w);
+    const int y = Multiline(*w)
+                      ? static_cast<int>(area.top) + row * w->lineHeight + w->lineHeight / 2
+                      : static_cast<int>(area.top + area.bottom) / 2;
+    return {area.right - 1, y};
+}
+
+namespace {
+
+LRESULT EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return 0;
     switch (message) {
@@ -420,12 +503,32 @@ LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate(window);
         return TRUE;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        // A click puts the caret at the end of the text (the steps click the middle of the box).
+    case WM_LBUTTONDBLCLK: {
+        // The caret where the click is (with Shift the selection reaches there); the box holds
+        // the mouse until the button is up, so that a drag selects.
         if (Model().focus != window) SetFocus(window);
-        if ((w = Find(window))) {
-            w->caret = w->anchor = w->title.size();
+        if (!(w = Find(window))) return 0;
+        const POINT at{w->rect.left + static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                       w->rect.top + static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        w->caret = OffsetAt(*w, at);
+        if (!(wParam & SHIFT_HELD)) w->anchor = w->caret;
+        w->pressed = true;
+        Model().capture = window;
+        Invalidate(window);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (w->pressed) {
+            const POINT at{w->rect.left + static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                           w->rect.top + static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+            w->caret = OffsetAt(*w, at);
             Invalidate(window);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (w->pressed) {
+            w->pressed = false;
+            if (Model().capture == window) Model().capture = nullptr;
         }
         return 0;
     case WM_SETFOCUS:
@@ -447,6 +550,28 @@ LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = EditMessage(window, message, wParam, lParam);
+    switch (message) {
+    case WM_CHAR:
+    case WM_KEYDOWN:
+    case WM_SETTEXT:
+    case EM_SETSEL:
+    case EM_REPLACESEL:
+    case EM_SETWORDBREAKPROC:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+        if (Window* w = Find(window)) KeepCaretInView(*w);
+        break;
+    default:
+        break;
+    }
+    return result;
 }
 
 std::vector<std::string> EditLines(HWND edit) {

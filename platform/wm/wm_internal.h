@@ -87,6 +87,9 @@ void ForgetLastPress();
 // --- Controls (wm_controls.cpp, wm_edit.cpp) -------------------------------------------------
 // The window procedure of the edit control class (wm_edit.cpp); a notepad's edit box uses it.
 LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The screen point just after the end of an edit box's text, its last line scrolled into view: a
+// click there puts the caret at the end.
+POINT EditEndPoint(HWND edit);
 // The window procedure of TAVRIN.DLL's "Rimframe" class while the library is loaded: a frame
 // with no behaviour that lets the mouse through.
 LRESULT CompanionFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -374,12 +374,12 @@ class Painter {
         const std::size_t caret = std::min(w.caret, w.title.size());
         const std::size_t from = std::min(std::min(w.caret, w.anchor), w.title.size());
         const std::size_t to = std::min(std::max(w.caret, w.anchor), w.title.size());
-        // The line of the caret, kept in view.
+        // The caret's line and the first line in view, as the model keeps them in view.
         int caretLine = 0;
         for (std::size_t i = 0; i < spans.size(); ++i)
             if (spans[i].start <= caret) caretLine = static_cast<int>(i);
         const int rows = multiline ? wm::RowsInView(w) : 1;
-        const int first = std::max(0, caretLine - rows + 1);
+        const int first = multiline ? w.listTop : 0;
         if (w.style & WS_VSCROLL)
             ScrollBar({area.Right(), area.y, wm::SCROLL_BAR_SIZE, area.height}, first, rows,
                       static_cast<int>(spans.size()));
@@ -387,14 +387,11 @@ class Painter {
         const bool focused = Focused(w);
         const int lineHeight = w.lineHeight;
         const int top = multiline ? area.y : area.y + (area.height - lineHeight) / 2;
-        // A line scrolled left so that the caret stays in view (one-line boxes that scroll).
         auto widthTo = [&](const wm::EditLineSpan& s, std::size_t at) {
             return Width(Renderer::ToUtf8(w.title.substr(s.start, at - s.start)));
         };
-        int scrolled = 0;
-        if (!multiline && !spans.empty())
-            scrolled = std::max(0, widthTo(spans[0], caret) - area.width + 1);
-        const int left = area.x + (multiline ? 1 : 0) - scrolled;
+        // Where the model puts the text (a click finds its characters there).
+        const int left = area.x + (multiline ? 1 : -w.scrollX);
         for (int row = 0; row < rows && first + row < static_cast<int>(spans.size()); ++row) {
             const wm::EditLineSpan& s = spans[static_cast<std::size_t>(first + row)];
             const int y = top + row * lineHeight;
