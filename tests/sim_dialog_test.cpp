@@ -1429,5 +1429,47 @@ TEST_F(SimDialogTest, TheMousePutsTheCaretAndDragsTheSelectionInEditBoxes) {
     EXPECT_EQ(firstLine, 1) << "the caret's line is kept in view";
 }
 
+TEST_F(SimDialogTest, EditBoxesCopyCutAndPasteThroughTheClipboard) {
+    std::vector<std::string> seen; // the box's text and the clipboard after each key
+    auto select = [](int start, int end) {
+        sim::InDialog(TEST_DIALOG, "a selection", [start, end](HWND d) {
+            SendDlgItemMessage(d, 101, EM_SETSEL, static_cast<WPARAM>(start), end);
+        });
+    };
+    auto press = [&](BYTE key, int modifiers) {
+        sim::PressKey(TEST_DIALOG, key, modifiers);
+        sim::InDialog(TEST_DIALOG, "after the key",
+                      [&](HWND d) { seen.push_back(Text(d, 101) + "|" + sim::State().clipboard); });
+    };
+    sim::InDialog(TEST_DIALOG, "a text", [](HWND d) {
+        SetDlgItemText(d, 101, "hello world");
+        SendDlgItemMessage(d, 101, EM_LIMITTEXT, 18, 0);
+    });
+    sim::ClickControl(TEST_DIALOG, 101);
+    select(0, 5);
+    press('C', sim::MOD_CTRL); // copies "hello"
+    select(11, 11);
+    press('V', sim::MOD_CTRL); // pastes it at the end
+    select(0, 6);
+    press('X', sim::MOD_CTRL); // cuts "hello "
+    sim::InDialog(TEST_DIALOG, "two lines on the clipboard",
+                  [](HWND) { sim::State().clipboard = "ab\r\ncd"; });
+    select(0, 0);
+    press(VK_INSERT, sim::MOD_SHIFT); // a one-line box takes the first line
+    sim::InDialog(TEST_DIALOG, "a long text on the clipboard",
+                  [](HWND) { sim::State().clipboard = "0123456789"; });
+    select(17, 17);
+    press('V', sim::MOD_CTRL); // as much as the limit of 18 lets in
+    select(0, 0);
+    press('C', sim::MOD_CTRL); // nothing selected: the clipboard stays
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(seen, (std::vector<std::string>{"hello world|hello", "hello worldhello|hello",
+                                              "worldhello|hello ", "abworldhello|ab\r\ncd",
+                                              "abworldhello012345|0123456789",
+                                              "abworldhello012345|0123456789"}));
+}
+
 } // namespace
 } // namespace tv

@@ -47,6 +47,14 @@ int MeasureText(HWND, const std::string& text) {
     return FixedTextWidth(text);
 }
 
+// The clipboard is the desktop's record's (a test may set it or read it).
+void PutClipboardText(const std::string& text) {
+    sim::State().clipboard = text;
+}
+std::string ClipboardText() {
+    return sim::State().clipboard;
+}
+
 // Nothing is drawn: tests read the frames' descriptions (DescribeScreen) and the log, and the
 // controls' colours (LastPaint).
 void ShowModal(const ModalFrame&) {}

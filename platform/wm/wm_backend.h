@@ -29,6 +29,12 @@ void ObserveSentMessage(const CWPSTRUCT& sent);
 // in the model answers false.
 bool MenuBarTakes(TaskId task, const MSG& msg);
 
+// --- The clipboard ------------------------------------------------------------------------------
+// The system's clipboard, as text of the program's code page: an edit box's Ctrl+C and Ctrl+X put
+// their selection there, Ctrl+V takes what is there (empty: nothing).
+void PutClipboardText(const std::string& text);
+std::string ClipboardText();
+
 // --- The drawing --------------------------------------------------------------------------------
 // What the entries of a pop-up menu measure, in pixels: the model places and hit-tests the menu
 // with them, the renderer draws it in them.

@@ -14,6 +14,11 @@ namespace {
 
 constexpr int DEFAULT_LIMIT = 32767; // until EM_LIMITTEXT sets another
 constexpr int LARGEST_LIMIT = 0x7FFFFFFE;
+// The clipboard's messages of edit boxes.
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT WM_CLEAR = 0x0303;
 constexpr WPARAM SHIFT_HELD = 0x0004; // a mouse message's wParam: Shift was down (MK_SHIFT)
 
 struct Line {
@@ -284,6 +289,41 @@ void EnterToDefaultButton(HWND dialog) {
     PostMessage(button, WM_KEYDOWN, VK_RETURN, 0);
 }
 
+std::string Selected(Window& w) {
+    Clamp(w);
+    const std::size_t from = std::min(w.caret, w.anchor);
+    return w.title.substr(from, std::max(w.caret, w.anchor) - from);
+}
+
+// The clipboard's commands: a copy of the selection (none: the clipboard stays), a cut, a paste of
+// the clipboard's text at the caret (a one-line box takes its first line; as EM_REPLACESEL, what
+// fits the limit), a clear of the selection.
+void ClipboardCommand(HWND window, UINT message) {
+    Window* w = Find(window);
+    if (!w) return;
+    const bool readOnly = (w->style & ES_READONLY) != 0;
+    switch (message) {
+    case WM_COPY:
+    case WM_CUT:
+        if (Selected(*w).empty()) return;
+        PutClipboardText(Selected(*w));
+        if (message == WM_CUT && !readOnly) ReplaceSelection(window, "", false, false);
+        return;
+    case WM_PASTE: {
+        if (readOnly) return;
+        std::string text = ClipboardText();
+        if (!Multiline(*w)) text = text.substr(0, text.find_first_of("\r\n"));
+        if (!text.empty()) ReplaceSelection(window, text, true, true);
+        return;
+    }
+    case WM_CLEAR:
+        if (!readOnly && !Selected(*w).empty()) ReplaceSelection(window, "", false, false);
+        return;
+    default:
+        return;
+    }
+}
+
 void EditKey(HWND window, Window& box, BYTE vk) {
     const bool shift = KeyStateDown(VK_SHIFT);
     const bool ctrl = KeyStateDown(VK_CONTROL);
@@ -320,7 +360,19 @@ void EditKey(HWND window, Window& box, BYTE vk) {
         caret = std::min(target + column, LineEnd(text, target));
         break;
     }
+    case 'C':
+    case 'X':
+    case 'V':
+        if (ctrl) ClipboardCommand(window, vk == 'C' ? WM_COPY : vk == 'X' ? WM_CUT : WM_PASTE);
+        return;
+    case VK_INSERT: // Ctrl+Insert copies, Shift+Insert pastes
+        if (ctrl || shift) ClipboardCommand(window, ctrl ? WM_COPY : WM_PASTE);
+        return;
     case VK_DELETE:
+        if (shift && !ctrl) { // Shift+Delete cuts
+            ClipboardCommand(window, WM_CUT);
+            return;
+        }
         if (box.style & ES_READONLY) return;
         if (box.caret == box.anchor) box.anchor = Following(text, box.caret);
         ReplaceSelection(window, "", false, false);
@@ -480,6 +532,12 @@ LRESULT EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
         return end > 0xFFFF ? -1 : MAKELPARAM(static_cast<WORD>(start), static_cast<WORD>(end));
     }
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+        ClipboardCommand(window, message);
+        return 0;
     case EM_REPLACESEL:
         ReplaceSelection(window, lParam ? reinterpret_cast<const char*>(lParam) : "", true, true);
         return 0;
@@ -562,6 +620,9 @@ LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
     case EM_SETSEL:
     case EM_REPLACESEL:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
     case EM_SETWORDBREAKPROC:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

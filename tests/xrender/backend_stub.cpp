@@ -24,6 +24,10 @@ DialogMetrics MeasureDialog(const DialogResource&) {
 int MeasureText(HWND, const std::string& text) {
     return FixedTextWidth(text);
 }
+void PutClipboardText(const std::string&) {}
+std::string ClipboardText() {
+    return {};
+}
 void ShowModal(const ModalFrame&) {}
 void HideModal(const ModalFrame&) {}
 void Painted(HWND) {}

@@ -493,6 +493,14 @@ DialogMetrics MeasureDialog(const DialogResource& dialog) {
 int MeasureText(HWND control, const std::string& text) {
     return renderer->MeasureText(control, text);
 }
+// The demo's own clipboard: it owns no X selection.
+std::string clipboard;
+void PutClipboardText(const std::string& text) {
+    clipboard = text;
+}
+std::string ClipboardText() {
+    return clipboard;
+}
 void ShowModal(const ModalFrame& frame) {
     renderer->ShowModal(frame);
 }
