@@ -1471,5 +1471,30 @@ TEST_F(SimDialogTest, EditBoxesCopyCutAndPasteThroughTheClipboard) {
                                               "abworldhello012345|0123456789"}));
 }
 
+TEST_F(SimDialogTest, DialogUnitsAreQuartersAndEighthsOfTheFacesMeasures) {
+    // A face 6 pixels wide on average and 13 high, as a backend that draws might measure it.
+    sim::State().dialogMetrics = {6, 13};
+    RECT dialog{}, edit{}, combo{};
+    sim::InDialog(TEST_DIALOG, "measured", [&](HWND d) {
+        GetWindowRect(d, &dialog);
+        GetWindowRect(GetDlgItem(d, 101), &edit);
+        GetWindowRect(GetDlgItem(d, 105), &combo);
+    });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    // 200 by 150 units: 300 by 243 pixels inside a 1-pixel frame and the 20-pixel caption.
+    EXPECT_EQ(dialog.right - dialog.left, 302);
+    EXPECT_EQ(dialog.bottom - dialog.top, 265);
+    // 101 at 10, 10, 100 by 12 units: each edge from its own units (15, 16 to 165, 35).
+    const POINT client{dialog.left + 1, dialog.top + 21};
+    EXPECT_EQ(edit.left - client.x, 15);
+    EXPECT_EQ(edit.top - client.y, 16);
+    EXPECT_EQ(edit.right - client.x, 165);
+    EXPECT_EQ(edit.bottom - client.y, 35);
+    // The closed combo box: 12 units of 13 / 8 pixels.
+    EXPECT_EQ(combo.bottom - combo.top, 19);
+}
+
 } // namespace
 } // namespace tv

@@ -39,9 +39,10 @@ MenuMetrics MeasureMenu(HMENU) {
     return sim::State().menuMetrics;
 }
 
-// The dialogs' fixed geometry (sim.h): 2 pixels a dialog unit, rows 16 pixels high, 8 a byte.
+// The dialogs' fixed geometry (sim.h): 2 pixels a dialog unit, rows 16 pixels high, 8 a byte;
+// a test may set other measures of the face (State().dialogMetrics).
 DialogMetrics MeasureDialog(const DialogResource&) {
-    return {};
+    return sim::State().dialogMetrics;
 }
 int MeasureText(HWND, const std::string& text) {
     return FixedTextWidth(text);
