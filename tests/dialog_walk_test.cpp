@@ -74,7 +74,8 @@ MenuModel* Resolve(Model& model, const MenuPath& path) {
 
 // The menus as lines: "[name] settings", then each item as caption=definition, a submenu's items
 // indented under it. Applications in name order.
-void DumpModelMenu(const MenuModel& menu, const std::string& indent, std::vector<std::string>& out) {
+void DumpModelMenu(const MenuModel& menu, const std::string& indent,
+                   std::vector<std::string>& out) {
     for (const ItemModel& item : menu) {
         out.push_back(indent + item.caption + "=" + item.definition);
         if (item.submenu) DumpModelMenu(item.items, indent + "  ", out);
@@ -152,19 +153,43 @@ std::string DescribeLines(const std::vector<std::string>& expected,
 // --- Random inputs ----------------------------------------------------------------------------
 // Pieces of names and commands; Shift-JIS among them, one with a backslash as its trail byte.
 const char* const NAME_PIECES[] = {
-    "Item", "Tools", "a b", "x~y", "<b>", "a>b", "c<d", "\x83\x65\x83\x58\x83\x67" /* テスト */,
-    "\x83\x5c\x83\x74\x83\x67" /* ソフト */, "Up", "Q", "me@home", "-", "Z z", "More",
+    "Item",
+    "Tools",
+    "a b",
+    "x~y",
+    "<b>",
+    "a>b",
+    "c<d",
+    "\x83\x65\x83\x58\x83\x67" /* テスト */,
+    "\x83\x5c\x83\x74\x83\x67" /* ソフト */,
+    "Up",
+    "Q",
+    "me@home",
+    "-",
+    "Z z",
+    "More",
 };
 const char* const COMMANDS[] = {
-    "abc", "two words", "\"quoted text\"", "<Enter>", "x~y", "\x83\x65\x83\x58\x83\x67",
-    "a<Tab>b", "me@example.com", " spaced ", "", "<Alt>FS", "1 > 0 < 2",
+    "abc",
+    "two words",
+    "\"quoted text\"",
+    "<Enter>",
+    "x~y",
+    "\x83\x65\x83\x58\x83\x67",
+    "a<Tab>b",
+    "me@example.com",
+    " spaced ",
+    "",
+    "<Alt>FS",
+    "1 > 0 < 2",
 };
 // Settings a configuration starts with: flag digits, a placement, a hot key.
 const char* const SETTINGS[] = {"0", "1", "5W10,20,630,460K3e", "3M10,20,630,460", "2K2a", "7"};
 
 class Walk;
 
-// --- The walk -------------------------------------------------------------------------------------
+// --- The walk
+// -------------------------------------------------------------------------------------
 class Walk {
   public:
     Walk(unsigned seed, int commands) : rng_(seed), commandsLeft_(commands) {}
@@ -520,7 +545,7 @@ class Walk {
             Submenu(before);
         } else if (choice == 15 && depth == 0) {
             const int bit = Pick(0, 2);
-            sim::ClickControl(dialogId, bit == 0 ? menu::WINDOW
+            sim::ClickControl(dialogId, bit == 0   ? menu::WINDOW
                                         : bit == 1 ? menu::TITLE_BAR
                                                    : menu::MENU_BAR);
             flagToggles_ ^= 1 << bit;
@@ -597,8 +622,7 @@ class Walk {
         sim::ClickControl(Id(ADD_ITEM), IDOK);
         AfterItemOk(ADD_ITEM, before, "caption \"" + caption + "\"",
                     [this, caption, command, prefix](const std::vector<std::string>& seen) {
-                        if (!seen.empty())
-                            Note("Add of \"" + caption + "\" said: " + seen.front());
+                        if (!seen.empty()) Note("Add of \"" + caption + "\" said: " + seen.front());
                         if (MenuModel* m = Resolve(model_, levels_.back()))
                             m->push_back(ItemModel{caption, prefix + command, false, {}});
                     });
@@ -644,8 +668,7 @@ class Walk {
         sim::ClickControl(Id(RENAME_ITEM), IDOK);
         AfterItemOk(RENAME_ITEM, before, "new name \"" + name + "\"",
                     [this, caption, name](const std::vector<std::string>& seen) {
-                        if (!seen.empty())
-                            Note("Rename to \"" + name + "\" said: " + seen.front());
+                        if (!seen.empty()) Note("Rename to \"" + name + "\" said: " + seen.front());
                         MenuModel* m = Resolve(model_, levels_.back());
                         if (!m) return;
                         auto it = std::find_if(m->begin(), m->end(), [&](const ItemModel& item) {
