@@ -21,6 +21,13 @@ constexpr const char* MESSAGE_CAPTION = "TAVRIN";
 char sharedText[256];
 } // namespace
 
+bool IsOwnWindow(HWND window) {
+    constexpr int OWNER_DEPTH_LIMIT = 32;
+    for (int depth = 0; window && depth < OWNER_DEPTH_LIMIT; ++depth, window = GetParent(window))
+        if (window == ResidentWindow) return true;
+    return false;
+}
+
 const char* LoadText(UINT id, char* out, const char* argument) {
     char loaded[255];
     LoadString(ProgramInstance, id + 1000u * LanguageIndex, loaded, sizeof loaded);

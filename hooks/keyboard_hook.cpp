@@ -322,6 +322,16 @@ bool MatchHotKeys(WPARAM vk) {
     return false;
 }
 
+// Keys typed into TAVRIN's own dialogs and message boxes are the user's text: a caption, a
+// command, an answer. No hot key is taken from them, not even the double-click menu's, whose hot
+// keys work in every other window. The icon itself takes no text (it is active after one of our
+// dialogs closes), and a pop-up menu on screen is no dialog: their keys still search.
+bool TypingIntoOwnWindow() {
+    if (MenuTracking) return false;
+    HWND active = GetActiveWindow();
+    return active && active != ResidentWindow && IsOwnWindow(active);
+}
+
 LRESULT PassOn(int code, WPARAM wParam, LPARAM lParam, bool up) {
     DownPassed[wParam & 0xFF] = !up;
     return DefHookProc(code, wParam, lParam, &KeyboardHookChain);
@@ -358,7 +368,7 @@ LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
         if (bit == MODIFIER_ALT && up) AltTapMasked = false;
     }
     if (!up && !HotKeyPopup && ScrollState == 0 && !CommandBlocksTriggers()) {
-        if (MatchHotKeys(wParam)) return Discard(wParam, up);
+        if (!TypingIntoOwnWindow() && MatchHotKeys(wParam)) return Discard(wParam, up);
     } else if (HeldModifiers == 0 && PendingHotKeyItem && ScrollState == 0 &&
                !CommandBlocksTriggers()) {
         PostMessage(ResidentWindow, WM_RUNITEM, PendingHotKeyItem, 0);

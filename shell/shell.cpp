@@ -161,14 +161,6 @@ void ShutDown() {
     PostQuitMessage(0);
 }
 
-// True for the resident window and the dialogs and boxes it owns, at any depth.
-bool IsOwnWindow(HWND window) {
-    constexpr int OWNER_DEPTH_LIMIT = 32;
-    for (int depth = 0; window && depth < OWNER_DEPTH_LIMIT; ++depth, window = GetParent(window))
-        if (window == ResidentWindow) return true;
-    return false;
-}
-
 void Tick() {
     ScrollTick();
     PlacementTick();
