@@ -298,19 +298,35 @@ class Walk {
         sim::Push({"walk: " + what, sim::ModalKind::None, std::move(step)});
     }
 
-    // Answers every message box that comes (OK), noting its text, then goes on.
+    // Answers every message box that comes, noting its text, then goes on: an OK box with OK, a
+    // question (Yes and No) with either, the answer Yes noted with it.
     void Settle(std::function<void(const std::vector<std::string>&)> next,
                 std::vector<std::string> seen = {}) {
         Then("settle", [this, next, seen](sim::ModalFrame* frame) mutable {
             if (frame && frame->kind == sim::ModalKind::MessageBox) {
-                seen.push_back(frame->description);
-                frame->result = IDOK;
+                const bool question = (LastMessageBoxType() & 0x0F) == MB_YESNO;
+                const bool yes = question && Chance(2);
+                seen.push_back((yes ? "(Yes) " : "") + frame->description);
+                frame->result = question ? (yes ? IDYES : IDNO) : IDOK;
                 frame->done = true;
                 Settle(next, seen);
                 return;
             }
             next(seen);
         });
+    }
+    static unsigned LastMessageBoxType() {
+        const std::vector<std::string>& events = sim::State().events;
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (it->rfind("msgbox 0x", 0) == 0) return std::stoul(it->substr(7, 4), nullptr, 16);
+        return 0;
+    }
+    // Messages other than questions answered Yes: a command that went through said something.
+    static std::vector<std::string> Told(const std::vector<std::string>& seen) {
+        std::vector<std::string> told;
+        for (const std::string& text : seen)
+            if (text.rfind("(Yes) ", 0) != 0) told.push_back(text);
+        return told;
     }
 
     static std::string FileBytes() {
@@ -622,7 +638,8 @@ class Walk {
         sim::ClickControl(Id(ADD_ITEM), IDOK);
         AfterItemOk(ADD_ITEM, before, "caption \"" + caption + "\"",
                     [this, caption, command, prefix](const std::vector<std::string>& seen) {
-                        if (!seen.empty()) Note("Add of \"" + caption + "\" said: " + seen.front());
+                        if (!Told(seen).empty())
+                            Note("Add of \"" + caption + "\" said: " + Told(seen).front());
                         if (MenuModel* m = Resolve(model_, levels_.back()))
                             m->push_back(ItemModel{caption, prefix + command, false, {}});
                     });
@@ -642,8 +659,8 @@ class Walk {
         sim::ClickControl(Id(EDIT_ITEM), IDOK);
         AfterItemOk(EDIT_ITEM, before, "command of \"" + caption + "\"",
                     [this, caption, command](const std::vector<std::string>& seen) {
-                        if (!seen.empty())
-                            Note("Edit of \"" + caption + "\" said: " + seen.front());
+                        if (!Told(seen).empty())
+                            Note("Edit of \"" + caption + "\" said: " + Told(seen).front());
                         MenuModel* m = Resolve(model_, levels_.back());
                         ItemModel* item = m ? FindItem(*m, caption) : nullptr;
                         if (!item) return;
@@ -668,7 +685,8 @@ class Walk {
         sim::ClickControl(Id(RENAME_ITEM), IDOK);
         AfterItemOk(RENAME_ITEM, before, "new name \"" + name + "\"",
                     [this, caption, name](const std::vector<std::string>& seen) {
-                        if (!seen.empty()) Note("Rename to \"" + name + "\" said: " + seen.front());
+                        if (!Told(seen).empty())
+                            Note("Rename to \"" + name + "\" said: " + Told(seen).front());
                         MenuModel* m = Resolve(model_, levels_.back());
                         if (!m) return;
                         auto it = std::find_if(m->begin(), m->end(), [&](const ItemModel& item) {
