@@ -246,6 +246,7 @@ test_active_program_files() {
     start_notepad || return 1
     start_program "$RUN_DIR" "$WORDPAD_LONG"
     wait_wordpads 1 || return 1
+    probe move "$(wordpad_titles | head -1)" 760 560 >/dev/null # off Notepad, which gets clicks
     open_notepad_menu "$apps" "$menu" || return 1
     click_item "$menu" 105 || return 1
     wait_dialog "$editor" || return 1
