@@ -290,7 +290,14 @@ class Walk {
         commandsLeft_ = 0;
         if (!findings_.empty()) return;
         findings_.push_back(finding);
-        ADD_FAILURE() << Printable(finding);
+        // What led there: the last steps and what TAVRIN did, from the desktop's log.
+        const std::vector<std::string>& events = sim::State().events;
+        std::string recent;
+        for (std::size_t i = events.size() > 60 ? events.size() - 60 : 0; i < events.size(); ++i)
+            recent += "    " + events[i] + "\n";
+        ADD_FAILURE() << Printable(finding) << "\nthe last events:\n"
+                      << Printable(recent) << "the file:\n"
+                      << Printable(FileBytes());
     }
 
     // A step of the walk: runs whatever is on screen then (a message box, a dialog, nothing).
@@ -369,7 +376,7 @@ class Walk {
         const std::vector<std::string> loaded = TableView();
         if (loaded != inMemory)
             Note(when + ": the file loads to other tables than those in memory\n" +
-                 Describe(inMemory, loaded) + "the file:\n" + FileBytes());
+                 Describe(inMemory, loaded));
     }
 
     static std::string Describe(const std::vector<std::string>& expected,
