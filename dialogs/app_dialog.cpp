@@ -10,6 +10,8 @@
 #include "resources/string_ids.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace tv {
 
@@ -61,18 +63,50 @@ void DeleteSubmenusOf(const char* section, PairList* list) {
     });
 }
 
+// The application that Copy copies, with its item list, while its name dialog is open; null while
+// New or Define Current Application asks for a name.
+const char* CopySource = nullptr;
+PairList* CopySourceList = nullptr;
+
+// Why a new application cannot have this name, 0 when it can; *argument gets the text that the
+// message names, if any.
+UINT NewNameRefusal(const char* name, std::string* argument) {
+    if (!IsNameFree(&AppTable, name) || !IsNameFree(&SubmenuTable, name)) return STRING_SAME_NAME;
+    if (!StorableKey(name) || !StorableSection(name)) {
+        *argument = name;
+        return STRING_NOT_STORABLE;
+    }
+    // Copy writes the sections of the source's submenus under the new name too: each must fit a
+    // section name, and none may be another menu's.
+    std::vector<std::string> sections{name};
+    if (CopySource) {
+        const std::size_t sourceLength = std::strlen(CopySource);
+        for (const std::string& below : SubmenuSectionsBelow(CopySource, CopySourceList)) {
+            std::string section = name + below.substr(sourceLength);
+            if (section.size() >= MENU_NAME_SIZE) return STRING_TOO_LONG;
+            sections.push_back(std::move(section));
+        }
+    }
+    const SectionsInUse used;
+    for (const std::string& section : sections)
+        if (used.Holds(section)) {
+            *argument = section;
+            return STRING_SECTION_IN_USE;
+        }
+    return 0;
+}
+
 // Reads the name dialogs' edit box into CurrentMenuName and checks it; true when it may be added.
 bool AcceptNewName(HWND dialog) {
     // The box holds at most NAME_LIMIT characters; in Japanese these may take two bytes each.
     GetDlgItemText(dialog, ID_NAME, CurrentMenuName, sizeof CurrentMenuName);
+    // A proposed name is set into the box whole, past its limit: OK takes what New could.
+    KeepCharacters(CurrentMenuName, NAME_LIMIT);
     if (!CurrentMenuName[0]) return false;
-    UINT refusal = 0;
-    if (!IsNameFree(&AppTable, CurrentMenuName) || !IsNameFree(&SubmenuTable, CurrentMenuName))
-        refusal = STRING_SAME_NAME;
-    else if (!StorableKey(CurrentMenuName) || !StorableSection(CurrentMenuName))
-        refusal = STRING_NOT_STORABLE;
+    std::string argument;
+    const UINT refusal = NewNameRefusal(CurrentMenuName, &argument);
     if (!refusal) return true;
-    ShowMessage(dialog, refusal, MB_OK, refusal == STRING_NOT_STORABLE ? CurrentMenuName : nullptr);
+    ShowMessage(dialog, refusal, MB_OK, argument.empty() ? nullptr : argument.c_str());
     SetFocus(dialog);
     return false;
 }
@@ -83,7 +117,11 @@ BOOL NameDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool sh
     switch (message) {
     case WM_INITDIALOG:
         SendDlgItemMessage(dialog, ID_NAME, EM_LIMITTEXT, NAME_LIMIT, 0);
-        if (showCurrentName) SetDlgItemText(dialog, ID_NAME, CurrentMenuName);
+        if (showCurrentName) {
+            // The name proposed from a long title shows as OK would take it.
+            KeepCharacters(CurrentMenuName, NAME_LIMIT);
+            SetDlgItemText(dialog, ID_NAME, CurrentMenuName);
+        }
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -150,7 +188,12 @@ void OnCopy(HWND dialog) {
     const char flagDigit = sourceValue[0] && sourceValue[0] != '|' ? sourceValue[0] : '0';
     PairList* sourceList = ResolveItemList(sourceValue);
     CopyText(CurrentMenuName, source, sizeof CurrentMenuName);
-    if (OpenDialog(IDD_COPY_MENU, dialog, COPYAPPDLGPROC) == 1) {
+    CopySource = source;
+    CopySourceList = sourceList;
+    const bool named = OpenDialog(IDD_COPY_MENU, dialog, COPYAPPDLGPROC) == 1;
+    CopySource = nullptr;
+    CopySourceList = nullptr;
+    if (named) {
         AddLine(dialog, CurrentMenuName);
         BeginConfigBatch();
         AddApplication(CurrentMenuName, flagDigit);

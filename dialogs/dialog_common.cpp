@@ -3,6 +3,7 @@
 
 #include "context/program.h"
 #include "store/config.h"
+#include "store/menu_tree.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
 #include "resources/string_ids.h"
@@ -14,6 +15,18 @@ namespace tv {
 namespace {
 constexpr DWORD LIGHT_GREY = 0xC0C0C0;
 constexpr DWORD BLACK = 0x000000;
+
+void CollectSubmenus(const char* section, PairList* list, std::unordered_set<std::string>& seen,
+                     std::vector<std::string>& out) {
+    ForEachItem(section, list, [&](const char*, const char* definition) {
+        char child[MENU_NAME_SIZE];
+        if (!IsSubmenuEntry(definition) || !SubmenuSectionName(child, section, definition)) return;
+        // One section however many items name it; this also ends every walk.
+        if (!seen.insert(ProfileComparableName(child)).second) return;
+        out.push_back(child);
+        CollectSubmenus(child, ItemListOf(child), seen, out);
+    });
+}
 } // namespace
 
 bool AnswerControlColour(UINT message, WPARAM wParam, BOOL* answer) {
@@ -80,6 +93,38 @@ int RunnableProgramPath(const char* path, char* out, int size) {
 void RefuseUnrunnablePath(HWND owner, const char* path) {
     ShowMessage(owner, STRING_PATH_NOT_RUNNABLE, MB_OK, path);
     SetFocus(owner);
+}
+
+std::vector<std::string> SubmenuSectionsBelow(const char* section, PairList* list) {
+    std::unordered_set<std::string> seen{ProfileComparableName(section)};
+    std::vector<std::string> sections;
+    CollectSubmenus(section, list, seen, sections);
+    return sections;
+}
+
+SectionsInUse::SectionsInUse() {
+    names_.insert(ProfileComparableName("AppsList$$"));
+    names_.insert(ProfileComparableName("System$$"));
+    const PairList& apps = AppTable;
+    for (const Pair* app = apps.head; apps.end && app != apps.end; app = app->next)
+        AddMenu(app->key, ResolveItemList(app->value));
+    // The double-click menu of the other language is in the file only.
+    for (int language : {0, 1})
+        if (!Holds(DoubleClickMenuName(language))) AddMenu(DoubleClickMenuName(language), nullptr);
+    const PairList& submenus = SubmenuTable;
+    for (const Pair* submenu = submenus.head; submenus.end && submenu != submenus.end;
+         submenu = submenu->next)
+        names_.insert(ProfileComparableName(submenu->key));
+}
+
+bool SectionsInUse::Holds(const std::string& section) const {
+    return names_.count(ProfileComparableName(section)) != 0;
+}
+
+void SectionsInUse::AddMenu(const char* name, PairList* list) {
+    names_.insert(ProfileComparableName(name));
+    for (const std::string& section : SubmenuSectionsBelow(name, list))
+        names_.insert(ProfileComparableName(section));
 }
 
 } // namespace tv

@@ -1,5 +1,5 @@
 // What every configuration dialog does alike: its colours, its help page, reporting a change that
-// could not be stored, walking a menu's items.
+// could not be stored, walking a menu's items and the sections of its submenus.
 #pragma once
 
 #include "platform/api.h"
@@ -9,6 +9,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace tv {
 
@@ -58,5 +61,24 @@ template <typename Visit> void ForEachItem(const char* section, PairList* list, 
     }
     FreeKeyList(keys);
 }
+
+// The section names of every submenu below a menu (section, with its item list; null: from the
+// file), each once, in the order of a depth-first walk: the sections that Copy and the Rename of a
+// submenu follow. A submenu whose section name would not fit is not followed, as by the loader.
+std::vector<std::string> SubmenuSectionsBelow(const char* section, PairList* list);
+
+// The sections of the configuration file that are taken, compared as the file compares section
+// names (ProfileComparableName): TAVRIN's own, the double-click menus of both languages, every
+// application and every submenu below them or in the submenu table. A new menu's section must
+// not be one of them, or two menus would share it.
+class SectionsInUse {
+  public:
+    SectionsInUse();
+    bool Holds(const std::string& section) const;
+
+  private:
+    void AddMenu(const char* name, PairList* list);
+    std::unordered_set<std::string> names_;
+};
 
 } // namespace tv

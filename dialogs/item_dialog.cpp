@@ -7,6 +7,7 @@
 #include "dialogs/dialogs.h"
 #include "store/config.h"
 #include "store/key_table.h"
+#include "store/menu_tree.h"
 #include "store/pair_list.h"
 #include "store/text_routines.h"
 #include "resources/string_ids.h"
@@ -120,6 +121,25 @@ void Refuse(HWND dialog, UINT id, const char* argument) {
     SetFocus(dialog);
 }
 
+// The caption of another command item of the menu being edited whose hot key is the one of
+// definition; empty when none has it (or definition has no hot key). The item search runs the
+// first of two such items only.
+std::string ItemWithSameHotKey(const char* definition) {
+    WORD mods = 0;
+    const int row = ItemHotKeyRow(definition, &mods);
+    std::string found;
+    if (!row) return found;
+    ForEachItem(
+        CurrentMenuName, ItemListOf(CurrentMenuName), [&](const char* caption, const char* other) {
+            // Separators and submenu entries run nothing; the item edited is itself.
+            if (!found.empty() || caption[0] == '-' || std::strcmp(caption, ItemNameBuffer) == 0)
+                return;
+            WORD otherMods = 0;
+            if (ItemHotKeyRow(other, &otherMods) == row && otherMods == mods) found = caption;
+        });
+    return found;
+}
+
 void OnOk(HWND dialog) {
     // In Edit the caption is shown, not edited: ItemNameBuffer holds it already.
     if (TheEditor.adding) GetDlgItemText(dialog, ID_CAPTION, ItemNameBuffer, sizeof ItemNameBuffer);
@@ -142,8 +162,14 @@ void OnOk(HWND dialog) {
     // The loader reads at most this much of a definition back: more would be lost unseen.
     if (definition.size() > static_cast<std::size_t>(ITEM_DEFINITION_SIZE - 1))
         return Refuse(dialog, STRING_TOO_LONG, nullptr);
-    if (!StorableValue(definition.c_str()))
-        return Refuse(dialog, STRING_COMMAND_NOT_STORABLE, nullptr);
+    if (!StorableCommand(command)) return Refuse(dialog, STRING_COMMAND_NOT_STORABLE, nullptr);
+    // A hot key that another item has already: the user keeps it or chooses another.
+    const std::string holder = ItemWithSameHotKey(definition.c_str());
+    if (!holder.empty() && ShowMessage(dialog, STRING_HOT_KEY_TAKEN, MB_YESNO | MB_ICONQUESTION,
+                                       holder.c_str()) != IDYES) {
+        SetFocus(GetDlgItem(dialog, ID_HOT_KEY));
+        return;
+    }
     CopyText(ItemDefinitionBuffer, definition.c_str(), sizeof ItemDefinitionBuffer);
     CloseEditor(dialog, 1);
 }

@@ -441,30 +441,37 @@ void EndLevel(HWND dialog, bool storeSettings) {
     EndDialog(dialog, 0);
 }
 
-// The length of the longest section name in a submenu's tree, its own included.
-std::size_t LongestSectionName(const char* section) {
-    std::size_t longest = std::strlen(section);
-    ForEachItem(section, ItemListOf(section), [&](const char*, const char* definition) {
-        char child[MENU_NAME_SIZE];
-        if (IsSubmenuEntry(definition) && SubmenuSectionName(child, section, definition)) {
-            const std::size_t length = LongestSectionName(child);
-            if (length > longest) longest = length;
-        }
-    });
-    return longest;
-}
-
 // Why a submenu of this name cannot be made (source: the section of the submenu being renamed,
-// or null); 0 when it can.
-UINT SubmenuNameRefusal(const char* name, const char* source) {
+// or null); 0 when it can. *argument gets the text that the message names, if any.
+UINT SubmenuNameRefusal(const char* name, const char* source, std::string* argument) {
+    // The name stands between "<" and ">" in its section's name, and in its entry, whose "@" would
+    // read back as a double quote: the entry would name another section.
+    if (FindChar(name, '<') || FindChar(name, '>') || !StorableCommand(name))
+        return STRING_SUBMENU_NAME_NOT_STORABLE;
     const std::string entry = std::string(SUBMENU_MARK) + name + ">";
     char section[MENU_NAME_SIZE];
     if (!SubmenuSectionName(section, CurrentMenuName, entry.c_str())) return STRING_TOO_LONG;
-    if (!StorableSection(section)) return STRING_NOT_STORABLE;
-    // The sections below move along and grow by as much.
-    if (source &&
-        LongestSectionName(source) - std::strlen(source) + std::strlen(section) >= MENU_NAME_SIZE)
-        return STRING_TOO_LONG;
+    if (!StorableSection(section)) {
+        *argument = name;
+        return STRING_NOT_STORABLE;
+    }
+    // The sections below move along and grow by as much; each must fit, and none may be another
+    // menu's.
+    std::vector<std::string> sections{section};
+    if (source) {
+        const std::size_t sourceLength = std::strlen(source);
+        for (const std::string& below : SubmenuSectionsBelow(source, ItemListOf(source))) {
+            std::string moved = section + below.substr(sourceLength);
+            if (moved.size() >= MENU_NAME_SIZE) return STRING_TOO_LONG;
+            sections.push_back(std::move(moved));
+        }
+    }
+    const SectionsInUse used;
+    for (const std::string& taken : sections)
+        if (used.Holds(taken)) {
+            *argument = taken;
+            return STRING_SECTION_IN_USE;
+        }
     return 0;
 }
 
@@ -474,16 +481,19 @@ bool AcceptItemName(HWND dialog, bool submenu, const char* source) {
     GetDlgItemText(dialog, ID_NAME, ItemNameBuffer, sizeof ItemNameBuffer);
     if (!ItemNameBuffer[0]) return false;
     UINT refusal = 0;
-    if (!IsNameFree(ItemListOf(CurrentMenuName), ItemNameBuffer))
+    std::string argument;
+    if (!IsNameFree(ItemListOf(CurrentMenuName), ItemNameBuffer)) {
         refusal = STRING_SAME_NAME;
-    else if (!StorableKey(ItemNameBuffer))
+    } else if (!StorableKey(ItemNameBuffer)) {
         refusal = STRING_NOT_STORABLE;
-    else if (source && ItemNameBuffer[0] == '-')
+        argument = ItemNameBuffer;
+    } else if (source && ItemNameBuffer[0] == '-') {
         refusal = STRING_NO_SEPARATOR; // a submenu renamed: the same rule as a new one
-    else if (submenu && ItemNameBuffer[0] != '-')
-        refusal = SubmenuNameRefusal(ItemNameBuffer, source);
+    } else if (submenu && ItemNameBuffer[0] != '-') {
+        refusal = SubmenuNameRefusal(ItemNameBuffer, source, &argument);
+    }
     if (!refusal) return true;
-    ShowMessage(dialog, refusal, MB_OK, refusal == STRING_NOT_STORABLE ? ItemNameBuffer : nullptr);
+    ShowMessage(dialog, refusal, MB_OK, argument.empty() ? nullptr : argument.c_str());
     SetFocus(dialog);
     return false;
 }

@@ -345,6 +345,205 @@ test_menu_dialogs_japanese() {
         "メニュー項目編集" "メニュー項目名変更" "サブメニュー作成" "ウィンドウ選択" "実行ファイル選択"
 }
 
+# Waits for TAVRIN's message box to show a text, takes a screenshot and answers OK.
+answer_message() { # answer_message TEXT SCREENSHOT
+    wait_until 10 bash -c "wine '$E2E_PROBE' dialog-text TAVRIN 2>/dev/null | grep -qF -- '$1'" ||
+        { echo "no message \"$1\": $(probe dialog-text TAVRIN)"; return 1; }
+    screenshot "$2"
+    probe click TAVRIN 1 >/dev/null # OK
+    wait_until 10 bash -c "! wine '$E2E_PROBE' dialog-text TAVRIN >/dev/null 2>&1" ||
+        { echo "the message stayed"; return 1; }
+}
+
+# An application App<S> with an item, then a submenu S of App, which would share its section:
+# refused with a message, the name kept in its box, and App<S>'s items where they were.
+# A name with ">" is refused first: it would reach into the section of a submenu below.
+section_taken_tour() { # section_taken_tour OPTION LANGUAGE APPS NEW MENU ADD SUBMENU MESSAGE BRACKET
+    local option=$1 language=$2 apps=$3 new=$4 menu=$5 add=$6 submenu=$7 message=$8 bracket=$9
+    use_config "$E2E_ROOT/e2e/configs/sections.ini"
+    start_tavrin "$option" || return 1
+    tavrin_command 5 || return 1
+    wait_dialog "$apps" || return 1
+    click_item "$apps" 104 || return 1
+    # In Japanese the name dialog has the list's caption too: wait for a second one.
+    if [ "$new" = "$apps" ]; then wait_dialog "$new" 2 || return 1; else wait_dialog "$new" || return 1; fi
+    xdotool type --delay 60 'App<S>'
+    xdotool key Return
+    wait_dialog_count "$new" $([ "$new" = "$apps" ] && echo 1 || echo 0) || return 1
+    wait_section 'AppsList$$' "$(printf 'App=0\nApp<S>=0')" || return 1
+    click_line "$apps" 103 'App<S>' 2 || return 1 # a double click defines
+    wait_dialog "$menu" || return 1
+    click_item "$menu" 105 || return 1
+    wait_dialog "$add" || return 1
+    click_item "$add" 101 || return 1
+    xdotool type --delay 60 Mine
+    click_item "$add" 102 || return 1
+    xdotool type --delay 60 mine
+    click_item "$add" 1 || return 1
+    wait_dialog_count "$add" 0 || return 1
+    wait_section 'App<S>' 'Mine=mine' || return 1
+    click_item "$menu" 106 || return 1
+    wait_dialog_count "$menu" 0 || return 1
+
+    click_line "$apps" 103 App 2 || return 1
+    wait_dialog "$menu" || return 1
+    click_item "$menu" 112 || return 1
+    wait_dialog "$submenu" || return 1
+    xdotool type --delay 60 'S><T'
+    click_item "$submenu" 1 || return 1
+    answer_message "$bracket" "submenu-bracket-$language" || return 1
+    expect_lines "the name kept" 'S><T' "$(probe item-text "$submenu" 101)" || return 1
+    probe set-edit-text "$submenu" S >/dev/null
+    click_item "$submenu" 1 || return 1
+    answer_message "$message" "section-taken-$language" || return 1
+    expect_lines "the name kept" S "$(probe item-text "$submenu" 101)" || return 1
+    screenshot "section-taken-kept-$language"
+    xdotool key Escape
+    wait_dialog_count "$submenu" 0 || return 1
+    expect_lines "App's items" Hello "$(probe list-items "$menu" 101)" || return 1
+    expect_lines "[App]" 'Hello=hello' "$(ini_section App)" || return 1
+    expect_lines "[App<S>]" 'Mine=mine' "$(ini_section 'App<S>')" || return 1
+    close_menu_dialogs "$apps" "$menu" || return 1
+    close_tavrin
+}
+
+test_section_taken_english() {
+    section_taken_tour /E english "Application Definition" "Add Current Application" \
+        "Menu Definition" "Add Menu Item" "Create Sub Menu" 'already has a section "App<S>"' \
+        'name may not contain "<", ">" or "@"'
+}
+
+test_section_taken_japanese() {
+    section_taken_tour /J japanese "アプリケーション登録" "アプリケーション登録" "メニュー登録" \
+        "メニュー項目追加" "サブメニュー作成" 'セクション「App<S>」' 'サブメニュー名に「<」「>」「@」は使えません'
+}
+
+# A~B as an application's name is refused (the file would read it back as "A B"); A B instead
+# keeps its menu across a restart, and nothing else is lost.
+test_tilde_name_across_restart() {
+    local apps="Application Definition" new="Add Current Application" menu="Menu Definition"
+    local add="Add Menu Item"
+    use_config "$E2E_ROOT/e2e/configs/no_notepad.ini"
+    start_tavrin /E || return 1
+    tavrin_command 5 || return 1
+    wait_dialog "$apps" || return 1
+    click_item "$apps" 104 || return 1
+    wait_dialog "$new" || return 1
+    xdotool type --delay 60 'A~B'
+    xdotool key Return
+    answer_message '"A~B" cannot be stored in the configuration file' tilde-refused || return 1
+    expect_lines "the name kept" 'A~B' "$(probe item-text "$new" 101)" || return 1
+    probe set-edit-text "$new" 'A B' >/dev/null
+    click_item "$new" 1 || return 1
+    wait_dialog_count "$new" 0 || return 1
+    wait_section 'AppsList$$' "$(printf 'File~Manager=0M100,50,739,529\nA~B=0')" || return 1
+    click_line "$apps" 103 'A B' 2 || return 1
+    wait_dialog "$menu" || return 1
+    click_item "$menu" 105 || return 1
+    wait_dialog "$add" || return 1
+    click_item "$add" 101 || return 1
+    xdotool type --delay 60 Hi
+    click_item "$add" 102 || return 1
+    xdotool type --delay 60 hi
+    click_item "$add" 1 || return 1
+    wait_dialog_count "$add" 0 || return 1
+    wait_section 'A B' 'Hi=hi' || return 1
+    close_menu_dialogs "$apps" "$menu" || return 1
+    close_tavrin || return 1
+
+    start_tavrin /E || return 1
+    tavrin_command 5 || return 1
+    wait_dialog "$apps" || return 1
+    expect_lines "the list after the restart" "$(printf '(DoubleClick)\nA B\nFile Manager')" \
+        "$(probe list-items "$apps" 103)" || return 1
+    click_line "$apps" 103 'A B' 2 || return 1
+    wait_dialog "$menu" || return 1
+    expect_lines "A B's items after the restart" Hi "$(probe list-items "$menu" 101)" || return 1
+    screenshot tilde-restarted
+    expect_lines "[(DoubleClick)]" 'Notepad=<EXEC NOTEPAD.EXE>' "$(ini_section '(DoubleClick)')" ||
+        return 1
+    close_menu_dialogs "$apps" "$menu" || return 1
+    close_tavrin
+}
+
+# The same refusal in Japanese, with the name kept in its box.
+test_tilde_name_japanese() {
+    local apps="アプリケーション登録"
+    use_config "$E2E_ROOT/e2e/configs/no_notepad.ini"
+    local before
+    before=$(cat "$(TAVRIN_INI)")
+    start_tavrin /J || return 1
+    tavrin_command 5 || return 1
+    wait_dialog "$apps" || return 1
+    click_item "$apps" 104 || return 1
+    wait_dialog "$apps" 2 || return 1 # the name dialog has the list's caption
+    xdotool type --delay 60 'A~B'
+    xdotool key Return
+    answer_message '「A~B」は設定ファイルに保存できません' tilde-refused-japanese || return 1
+    xdotool key Escape
+    wait_dialog_count "$apps" 1 || return 1
+    xdotool key Escape
+    wait_dialog_count "$apps" 0 || return 1
+    close_tavrin || return 1
+    expect_lines "tavrin.ini" "$before" "$(cat "$(TAVRIN_INI)")"
+}
+
+# In the item editor: a command with "@" is refused and stays; then Ctrl+G, which Greeting has,
+# is asked about at OK: No goes back to the hot key, Yes stores it.
+hotkey_taken_tour() { # hotkey_taken_tour OPTION LANGUAGE APPS MENU ADD COMMAND-MESSAGE QUESTION
+    local option=$1 language=$2 apps=$3 menu=$4 add=$5 refused=$6 question=$7
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin "$option" || return 1
+    open_notepad_menu "$apps" "$menu" || return 1
+    click_item "$menu" 105 || return 1
+    wait_dialog "$add" || return 1
+    click_item "$add" 101 || return 1
+    xdotool type --delay 60 Dup
+    click_item "$add" 102 || return 1
+    xdotool type --delay 60 'x@'
+    click_item "$add" 1 || return 1
+    answer_message "$refused" "command-at-refused-$language" || return 1
+    expect_lines "the command kept" 'x@' "$(probe item-text "$add" 102)" || return 1
+    click_item "$add" 102 || return 1
+    xdotool key End BackSpace
+    wait_until 10 bash -c "[ \"\$(wine '$E2E_PROBE' item-text '$add' 102 2>/dev/null | tr -d '\r')\" = x ]" ||
+        { echo "command: $(probe item-text "$add" 102)"; return 1; }
+    click_item "$add" 141 || return 1 # Ctrl
+    wait_until 10 probe checked "$add" 141 || { echo "Ctrl did not check"; return 1; }
+    choose_key_row "$add" 143 17 || return 1 # G
+    wait_until 10 bash -c "[ \"\$(wine '$E2E_PROBE' item-text '$add' 143 2>/dev/null | tr -d '\r')\" = G ]" ||
+        { echo "key: $(probe item-text "$add" 143)"; return 1; }
+    click_item "$add" 1 || return 1
+    wait_until 10 bash -c "wine '$E2E_PROBE' dialog-text TAVRIN 2>/dev/null | grep -qF -- '$question'" ||
+        { echo "no question: $(probe dialog-text TAVRIN)"; return 1; }
+    screenshot "hotkey-taken-$language"
+    probe click TAVRIN 7 >/dev/null # No
+    wait_until 10 bash -c "wine '$E2E_PROBE' foreground 2>/dev/null | grep -q '^focus.*ComboBox'" ||
+        { echo "the focus is not on the hot key: $(probe foreground)"; return 1; }
+    [ "$(dialogs_titled "$add")" -eq 1 ] || { echo "the editor closed on No"; return 1; }
+    grep -q '^Dup=' "$(TAVRIN_INI)" && { echo "stored on No"; return 1; }
+    click_item "$add" 1 || return 1
+    wait_until 10 bash -c "wine '$E2E_PROBE' dialog-text TAVRIN 2>/dev/null | grep -qF -- '$question'" ||
+        { echo "no question: $(probe dialog-text TAVRIN)"; return 1; }
+    probe click TAVRIN 6 >/dev/null # Yes
+    wait_dialog_count "$add" 0 || return 1
+    wait_section '*Notepad' "$(printf 'Time~stamp=<F5>\nGreeting=<2G>@Dear Sir,@<ENTER>\n-1=\nTools=<Menu Tools>\nDup=<2G>x')" ||
+        return 1
+    close_menu_dialogs "$apps" "$menu" || return 1
+    close_tavrin
+}
+
+test_hotkey_taken_english() {
+    hotkey_taken_tour /E english "Application Definition" "Menu Definition" "Add Menu Item" \
+        'The command cannot be stored in the configuration file with a line break or an "@"' \
+        '"Greeting" in this menu already has this hot key'
+}
+
+test_hotkey_taken_japanese() {
+    hotkey_taken_tour /J japanese "アプリケーション登録" "メニュー登録" "メニュー項目追加" \
+        '改行や「@」を含む実行コマンドは' 'このメニューの「Greeting」にすでに同じホットキーがあります'
+}
+
 MENU_DIALOG_TESTS=(
     first_item
     rename_submenu
@@ -355,4 +554,10 @@ MENU_DIALOG_TESTS=(
     active_program_files
     menu_dialogs_english
     menu_dialogs_japanese
+    section_taken_english
+    section_taken_japanese
+    tilde_name_across_restart
+    tilde_name_japanese
+    hotkey_taken_english
+    hotkey_taken_japanese
 )

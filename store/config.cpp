@@ -257,11 +257,16 @@ int StorableKey(const char* key) {
     if (!key || !*key) return 0;
     if (key[0] == '[' || key[0] == ';') return 0;
     if (key[0] == '\t' || key[std::strlen(key) - 1] == '\t') return 0;
-    return !FindChar(key, '=') && !FindChar(key, '\r') && !FindChar(key, '\n');
+    return !FindChar(key, '=') && !FindChar(key, '~') && !FindChar(key, '\r') &&
+           !FindChar(key, '\n');
 }
 
 int StorableValue(const char* value) {
     return value && !FindChar(value, '\r') && !FindChar(value, '\n');
+}
+
+int StorableCommand(const char* command) {
+    return StorableValue(command) && !FindChar(command, '@');
 }
 
 int StorableSection(const char* name) {
@@ -320,7 +325,11 @@ void AppNameFromTitle(char* out, const char* title, std::size_t size) {
 }
 
 const char* DoubleClickMenuName() {
-    return LanguageIndex == 1 ? DOUBLE_CLICK_JAPANESE : DOUBLE_CLICK_ENGLISH;
+    return DoubleClickMenuName(LanguageIndex);
+}
+
+const char* DoubleClickMenuName(int language) {
+    return language == 1 ? DOUBLE_CLICK_JAPANESE : DOUBLE_CLICK_ENGLISH;
 }
 
 int ConfigFileReadable() {

@@ -42,14 +42,19 @@ int ReadKey(const char* section, const char* key, const char* defaultValue, char
 // StorableValue.
 int WriteKey(const char* section, const char* key, const char* value);
 // Whether WriteKey stores a key (an item caption, an application name) so that it reads back
-// unchanged. Refused: an empty key; a "=", a carriage return or a line feed anywhere; "[" or ";"
-// as the first character (the line would be a section header or a comment); a tab as the first
-// or last character. Blanks anywhere are kept (stored as "~"); a "~" itself reads back as a blank.
+// unchanged. Refused: an empty key; a "=", a "~" (the file's form of a blank: it would read back
+// as one), a carriage return or a line feed anywhere; "[" or ";" as the first character (the line
+// would be a section header or a comment); a tab as the first or last character. Blanks anywhere
+// are kept (stored as "~").
 int StorableKey(const char* key);
 // Whether WriteKey stores a value (an item definition, application settings) so that it reads
 // back unchanged. Refused: a carriage return or a line feed anywhere. Blanks and tabs at either
-// end are kept; an "@" itself reads back as a double quote.
+// end are kept; an "@" itself reads back as a double quote (the key table takes that back as the
+// "@" key of a hot key, so settings and hot-key prefixes may hold one).
 int StorableValue(const char* value);
+// Whether an item's command (the definition after its hot-key prefix, a submenu entry's name)
+// reads back unchanged: a storable value without an "@", which would read back as a double quote.
+int StorableCommand(const char* command);
 // Whether a name (an application's) can also be a section of its own, kept whole by the file's
 // header line. Refused: an empty name; a blank or a tab as the first or last character (the
 // header drops them, so the name would share the section of the name without them); a carriage
@@ -70,8 +75,10 @@ PairList* ItemListOf(const char* name);
 // The name proposed for a window's application: "Notepad - README.TXT" gives "Notepad*"; a title
 // without " - " from its third byte on stays whole. out holds size bytes.
 void AppNameFromTitle(char* out, const char* title, std::size_t size = 256);
-// The double-click menu's name in the current language (Shift-JIS bytes in Japanese).
+// The double-click menu's name in the current language (Shift-JIS bytes in Japanese), or in the
+// language given (0 English, 1 Japanese): the file keeps one double-click menu for each.
 const char* DoubleClickMenuName();
+const char* DoubleClickMenuName(int language);
 
 // 0 when the configuration file exists but cannot be read (a directory, no permission, binary
 // data): TAVRIN then has no menus, and every write to the file fails and leaves it alone. A

@@ -78,4 +78,12 @@ void ReplaceChars(char* text, char from, char to) {
     }
 }
 
+void KeepCharacters(char* text, std::size_t count) {
+    if (!text) return;
+    char* p = text;
+    for (std::size_t kept = 0; *p && kept < count; ++kept)
+        p = AnsiNext(p);
+    *p = 0;
+}
+
 } // namespace tv

@@ -40,5 +40,8 @@ std::size_t WholeCharacterLength(const char* text, std::size_t maxBytes);
 void CopyWholeCharacters(char* out, const char* text, std::size_t size);
 // Replaces every character equal to from by to, in place, character-wise.
 void ReplaceChars(char* text, char from, char to);
+// Cuts text after its first count characters, in place; a double-byte character counts as one,
+// as an edit box counts them.
+void KeepCharacters(char* text, std::size_t count);
 
 } // namespace tv

@@ -123,6 +123,17 @@ const char* const NAMES = "[AppsList$$]\r\n"
                           "[Notepad<Tools>]\r\n"
                           "x=y\r\n";
 
+constexpr const char* SECTION_IN_USE_SYSTEM =
+    "The configuration file already has a section \"system$$\" for another menu or for "
+    "TAVRIN's own settings (capital and small letters count as the same there). Choose another "
+    "name.";
+
+std::string SectionInUse(const std::string& section) {
+    return "The configuration file already has a section \"" + section +
+           "\" for another menu or for TAVRIN's own settings (capital and small letters count as "
+           "the same there). Choose another name.";
+}
+
 class NewApplicationTest : public AppDialogTest, public ::testing::WithParamInterface<NewCase> {};
 
 TEST_P(NewApplicationTest, RefusesTakenAndUnstorableNamesAndAddsTheRest) {
@@ -166,9 +177,17 @@ INSTANTIATE_TEST_SUITE_P(
                       NewCase{"Calculator", "Same Name Exist."},     // Calc* fits it
                       NewCase{"Notepad<Tools>", "Same Name Exist."}, // a submenu section
                       NewCase{"Width=80", "\"Width=80\" cannot be stored in the configuration "
-                                          "file: a name may not be empty, contain \"=\" or a line "
-                                          "break, begin with \"[\" or \";\", nor begin or end "
-                                          "with a blank or a tab."},
+                                          "file: a name may not be empty, contain \"=\", \"~\" or "
+                                          "a line break, begin with \"[\" or \";\", nor begin or "
+                                          "end with a blank or a tab."},
+                      // The file's blank: the name would read back as "A B", whose section
+                      // does not exist.
+                      NewCase{"A~B", "\"A~B\" cannot be stored in the configuration file: a name "
+                                     "may not be empty, contain \"=\", \"~\" or a line break, "
+                                     "begin with \"[\" or \";\", nor begin or end with a blank "
+                                     "or a tab."},
+                      // TAVRIN's own sections, in any case.
+                      NewCase{"system$$", SECTION_IN_USE_SYSTEM},
                       NewCase{"Paint", nullptr, "Paint"},
                       NewCase{"Paint Shop", nullptr, "Paint~Shop"}));
 
@@ -222,6 +241,101 @@ TEST_F(AppDialogTest, CopyTakesEveryItemAndSubmenuButNeitherPlacementNorHotKey) 
     EXPECT_EQ(Items("Memo<Tools><More>"), std::vector<std::string>{"Deep=deep"});
     EXPECT_EQ(Items("Memo"), Items("Notepad*"));
     EXPECT_EQ(Items("Memo<Tools>"), Items("Notepad*<Tools>"));
+}
+
+// Copy writes the source's submenu sections under the new name: a name that would give one of
+// them another menu's section, or one too long for a section name, is refused before anything is
+// written, and stays in the box.
+struct CopyRefusalCase {
+    const char* name;
+    std::string config;
+    const char* source;
+    std::string typed;
+    const char* language;
+    std::string message; // English; the Japanese ones are the string table's
+};
+
+std::string Deep(int levels) {
+    std::string file = "[AppsList$$]\r\nA=0\r\n";
+    std::string section = "A";
+    for (int level = 1; level <= levels; ++level) {
+        const std::string name(79, static_cast<char>('0' + level));
+        file += "\r\n[" + section + "]\r\n" + name + "=<Menu " + name + ">\r\n";
+        section += "<" + name + ">";
+    }
+    return file + "\r\n[" + section + "]\r\nLeaf=x\r\n";
+}
+// 60 Japanese characters, 120 bytes in Shift-JIS (あ).
+std::string Japanese60() {
+    std::string name;
+    for (int i = 0; i < 60; ++i)
+        name += "\x82\xA0";
+    return name;
+}
+
+const CopyRefusalCase COPY_REFUSALS[] = {
+    {"another application's section", std::string(NESTED) + "\r\n[Memo<Tools>]\r\nMine=mine\r\n",
+     "Notepad*", "Memo", "/E", SectionInUse("Memo<Tools>")},
+    {"a section below, in other case",
+     std::string(NESTED) + "\r\n[memo<TOOLS><more>]\r\nMine=mine\r\n", "Notepad*", "MEMO", "/E",
+     SectionInUse("MEMO<Tools><More>")},
+    // A<1..><2..><3..> is 244 bytes: the new name may have 12.
+    {"a section below too long", Deep(3), "A", "Thirteen12345", "/E",
+     "Too long to be stored in the configuration file."},
+    {"a Japanese name too long", Deep(2), "A", Japanese60(), "/J", ""},
+};
+
+class CopyRefusalTest : public AppDialogTest,
+                        public ::testing::WithParamInterface<CopyRefusalCase> {};
+
+TEST_P(CopyRefusalTest, RefusesANameWhoseSectionsAreTakenOrTooLong) {
+    const CopyRefusalCase& c = GetParam();
+    std::string config = c.config;
+    if (c.config.find("[Memo<Tools>]") != std::string::npos)
+        config.insert(config.find("File~Manager=0\r\n"), "Memo<Tools>=0\r\n");
+    if (c.config.find("[memo<TOOLS><more>]") != std::string::npos)
+        config.insert(config.find("File~Manager=0\r\n"), "memo<TOOLS><more>=0\r\n");
+    ASSERT_TRUE(Start(config, c.language));
+    const std::string before = File();
+    const int offset = c.language[1] == 'J' ? 1000 : 0;
+    std::string label = LoadText(5, nullptr, nullptr);
+    label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+    sim::ChooseSystemMenu(ResidentWindow, label);
+    sim::SelectRow(IDD_APPLICATIONS + offset, ID_LIST, c.source);
+    sim::ClickControl(IDD_APPLICATIONS + offset, ID_COPY);
+    // Typed, or (longer than the simulated box takes in bytes) set as a paste of characters would.
+    const std::string typed = c.typed;
+    sim::InDialog(IDD_COPY_MENU + offset, "the name",
+                  [typed](HWND dialog) { SetDlgItemText(dialog, ID_NAME, typed.c_str()); });
+    sim::PressEnter(IDD_COPY_MENU + offset);
+    const std::string message = offset ? LoadText(27, nullptr, nullptr) : c.message;
+    sim::AnswerMessageBox(message, IDOK);
+    sim::InDialog(IDD_COPY_MENU + offset, "the name kept",
+                  [typed](HWND dialog) { EXPECT_EQ(sim::Control(dialog, ID_NAME).text, typed); });
+    sim::PressEscape(IDD_COPY_MENU + offset);
+    sim::PressEscape(IDD_APPLICATIONS + offset);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(SettingsOf(c.typed.c_str()), "(none)");
+}
+
+INSTANTIATE_TEST_SUITE_P(AppDialog, CopyRefusalTest, ::testing::ValuesIn(COPY_REFUSALS),
+                         ByCaseName());
+
+TEST_F(AppDialogTest, CopyTakesANameWhoseDeepestSectionJustFits) {
+    ASSERT_TRUE(Start(Deep(3)));
+    OpenApplications();
+    sim::SelectRow(IDD_APPLICATIONS, ID_LIST, "A");
+    sim::ClickControl(IDD_APPLICATIONS, ID_COPY);
+    sim::TypeInto(IDD_COPY_MENU, ID_NAME, "Twelve123456");
+    sim::PressEnter(IDD_COPY_MENU);
+    sim::PressEscape(IDD_APPLICATIONS);
+    ASSERT_TRUE(Play());
+    const std::string deepest = "Twelve123456<" + std::string(79, '1') + "><" +
+                                std::string(79, '2') + "><" + std::string(79, '3') + ">";
+    ASSERT_EQ(deepest.size(), 255u);
+    EXPECT_NE(File().find("[" + deepest + "]\r\nLeaf=x\r\n"), std::string::npos) << File();
+    EXPECT_EQ(Items(deepest.c_str()), std::vector<std::string>{"Leaf=x"});
 }
 
 TEST_F(AppDialogTest, CancelledCopyAddsNothing) {
@@ -375,6 +489,22 @@ TEST_F(DefineCurrentTest, NoFittingApplicationProposesANameAndOpensItsMenu) {
     EXPECT_NE(File().find("File~Manager=0\r\nNotes*=0\r\n"), std::string::npos) << File();
     EXPECT_EQ(SettingsOf("Notes*"), "0");
     EXPECT_STREQ(CurrentMenuName, "Notes*");
+}
+
+// The name proposed from a long title is cut to the 79 characters that New takes.
+TEST_F(DefineCurrentTest, AProposedNameFromALongTitleIsCutToSeventyNineCharacters) {
+    ASSERT_TRUE(Start(NESTED));
+    const std::string title(120, 'T'), name(79, 'T');
+    FromNotepad(title.c_str());
+    sim::InDialog(IDD_ADD_CURRENT, "the proposed name",
+                  [&](HWND dialog) { EXPECT_EQ(sim::Control(dialog, ID_NAME).text, name); });
+    sim::PressEnter(IDD_ADD_CURRENT);
+    sim::PressEscape(IDD_MENU);
+    ASSERT_TRUE(Play());
+    EXPECT_NE(File().find("File~Manager=0\r\n" + name + "=0\r\n"), std::string::npos) << File();
+    EXPECT_EQ(SettingsOf(name.c_str()), "0");
+    EXPECT_EQ(SettingsOf(title.c_str()), "(none)");
+    EXPECT_EQ(std::string(CurrentMenuName), name);
 }
 
 TEST_F(DefineCurrentTest, CancelAddsNothingAndOpensNothing) {

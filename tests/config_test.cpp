@@ -546,7 +546,6 @@ TEST_F(ConfigTest, WriteKeyAndReadKeyRoundTrips) {
         const char* valueBack;
     } cases[] = {
         {"Save as", "<ALT>fa", "Save~as=<ALT>fa", "Save as", "<ALT>fa"},
-        {"A~B", "x", "A~B=x", "A B", "x"},
         {"Greeting", "\"Dear Sir,\"<ENTER>", "Greeting=@Dear Sir,@<ENTER>", "Greeting",
          "\"Dear Sir,\"<ENTER>"},
         {"Mail", "a@b", "Mail=a@b", "Mail", "a\"b"},
@@ -563,7 +562,7 @@ TEST_F(ConfigTest, WriteKeyAndReadKeyRoundTrips) {
     Append(&AppTable, "Menu", (std::string("0|") + NewItemList()).c_str());
     LoadMenuSection("Menu");
     EXPECT_EQ(KeysOf(ItemListOf("Menu")),
-              (std::vector<std::string>{"Save as", "A B", "Greeting", "Mail", " lead"}));
+              (std::vector<std::string>{"Save as", "Greeting", "Mail", " lead"}));
 }
 
 TEST_F(ConfigTest, WrittenTextsReadBackUnchangedOrAreRefused) {
@@ -601,6 +600,7 @@ TEST_F(ConfigTest, WrittenTextsReadBackUnchangedOrAreRefused) {
         {"", "x", nullptr},               // no key at all
         {"\tTab", "x", nullptr},          // tabs around a key are trimmed
         {"Tab\t", "x", nullptr},
+        {"A~B", "x", nullptr},         // the file's blank: it would read back as "A B"
         {"Line\nBreak", "x", nullptr}, // a line break in a key
         {"Line\rBreak", "x", nullptr},
         {"Command", "one\r\ntwo", nullptr}, // or in a value
@@ -631,6 +631,29 @@ TEST_F(ConfigTest, WrittenTextsReadBackUnchangedOrAreRefused) {
     EXPECT_EQ(EntriesOf(ItemListOf("Menu")), expected);
     EXPECT_FALSE(StorableKey(nullptr));
     EXPECT_FALSE(StorableValue(nullptr));
+}
+
+// A command reads back unchanged when it holds no line break and no "@", which reading turns into
+// a double quote; a hot-key prefix on the "@" row stays a storable value.
+TEST(StorableCommand, RefusesLineBreaksAndAtSigns) {
+    const struct {
+        const char* command;
+        bool storable;
+    } cases[] = {
+        {"\"Dear Sir,\"<ENTER>", true},
+        {"", true},
+        {" blank ", true},
+        {"me@example.com", false},
+        {"@", false},
+        {"one\ntwo", false},
+        {"end\r", false},
+        {"<Menu a@b>", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StorableCommand(c.command) != 0, c.storable) << c.command;
+    EXPECT_FALSE(StorableCommand(nullptr));
+    EXPECT_TRUE(StorableValue("<5@>x"));
+    EXPECT_TRUE(StorableValue("1K2@"));
 }
 
 TEST_F(ConfigTest, StorableSectionNames) {

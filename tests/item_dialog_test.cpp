@@ -38,7 +38,8 @@ class ItemDialogTest : public MenuDialogScenario {
         });
     }
     // The definition stored for a caption of Notepad*'s menu.
-    std::string Stored(const std::string& caption) const {
+    std::string Stored(std::string caption) const {
+        std::replace(caption.begin(), caption.end(), ' ', '~'); // the file's blanks
         for (const std::string& line : Section("Notepad*"))
             if (line.rfind(caption + "=", 0) == 0) return line.substr(caption.size() + 1);
         return "(none)";
@@ -141,26 +142,141 @@ TEST_F(ItemDialogTest, ATakenCaptionIsRefusedAndHelpStaysOnAdd) {
 TEST_F(ItemDialogTest, TextsTheFileCannotKeepAreRefusedWithTheDialogOpen) {
     ASSERT_TRUE(Start(ONE_MENU));
     const std::string before = ConfigText();
-    OpenAdd("A=B");
-    sim::ClickControl(ADD_ITEM, IDOK);
-    sim::AnswerMessageBox(
-        "\"A=B\" cannot be stored in the configuration file: a name may not be empty, contain "
-        "\"=\" or a line break, begin with \"[\" or \";\", nor begin or end with a blank or a tab.",
-        IDOK);
+    OpenAdd("");
+    // A caption with "=", or with "~", the file's form of a blank.
+    for (const char* caption : {"A=B", "A~B"}) {
+        sim::ReplaceText(ADD_ITEM, editor::CAPTION, caption);
+        sim::ClickControl(ADD_ITEM, IDOK);
+        sim::AnswerMessageBox(
+            "\"" + std::string(caption) +
+                "\" cannot be stored in the configuration file: a name may not be empty, contain "
+                "\"=\", \"~\" or a line break, begin with \"[\" or \";\", nor begin or end with a "
+                "blank or a tab.",
+            IDOK);
+    }
+    // A command with a line break, or with an "@", which the file gives back as a double quote.
     sim::ReplaceText(ADD_ITEM, editor::CAPTION, "Two lines");
-    sim::TypeInto(ADD_ITEM, editor::COMMAND, "one\ntwo");
-    sim::ClickControl(ADD_ITEM, IDOK);
-    sim::AnswerMessageBox(
-        "The command cannot be stored in the configuration file with a line break in it.", IDOK);
-    sim::InDialog(ADD_ITEM, "still open with the texts", [](HWND dialog) {
-        EXPECT_EQ(sim::Control(dialog, editor::CAPTION).text, "Two lines");
-    });
+    const std::pair<const char*, const char*> commands[] = {{"one\ntwo", "one\r\ntwo"},
+                                                            {"me@example.com", "me@example.com"}};
+    for (const auto& [command, shown] : commands) {
+        sim::ReplaceText(ADD_ITEM, editor::COMMAND, command);
+        sim::ClickControl(ADD_ITEM, IDOK);
+        sim::AnswerMessageBox("The command cannot be stored in the configuration file with a "
+                              "line break or an \"@\" in it.",
+                              IDOK);
+        sim::InDialog(ADD_ITEM, "still open with the texts", [shown](HWND dialog) {
+            EXPECT_EQ(sim::Control(dialog, editor::CAPTION).text, "Two lines");
+            EXPECT_EQ(sim::Control(dialog, editor::COMMAND).text, shown);
+        });
+    }
     sim::PressEscape(ADD_ITEM);
     CloseMenu();
     ASSERT_TRUE(Play());
     EXPECT_EQ(ConfigText(), before);
     EXPECT_EQ(ItemsInMemory("Notepad*"), (Lines{"Save=<Alt>FS"}));
 }
+
+// --- A hot key that another item of the menu has
+// --------------------------------------------------
+const char* const HOT_KEYS = "[AppsList$$]\r\n"
+                             "Notepad*=0\r\n"
+                             "\r\n"
+                             "[Notepad*]\r\n"
+                             "Save=<Alt>FS\r\n"
+                             "-1=\r\n"
+                             "Tools=<Menu Tools>\r\n"
+                             "Greeting=<2G>hi\r\n";
+const char* const GREETING_HAS_IT = "\"Greeting\" in this menu already has this hot key, and a hot "
+                                    "key runs only one item. Keep it anyway?";
+
+TEST_F(ItemDialogTest, AHotKeyThatAnotherItemHasIsAskedAboutAndNoGoesBackToTheKey) {
+    ASSERT_TRUE(Start(HOT_KEYS));
+    const std::string before = ConfigText();
+    OpenAdd("Dup key");
+    sim::TypeInto(ADD_ITEM, editor::COMMAND, "x");
+    sim::ClickControl(ADD_ITEM, editor::CTRL);
+    sim::ChooseComboRow(ADD_ITEM, editor::HOT_KEY, "G");
+    sim::ClickControl(ADD_ITEM, IDOK);
+    sim::AnswerMessageBox(GREETING_HAS_IT, IDNO);
+    sim::InDialog(ADD_ITEM, "back at the hot key", [&](HWND dialog) {
+        EXPECT_TRUE(sim::Control(dialog, editor::HOT_KEY).focused);
+        EXPECT_EQ(sim::Control(dialog, editor::CAPTION).text, "Dup key");
+        EXPECT_EQ(ConfigText(), before);
+    });
+    sim::ChooseComboRow(ADD_ITEM, editor::HOT_KEY, "H");
+    ConfirmAndClose(ADD_ITEM);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(
+        Saw(InMenuDialog({"dialog 5 open", "msgbox 0x24 TAVRIN: " + std::string(GREETING_HAS_IT),
+                          "dialog 5 end 1"})));
+    EXPECT_EQ(Stored("Dup key"), "<2H>x");
+}
+
+struct HotKeyCase {
+    const char* name;
+    std::function<void()> steps; // in Notepad*'s menu dialog, up to the editor's OK
+    int dialog;                  // the editor: ADD_ITEM or EDIT_ITEM
+    bool asked;                  // the question about Greeting's hot key, answered Yes
+    const char* caption;
+    const char* stored;
+};
+const HotKeyCase HOT_KEY_CASES[] = {
+    {"kept when the user says so",
+     [] {
+         sim::ClickControl(MENU, menu::ADD);
+         sim::TypeInto(ADD_ITEM, editor::CAPTION, "Dup key");
+         sim::ClickControl(ADD_ITEM, editor::CTRL);
+         sim::ChooseComboRow(ADD_ITEM, editor::HOT_KEY, "G");
+     },
+     ADD_ITEM, true, "Dup key", "<2G>"},
+    {"another item edited to take it",
+     [] {
+         sim::DoubleClickRow(MENU, menu::ITEMS, "Save");
+         sim::ClickControl(EDIT_ITEM, editor::CTRL);
+         sim::ChooseComboRow(EDIT_ITEM, editor::HOT_KEY, "G");
+     },
+     EDIT_ITEM, true, "Save", "<2G><Alt>FS"},
+    {"the item that has it, edited", [] { sim::DoubleClickRow(MENU, menu::ITEMS, "Greeting"); },
+     EDIT_ITEM, false, "Greeting", "<2G>hi"},
+    {"other modifiers",
+     [] {
+         sim::ClickControl(MENU, menu::ADD);
+         sim::TypeInto(ADD_ITEM, editor::CAPTION, "Shifted");
+         sim::ClickControl(ADD_ITEM, editor::CTRL);
+         sim::ClickControl(ADD_ITEM, editor::SHIFT);
+         sim::ChooseComboRow(ADD_ITEM, editor::HOT_KEY, "G");
+     },
+     ADD_ITEM, false, "Shifted", "<6G>"},
+    {"no hot key",
+     [] {
+         sim::ClickControl(MENU, menu::ADD);
+         sim::TypeInto(ADD_ITEM, editor::CAPTION, "Plain");
+         sim::ClickControl(ADD_ITEM, editor::CTRL);
+     },
+     ADD_ITEM, false, "Plain", ""},
+};
+
+class HotKeyTakenTest : public ItemDialogTest, public ::testing::WithParamInterface<HotKeyCase> {};
+
+TEST_P(HotKeyTakenTest, OnlyAHotKeyOfAnotherItemIsAskedAbout) {
+    const HotKeyCase& c = GetParam();
+    ASSERT_TRUE(Start(HOT_KEYS));
+    OpenMenu("Notepad*");
+    c.steps();
+    sim::ClickControl(c.dialog, IDOK);
+    if (c.asked) sim::AnswerMessageBox(GREETING_HAS_IT, IDYES);
+    CloseMenu();
+    ASSERT_TRUE(Play());
+    const std::string editor = std::to_string(c.dialog);
+    const Sequence question =
+        c.asked ? Sequence{"msgbox 0x24 TAVRIN: " + std::string(GREETING_HAS_IT)} : Sequence{};
+    EXPECT_TRUE(Saw(InMenuDialog(Sequence{"dialog " + editor + " open"} + question +
+                                 Sequence{"dialog " + editor + " end 1"})));
+    EXPECT_EQ(Stored(c.caption), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemDialog, HotKeyTakenTest, ::testing::ValuesIn(HOT_KEY_CASES),
+                         ByCaseName());
 
 TEST_F(ItemDialogTest, KeyButtonsTypeTheirKeyNamesAtTheCaret) {
     ASSERT_TRUE(Start(ONE_MENU));

@@ -443,6 +443,95 @@ TEST_F(MenuDialogTest, ASubmenuIsRefusedASeparatorName) {
     EXPECT_EQ(ConfigText(), before);
 }
 
+// A submenu's name is part of its section's name and of its entry: the name dialogs refuse one
+// that the file could not keep apart from another menu or give back, and the name stays in the
+// box. Notepad*<Extra> and Notepad*<Util><More> are applications of their own.
+struct NameRefusalCase {
+    const char* name;
+    const char* renamed; // the row renamed; null: SubMenu
+    const char* typed;
+    std::string message; // empty: the name is taken
+};
+
+std::string NotStorable(const std::string& name) {
+    return "\"" + name +
+           "\" cannot be stored in the configuration file: a name may not be empty, contain "
+           "\"=\", \"~\" or a line break, begin with \"[\" or \";\", nor begin or end with a blank "
+           "or a tab.";
+}
+std::string SectionInUse(const std::string& section) {
+    return "The configuration file already has a section \"" + section +
+           "\" for another menu or for TAVRIN's own settings (capital and small letters count as "
+           "the same there). Choose another name.";
+}
+const char* const SUBMENU_NAME =
+    "A submenu's name may not contain \"<\", \">\" or \"@\": the configuration file could not "
+    "find its section again.";
+
+const NameRefusalCase NAME_REFUSALS[] = {
+    {"a submenu named into a section below", nullptr, "Tools><More", SUBMENU_NAME},
+    {"a submenu with an angle bracket", nullptr, "a<b", SUBMENU_NAME},
+    {"a submenu with an at sign", nullptr, "a@b", SUBMENU_NAME},
+    {"a submenu with a tilde", nullptr, "A~B", NotStorable("A~B")},
+    {"a submenu on an application's section", nullptr, "Extra", SectionInUse("Notepad*<Extra>")},
+    {"a submenu on it in other case", nullptr, "EXTRA", SectionInUse("Notepad*<EXTRA>")},
+    {"a submenu renamed with an angle bracket", "Tools", "Tools><x", SUBMENU_NAME},
+    {"a submenu renamed onto an application's section", "Tools", "Extra",
+     SectionInUse("Notepad*<Extra>")},
+    {"a submenu renamed so a section below is taken", "Tools", "Util",
+     SectionInUse("Notepad*<Util><More>")},
+    {"a submenu renamed with a tilde", "Tools", "A~B", NotStorable("A~B")},
+    {"an item renamed with a tilde", "First", "A~B", NotStorable("A~B")},
+    {"an item renamed with angle brackets", "First", "a<b>", ""},
+};
+
+class NameRefusalTest : public MenuDialogTest,
+                        public ::testing::WithParamInterface<NameRefusalCase> {};
+
+TEST_P(NameRefusalTest, NamesTheFileCannotKeepApartAreRefusedWithTheNameKept) {
+    const NameRefusalCase& c = GetParam();
+    std::string config = std::string(MENUS) + "\r\n[Notepad*<Extra>]\r\nMine=mine\r\n"
+                                              "\r\n[Notepad*<Util><More>]\r\nTheirs=theirs\r\n";
+    config.insert(config.find("\r\n\r\n[System$$]"),
+                  "\r\nNotepad*<Extra>=0\r\nNotepad*<Util><More>=0");
+    ASSERT_TRUE(Start(config));
+    const std::string before = ConfigText();
+    const int dialog = c.renamed ? RENAME_ITEM : CREATE_SUBMENU;
+    OpenMenu("Notepad*");
+    if (c.renamed) {
+        sim::SelectRow(MENU, menu::ITEMS, c.renamed);
+        sim::ClickControl(MENU, menu::RENAME);
+        sim::ReplaceText(RENAME_ITEM, 101, c.typed);
+    } else {
+        sim::ClickControl(MENU, menu::SUBMENU);
+        sim::TypeInto(CREATE_SUBMENU, 101, c.typed);
+    }
+    sim::PressEnter(dialog);
+    if (!c.message.empty()) {
+        sim::AnswerMessageBox(c.message, IDOK);
+        sim::InDialog(dialog, "the name kept",
+                      [&c](HWND d) { EXPECT_EQ(sim::Control(d, 101).text, c.typed); });
+        sim::PressEscape(dialog);
+    }
+    sim::InDialog(MENU, "the tables", [&c](HWND dialog) {
+        EXPECT_EQ(ItemsInMemory("Notepad*<Extra>"), (Lines{"Mine=mine"}));
+        EXPECT_EQ(ItemsInMemory("Notepad*<Util><More>"), (Lines{"Theirs=theirs"}));
+        if (!c.message.empty()) {
+            EXPECT_EQ(Rows(dialog, menu::ITEMS), (Lines{"First", "Tools", "Last"}));
+        }
+    });
+    CloseMenu();
+    ASSERT_TRUE(Play());
+    if (c.message.empty()) {
+        EXPECT_EQ(Section("Notepad*").back(), std::string(c.typed) + "=<F5>");
+        return;
+    }
+    EXPECT_EQ(ConfigText(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuDialog, NameRefusalTest, ::testing::ValuesIn(NAME_REFUSALS),
+                         ByCaseName());
+
 TEST_F(MenuDialogTest, SubMenuAddsAnEntryAndATableEntryButNoSection) {
     ASSERT_TRUE(Start(MENUS));
     OpenMenu("Notepad*");

@@ -18,8 +18,8 @@ namespace {
 using tv::PictureResource;
 
 constexpr unsigned kJapanese = 1000;
-constexpr unsigned kStringIds[] = {1,  2,  3,  4,  5,  6,  10, 11, 12, 13, 14, 15, 16, 17,
-                                   18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+constexpr unsigned kStringIds[] = {1,  2,  3,  4,  5,  6,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                   19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 41, 42, 43};
 constexpr int kDialogIds[] = {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13};
 
 struct StringCase {
