@@ -236,6 +236,7 @@ class Walk {
     // The menu dialogs open, depth first; the settings toggled at depth 0.
     std::vector<MenuPath> levels_;
     int flagToggles_ = 0;
+    int typedSubmenus_ = 0;
 
     int Pick(int low, std::size_t high) {
         return std::uniform_int_distribution<int>(low, static_cast<int>(high))(rng_);
@@ -627,11 +628,14 @@ class Walk {
         const int dialogId = Id(MENU);
         sim::ClickControl(dialogId, menu::ADD);
         const std::string caption = RandomName();
-        const std::string command = RandomCommand();
+        // Now and then a submenu typed as a command, under a name no section has yet.
+        const bool typedSubmenu = Chance(12);
+        const std::string command =
+            typedSubmenu ? "<Menu Typed" + std::to_string(++typedSubmenus_) + ">" : RandomCommand();
         sim::TypeInto(Id(ADD_ITEM), editor::CAPTION, caption);
         if (!command.empty()) sim::TypeInto(Id(ADD_ITEM), editor::COMMAND, command);
         std::string prefix;
-        if (Chance(4)) {
+        if (!typedSubmenu && Chance(4)) {
             const bool ctrl = Chance(2);
             if (ctrl) sim::ClickControl(Id(ADD_ITEM), editor::CTRL);
             sim::ChooseComboRow(Id(ADD_ITEM), editor::HOT_KEY, "F5");
@@ -643,13 +647,14 @@ class Walk {
             return;
         }
         sim::ClickControl(Id(ADD_ITEM), IDOK);
-        AfterItemOk(ADD_ITEM, before, "caption \"" + caption + "\"",
-                    [this, caption, command, prefix](const std::vector<std::string>& seen) {
-                        if (!Told(seen).empty())
-                            Note("Add of \"" + caption + "\" said: " + Told(seen).front());
-                        if (MenuModel* m = Resolve(model_, levels_.back()))
-                            m->push_back(ItemModel{caption, prefix + command, false, {}});
-                    });
+        AfterItemOk(
+            ADD_ITEM, before, "caption \"" + caption + "\"",
+            [this, caption, command, prefix, typedSubmenu](const std::vector<std::string>& seen) {
+                if (!Told(seen).empty())
+                    Note("Add of \"" + caption + "\" said: " + Told(seen).front());
+                if (MenuModel* m = Resolve(model_, levels_.back()))
+                    m->push_back(ItemModel{caption, prefix + command, typedSubmenu, {}});
+            });
     }
 
     void Edit(const std::string& before, int row, const std::string& caption) {
