@@ -54,13 +54,19 @@ void CopyItems(PairList* from, PairList* to, const char* fromSection, const char
     });
 }
 
-// Deletes every submenu section that the items of a menu name.
-void DeleteSubmenusOf(const char* section, PairList* list) {
-    ForEachItem(section, list, [&](const char*, const char* definition) {
+// Deletes a menu's section and item list, then the submenus its items named (as the file holds
+// them) that no item left in the file names.
+void DeleteMenuAndSubmenus(const char* section, PairList* list) {
+    std::vector<std::string> submenus;
+    ForEachItem(section, nullptr, [&](const char*, const char* definition) {
         char submenu[MENU_NAME_SIZE];
         if (IsSubmenuEntry(definition) && SubmenuSectionName(submenu, section, definition))
-            DeleteSubmenuSection(submenu);
+            submenus.emplace_back(submenu);
     });
+    WriteKey(section, nullptr, nullptr);
+    if (list) DestroyItemList(list);
+    for (const std::string& submenu : submenus)
+        DeleteSubmenuSection(submenu.c_str());
 }
 
 // The application that Copy copies, with its item list, while its name dialog is open; null while
@@ -218,10 +224,7 @@ void OnDelete(HWND dialog) {
     BeginConfigBatch();
     WriteKey(APPS_SECTION, name, nullptr);
     const char* value = ExactAppValue(name);
-    PairList* list = value ? ResolveItemList(value) : nullptr;
-    DeleteSubmenusOf(name, list);
-    WriteKey(name, nullptr, nullptr);
-    if (list) DestroyItemList(list);
+    DeleteMenuAndSubmenus(name, value ? ResolveItemList(value) : nullptr);
     RemoveKey(&AppTable, name);
     if (!CommitConfigBatch()) ReportUnstoredChange(dialog);
 }
@@ -293,11 +296,11 @@ void CopySubmenuSection(const char* source, const char* target) {
 }
 
 void DeleteSubmenuSection(const char* name) {
+    // One section may be named by several items: it goes with the last of them.
+    if (IsSectionNamed(name)) return;
     PairList* list = ItemListOf(name);
-    DeleteSubmenusOf(name, list);
-    if (list) DestroyItemList(list);
     RemoveKey(&SubmenuTable, name);
-    WriteKey(name, nullptr, nullptr);
+    DeleteMenuAndSubmenus(name, list);
 }
 
 void DefineCurrentApplication(HWND window) {

@@ -2,6 +2,7 @@
 #include "dialogs/dialog_common.h"
 
 #include "context/program.h"
+#include "platform/profile.h"
 #include "store/config.h"
 #include "store/menu_tree.h"
 #include "store/pair_list.h"
@@ -9,12 +10,59 @@
 #include "resources/string_ids.h"
 
 #include <cstring>
+#include <string>
 
 namespace tv {
 
 namespace {
 constexpr DWORD LIGHT_GREY = 0xC0C0C0;
 constexpr DWORD BLACK = 0x000000;
+
+// A caption as the file's reader compares keys: in its stored form (blanks as "~").
+std::string ComparableKey(const char* caption) {
+    char stored[256];
+    CopyWholeCharacters(stored, caption, sizeof stored);
+    ReplaceChars(stored, ' ', '~');
+    return ProfileComparableName(stored);
+}
+
+struct KeySearch {
+    std::string section, key;
+    bool inSection = false, found = false;
+};
+
+void VisitForKey(const ProfileLine& line, void* context) {
+    auto& search = *static_cast<KeySearch*>(context);
+    if (line.kind == ProfileLineKind::Header)
+        search.inSection = ProfileComparableName(line.name) == search.section;
+    else if (line.kind == ProfileLineKind::Key && search.inSection &&
+             ProfileComparableName(line.name) == search.key)
+        search.found = true;
+}
+
+struct NameSearch {
+    std::string target;  // the submenu section, comparable
+    std::string section; // the section of the lines being visited, as written
+    bool found = false;
+};
+
+void VisitForSubmenuEntry(const ProfileLine& line, void* context) {
+    auto& search = *static_cast<NameSearch*>(context);
+    if (line.kind == ProfileLineKind::Header) {
+        search.section = std::string(line.name);
+        return;
+    }
+    if (line.kind != ProfileLineKind::Key || search.found) return;
+    // The definition as the loader reads it: "@" stands for a double quote.
+    char definition[ITEM_DEFINITION_SIZE];
+    CopyWholeCharacters(definition, std::string(line.value).c_str(), sizeof definition);
+    if (!IsSubmenuEntry(definition)) return;
+    ReplaceChars(definition, '@', '"');
+    char named[MENU_NAME_SIZE];
+    if (SubmenuSectionName(named, search.section.c_str(), definition) &&
+        ProfileComparableName(named) == search.target)
+        search.found = true;
+}
 
 void CollectSubmenus(const char* section, PairList* list, std::unordered_set<std::string>& seen,
                      std::vector<std::string>& out) {
@@ -28,6 +76,28 @@ void CollectSubmenus(const char* section, PairList* list, std::unordered_set<std
     });
 }
 } // namespace
+
+bool SectionHoldsKey(const char* section, const char* caption) {
+    KeySearch search{ProfileComparableName(section), ComparableKey(caption)};
+    ProfileVisitLines(ConfigFile, VisitForKey, &search);
+    return search.found;
+}
+
+bool ReadItemDefinition(const char* section, const char* caption, char* out, int size) {
+    if (!SectionHoldsKey(section, caption)) return false;
+    ReadKey(section, caption, nullptr, out, size);
+    return true;
+}
+
+bool IsCaptionFree(const char* section, const char* caption) {
+    return IsNameFree(ItemListOf(section), caption) && !SectionHoldsKey(section, caption);
+}
+
+bool IsSectionNamed(const char* section) {
+    NameSearch search{ProfileComparableName(section), std::string(), false};
+    ProfileVisitLines(ConfigFile, VisitForSubmenuEntry, &search);
+    return search.found;
+}
 
 bool AnswerControlColour(UINT message, WPARAM wParam, BOOL* answer) {
     if (message < WM_CTLCOLORMSGBOX || message > WM_CTLCOLORSTATIC) return false;

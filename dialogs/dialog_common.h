@@ -40,6 +40,23 @@ const char* ExactAppValue(const char* name);
 // list.
 void NewTableValue(char* out, std::size_t size, const char* settings);
 
+// The file is what every command works on: another program may change it while TAVRIN runs,
+// and the tables follow it only when a menu is reloaded. In a configuration batch these read
+// the pending text.
+
+// Whether the section of the file holds the caption as a key, as the file's reader compares keys
+// (the caption's blanks in their stored form "~", case and blanks at either end aside).
+bool SectionHoldsKey(const char* section, const char* caption);
+// The definition the file holds for an item of a menu (out holds size bytes); false, out left
+// as it is, when the section has no such key.
+bool ReadItemDefinition(const char* section, const char* caption, char* out, int size);
+// Whether a caption is free in a menu: neither its item list (when the tables have one) nor its
+// section in the file holds it.
+bool IsCaptionFree(const char* section, const char* caption);
+// Whether an item of the file names the submenu section, as the file's reader compares section
+// names: a section two items name is deleted or moved only with the last of them.
+bool IsSectionNamed(const char* section);
+
 // Calls visit(key, definition) for the items of a menu, in order, from its list in memory or,
 // when the tables have none (the file was changed while TAVRIN ran), from its section in the
 // file. visit may walk other lists (the submenus), never this one: the cursor stays ours.

@@ -37,7 +37,9 @@ void DefineCurrentApplication(HWND window);
 // Copies submenu section source, with every submenu in it, to the new section target: in the
 // tables and, inside the caller's configuration batch, in the file.
 void CopySubmenuSection(const char* source, const char* target);
-// Deletes submenu section name with every submenu in it, the innermost first.
+// Deletes submenu section name, in the tables and inside the caller's configuration batch in the
+// file, then every submenu its items named, unless an item left in the file names it: one
+// section two items name goes with the last of them.
 void DeleteSubmenuSection(const char* name);
 
 // Rename Menu Item (dialog 10) and Create Sub Menu (dialog 11), opened by the Menu Definition
@@ -48,7 +50,9 @@ BOOL NEWSUBMENUDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Fills a hot-key combo box with the key code table's names in table order and selects row.
 void FillHotKeyCombo(HWND combo, int row);
 // Moves submenu section source, with every submenu in it, to the section target: in the tables
-// and, inside the caller's configuration batch, in the file. Item order is kept.
+// and, inside the caller's configuration batch, in the file: the items the file holds, in its
+// order. A submenu below that an item elsewhere still names stays, and the moved entry gets a
+// copy of it.
 void MoveSubmenuSection(const char* source, const char* target);
 
 // Add Menu Item (dialog 5, when ItemNameBuffer is empty) and Edit Menu Item (dialog 6): result 1

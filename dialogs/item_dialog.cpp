@@ -144,7 +144,7 @@ void OnOk(HWND dialog) {
     // In Edit the caption is shown, not edited: ItemNameBuffer holds it already.
     if (TheEditor.adding) GetDlgItemText(dialog, ID_CAPTION, ItemNameBuffer, sizeof ItemNameBuffer);
     if (!ItemNameBuffer[0]) return;
-    if (TheEditor.adding && !IsNameFree(ItemListOf(CurrentMenuName), ItemNameBuffer))
+    if (TheEditor.adding && !IsCaptionFree(CurrentMenuName, ItemNameBuffer))
         return Refuse(dialog, STRING_SAME_NAME, nullptr);
     if (TheEditor.adding && !StorableKey(ItemNameBuffer))
         return Refuse(dialog, STRING_NOT_STORABLE, ItemNameBuffer);

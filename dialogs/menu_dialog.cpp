@@ -4,6 +4,7 @@
 #include "context/program.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/dialogs.h"
+#include "platform/profile.h"
 #include "store/config.h"
 #include "store/key_table.h"
 #include "store/menu_tree.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tv {
@@ -173,14 +175,12 @@ void OpenLevel(HWND dialog) {
     level.items = ItemListOf(CurrentMenuName);
 }
 
-// The definition of an item of the level's menu: from its list, or from the file when the list
-// does not hold the caption (the file was changed while TAVRIN ran).
+// The definition of an item of the level's menu as the file holds it (another program may have
+// changed it while TAVRIN ran); from the item list when the file does not hold the caption.
 void DefinitionOf(const MenuLevel& level, const char* caption, char* out, int size) {
-    if (const char* definition = FindValue(level.items, caption)) {
-        CopyWholeCharacters(out, definition, static_cast<std::size_t>(size));
-        return;
-    }
-    ReadKey(CurrentMenuName, caption, nullptr, out, size);
+    if (ReadItemDefinition(CurrentMenuName, caption, out, size)) return;
+    const char* definition = FindValue(level.items, caption);
+    CopyWholeCharacters(out, definition ? definition : "", static_cast<std::size_t>(size));
 }
 
 // Each command's writes are one configuration batch, so the file changes once, whole or not at
@@ -193,7 +193,9 @@ void ReportIfUnstored(HWND dialog, bool stored) {
 }
 
 // Writes the application settings composed from the level and its hot-key box, and gives the
-// table entry the same settings before its item-list reference.
+// table entry the same settings before its item-list reference. Settings left as they were are
+// not written again: a Close that changes nothing cannot fail, nor tell again of a failure told
+// when it happened.
 void StoreSettings(HWND dialog, const MenuLevel& level) {
     std::string text(1, level.flagDigit);
     if (level.placement || level.savedPosition[0]) {
@@ -205,6 +207,10 @@ void StoreSettings(HWND dialog, const MenuLevel& level) {
         text += 'K';
         text += level.modifierDigit;
         text += KeyCodeTable[row].code;
+    }
+    if (const char* current = ExactAppValue(CurrentMenuName)) {
+        const std::string_view value(current);
+        if (value.substr(0, value.find('|')) == text) return;
     }
     BeginConfigBatch();
     WriteKey(level.doubleClickMenu ? SYSTEM_SECTION : APPS_SECTION, CurrentMenuName, text.c_str());
@@ -364,7 +370,8 @@ void OnRename(HWND dialog) {
     WriteKey(CurrentMenuName, oldName, nullptr);
     CopyText(ItemDefinitionBuffer, definition, sizeof ItemDefinitionBuffer);
     RemoveKey(level->items, oldName);
-    if (IsSubmenuEntry(definition)) {
+    // A submenu another item still names keeps its section, and the entry keeps naming it.
+    if (IsSubmenuEntry(definition) && !(source[0] && IsSectionNamed(source))) {
         const std::string entry = std::string(SUBMENU_MARK) + ItemNameBuffer + ">";
         CopyWholeCharacters(ItemDefinitionBuffer, entry.c_str(), sizeof ItemDefinitionBuffer);
         char target[MENU_NAME_SIZE];
@@ -376,45 +383,76 @@ void OnRename(HWND dialog) {
     ReportIfUnstored(dialog, Stored());
 }
 
+// Moves the item caption of the file's section to just before (or after) the item passed, with
+// the keys and values the file holds: another program's edits of the section stay. A key set
+// anew goes to the end of its section, so the keys from the first one whose place changes on
+// are written again. False when the section's keys cannot be read.
+bool MoveKeyPast(const char* section, const char* caption, const char* passed, bool after) {
+    char* list = ReadKeyList(section);
+    if (!list) return false;
+    std::vector<std::string> keys;
+    for (const char* key = list; *key; key += std::strlen(key) + 1)
+        keys.emplace_back(key); // in the file's form: ReadKey and WriteKey take it as it is
+    FreeKeyList(list);
+    const auto find = [&](const std::vector<std::string>& in, const char* name) {
+        const std::string wanted = ProfileComparableName(name);
+        for (std::size_t i = 0; i < in.size(); ++i)
+            if (ProfileComparableName(in[i]) == wanted) return i;
+        return in.size();
+    };
+    char storedCaption[EDIT_BUFFER_SIZE], storedPassed[EDIT_BUFFER_SIZE];
+    CopyText(storedCaption, caption, sizeof storedCaption);
+    CopyText(storedPassed, passed, sizeof storedPassed);
+    ReplaceChars(storedCaption, ' ', '~');
+    ReplaceChars(storedPassed, ' ', '~');
+    const std::size_t from = find(keys, storedCaption);
+    if (from == keys.size() || find(keys, storedPassed) == keys.size())
+        return true; // the file has no such item to move, or none to pass
+    std::vector<std::string> moved = keys;
+    moved.erase(moved.begin() + static_cast<std::ptrdiff_t>(from));
+    const std::size_t at = find(moved, storedPassed) + (after ? 1 : 0);
+    moved.insert(moved.begin() + static_cast<std::ptrdiff_t>(at), keys[from]);
+    std::size_t first = 0;
+    while (first < keys.size() && keys[first] == moved[first])
+        ++first;
+    // Every value is taken before the first key goes, so none can be lost on the way.
+    std::vector<std::string> values;
+    for (std::size_t i = first; i < moved.size(); ++i) {
+        char value[EDIT_BUFFER_SIZE];
+        ReadKey(section, moved[i].c_str(), nullptr, value, sizeof value);
+        values.emplace_back(value);
+    }
+    for (std::size_t i = first; i < keys.size(); ++i)
+        WriteKey(section, keys[i].c_str(), nullptr);
+    for (std::size_t i = first; i < moved.size(); ++i)
+        WriteKey(section, moved[i].c_str(), values[i - first].c_str());
+    return true;
+}
+
 // Item Up (step -1) and ItemDown (step 1): the row moves one place and stays selected, and the
-// section is written again in the list box's order. The item list keeps its order until the
+// item moves past the same neighbour in the file. The item list keeps its order until the
 // opener reloads the menu.
 void OnMove(HWND dialog, int step) {
     int index = LB_ERR;
     char caption[EDIT_BUFFER_SIZE];
-    const MenuLevel* level = LevelOf(dialog);
-    if (!level || !SelectedLine(dialog, ID_ITEMS, caption, sizeof caption, &index)) return;
+    if (!LevelOf(dialog) || !SelectedLine(dialog, ID_ITEMS, caption, sizeof caption, &index))
+        return;
     const int count = static_cast<int>(SendDlgItemMessage(dialog, ID_ITEMS, LB_GETCOUNT, 0, 0));
     const int target = index + step;
     if (target < 0 || target >= count) return;
+    char passed[EDIT_BUFFER_SIZE];
+    const LRESULT length =
+        SendDlgItemMessage(dialog, ID_ITEMS, LB_GETTEXTLEN, static_cast<WPARAM>(target), 0);
+    if (length == LB_ERR || length >= static_cast<LRESULT>(sizeof passed) ||
+        SendDlgItemMessage(dialog, ID_ITEMS, LB_GETTEXT, static_cast<WPARAM>(target),
+                           reinterpret_cast<LPARAM>(passed)) == LB_ERR)
+        return;
     SendDlgItemMessage(dialog, ID_ITEMS, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
     SendDlgItemMessage(dialog, ID_ITEMS, LB_INSERTSTRING, static_cast<WPARAM>(target),
                        reinterpret_cast<LPARAM>(caption));
     SendDlgItemMessage(dialog, ID_ITEMS, LB_SETCURSEL, static_cast<WPARAM>(target), 0);
-    // Every definition is taken before the first key goes, so none can be lost on the way.
-    struct Row {
-        std::string caption;
-        std::string definition;
-    };
-    std::vector<Row> rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        char text[EDIT_BUFFER_SIZE];
-        const LRESULT length =
-            SendDlgItemMessage(dialog, ID_ITEMS, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-        if (length == LB_ERR || length >= static_cast<LRESULT>(sizeof text) ||
-            SendDlgItemMessage(dialog, ID_ITEMS, LB_GETTEXT, static_cast<WPARAM>(i),
-                               reinterpret_cast<LPARAM>(text)) == LB_ERR)
-            continue;
-        char definition[EDIT_BUFFER_SIZE];
-        DefinitionOf(*level, text, definition, sizeof definition);
-        rows.push_back({text, definition});
-    }
     BeginConfigBatch();
-    for (const Row& row : rows)
-        WriteKey(CurrentMenuName, row.caption.c_str(), nullptr);
-    for (const Row& row : rows)
-        WriteKey(CurrentMenuName, row.caption.c_str(), row.definition.c_str());
+    if (!MoveKeyPast(CurrentMenuName, caption, passed, step > 0)) AbandonConfigBatch();
     ReportIfUnstored(dialog, Stored());
 }
 
@@ -482,7 +520,7 @@ bool AcceptItemName(HWND dialog, bool submenu, const char* source) {
     if (!ItemNameBuffer[0]) return false;
     UINT refusal = 0;
     std::string argument;
-    if (!IsNameFree(ItemListOf(CurrentMenuName), ItemNameBuffer)) {
+    if (!IsCaptionFree(CurrentMenuName, ItemNameBuffer)) {
         refusal = STRING_SAME_NAME;
     } else if (!StorableKey(ItemNameBuffer)) {
         refusal = STRING_NOT_STORABLE;
@@ -617,19 +655,36 @@ void MoveSubmenuSection(const char* source, const char* target) {
     NewTableValue(value, sizeof value, "0");
     Append(&SubmenuTable, target, value);
     PairList* to = ResolveItemList(value);
-    PairList* from = ItemListOf(source);
-    ForEachItem(source, from, [&](const char* key, const char* definition) {
+    // The items as the file holds them, in its order: an Item Up or ItemDown inside the submenu
+    // reaches its item list only when the menu is reloaded.
+    struct Item {
+        std::string key, definition;
+    };
+    std::vector<Item> items;
+    ForEachItem(source, nullptr, [&](const char* key, const char* definition) {
+        items.push_back({key, definition});
+    });
+    for (const Item& item : items) {
+        WriteKey(target, item.key.c_str(), item.definition.c_str());
+        Append(to, item.key.c_str(), item.definition.c_str());
+    }
+    WriteKey(source, nullptr, nullptr);
+    if (PairList* from = ItemListOf(source)) DestroyItemList(from);
+    RemoveKey(&SubmenuTable, source);
+    // A submenu below that an item elsewhere still names stays for it, and the moved entry gets a
+    // copy.
+    for (const Item& item : items) {
         char childSource[MENU_NAME_SIZE];
         char childTarget[MENU_NAME_SIZE];
-        if (IsSubmenuEntry(definition) && SubmenuSectionName(childSource, source, definition) &&
-            SubmenuSectionName(childTarget, target, definition))
+        if (!IsSubmenuEntry(item.definition.c_str()) ||
+            !SubmenuSectionName(childSource, source, item.definition.c_str()) ||
+            !SubmenuSectionName(childTarget, target, item.definition.c_str()))
+            continue;
+        if (IsSectionNamed(childSource))
+            CopySubmenuSection(childSource, childTarget);
+        else
             MoveSubmenuSection(childSource, childTarget);
-        WriteKey(target, key, definition);
-        Append(to, key, definition);
-    });
-    WriteKey(source, nullptr, nullptr);
-    if (from) DestroyItemList(from);
-    RemoveKey(&SubmenuTable, source);
+    }
 }
 
 } // namespace tv

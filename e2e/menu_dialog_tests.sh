@@ -186,6 +186,75 @@ test_program_browser_exec() {
     close_tavrin
 }
 
+# Another program edits tavrin.ini while the Menu Definition dialog is open: ItemDown moves the
+# file's own lines, so the edit stays, and Edit shows the command the file holds.
+foreign_edit_kept() { # foreign_edit_kept OPTION LANGUAGE APPS MENU EDIT
+    local option=$1 language=$2 apps=$3 menu=$4 edit=$5
+    use_config "$CONFIG_MENUS"
+    start_tavrin "$option" || return 1
+    open_notepad_menu "$apps" "$menu" || return 1
+    sed -i 's/^First=<F5>/First=theirs/' "$(TAVRIN_INI)"
+    click_line "$menu" 101 Tools || return 1
+    click_item "$menu" 111 || return 1
+    wait_section '*Notepad' "$(printf 'First=theirs\nLast=abc\nTools=<Menu Tools>')" || return 1
+    expect_lines "the item list" "$(printf 'First\nLast\nTools')" \
+        "$(probe list-items "$menu" 101)" || return 1
+    click_line "$menu" 101 First || return 1
+    click_item "$menu" 102 || return 1
+    wait_dialog "$edit" || return 1
+    wait_until 10 bash -c "[ \"\$(wine '$E2E_PROBE' item-text '$edit' 102 2>/dev/null | tr -d '\r')\" = theirs ]" ||
+        { echo "command: $(probe item-text "$edit" 102)"; return 1; }
+    screenshot "foreign-edit-$language"
+    click_item "$edit" 1 || return 1
+    wait_dialog_count "$edit" 0 || return 1
+    close_menu_dialogs "$apps" "$menu" || return 1
+    wait_section '*Notepad' "$(printf 'First=theirs\nLast=abc\nTools=<Menu Tools>')" || return 1
+    close_tavrin
+}
+
+test_foreign_edit_english() {
+    foreign_edit_kept /E english "Application Definition" "Menu Definition" "Edit Menu Item"
+}
+
+test_foreign_edit_japanese() {
+    foreign_edit_kept /J japanese "アプリケーション登録" "メニュー登録" "メニュー項目編集"
+}
+
+# A read-only tavrin.ini (chmod 444: the read-only attribute under Wine): Add tells that its item
+# is not stored; Close, which changes nothing, tells nothing; the file stays as it was, read-only.
+test_read_only_add_told() {
+    local apps="Application Definition" menu="Menu Definition" editor="Add Menu Item"
+    use_config "$CONFIG_MENUS"
+    chmod 444 "$(TAVRIN_INI)"
+    local before
+    before=$(sha256sum <"$(TAVRIN_INI)")
+    start_tavrin /E || return 1
+    open_notepad_menu "$apps" "$menu" || return 1
+    click_item "$menu" 105 || return 1
+    wait_dialog "$editor" || return 1
+    click_item "$editor" 101 || return 1
+    xdotool type --delay 60 "Lost"
+    click_item "$editor" 102 || return 1
+    xdotool type --delay 60 "lost"
+    click_item "$editor" 1 || return 1
+    local text
+    text=$(probe --wait 20 dialog-text TAVRIN) || { echo "no message box"; return 1; }
+    case "$text" in
+    'The change could not be written to '*'tavrin.ini: it is not stored.') ;;
+    *) echo "message: $text"; return 1 ;;
+    esac
+    screenshot read-only-add-told
+    probe click TAVRIN 1 >/dev/null # OK
+    wait_until 10 bash -c "! wine '$E2E_PROBE' dialog-text TAVRIN >/dev/null 2>&1" ||
+        { echo "the message box stayed"; return 1; }
+    # A second box would hold the dialog open.
+    close_menu_dialogs "$apps" "$menu" || return 1
+    close_tavrin
+    [ "$(sha256sum <"$(TAVRIN_INI)")" = "$before" ] || { echo "the file changed"; cat "$(TAVRIN_INI)"; return 1; }
+    [ "$(stat -c %a "$(TAVRIN_INI)")" = 444 ] || { echo "mode $(stat -c %a "$(TAVRIN_INI)")"; return 1; }
+    chmod 644 "$(TAVRIN_INI)"
+}
+
 # WordPad lives under "Program Files": EXEC ends a program's name at the first blank, so the
 # item editor types its short name, and the item's hot key starts it.
 WORDPAD_LONG='C:\Program Files\Windows NT\Accessories\wordpad.exe'
@@ -552,6 +621,9 @@ MENU_DIALOG_TESTS=(
     program_browser_exec
     exec_program_files
     active_program_files
+    foreign_edit_english
+    foreign_edit_japanese
+    read_only_add_told
     menu_dialogs_english
     menu_dialogs_japanese
     section_taken_english

@@ -28,7 +28,10 @@ std::int64_t NowNs();
 // no regular file). A FIFO in the file's place does not block the read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, Stamp& stamp, int& error);
 // Replaces the file with bytes through a temporary file in the same directory, written, flushed
-// and renamed over it; on failure the old file stays as it was. stamp: what was written. The
+// and renamed over it; the new file keeps the old one's permissions (POSIX mode, owner where
+// allowed; Windows attributes). False, writing nothing, for a read-only file: one that may not be
+// opened for writing, whose mode grants writing to nobody, or that has the read-only attribute.
+// On failure the old file stays as it was. stamp: what was written. The
 // temporary files of writers killed before their rename are removed first, so they never pile
 // up.
 bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp);

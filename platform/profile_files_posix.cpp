@@ -71,6 +71,13 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& pre
     ::closedir(listing);
 }
 
+// A file the user has made read-only is left alone, as the system's own profile writer leaves
+// it: one this process may not open for writing, or one whose mode grants writing to nobody
+// (chmod 444, and the read-only attribute under Wine), which the system would let root replace.
+bool IsReadOnly(const std::string& path, const struct stat& st) {
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 } // namespace
 
 Stamp StatPath(const std::string& path) {
@@ -142,6 +149,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp
     const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
 
+    struct stat old;
+    const bool hasOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (hasOld && IsReadOnly(target, old)) return false;
+
     const std::string prefix = "." + base + ".~";
     RemoveStaleTemporaries(directory, prefix);
     std::string temporary;
@@ -159,8 +170,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp
     if (fd < 0) return false;
 
     bool ok = true;
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (hasOld) {
         // Keep the old file's permissions (and, where allowed, its owner).
         if (::fchmod(fd, old.st_mode & 07777) != 0) ok = false;
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {

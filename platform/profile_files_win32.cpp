@@ -10,6 +10,9 @@
 #include <process.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <windows.h>
+// The system's ReplaceFile macro would rename ours.
+#undef ReplaceFile
 
 namespace tv::profile_files {
 
@@ -34,6 +37,12 @@ void RemoveStaleTemporaries(const std::string& pattern) {
     } while (_findnext(search, &found) == 0);
     _findclose(search);
 }
+
+// The attributes a replace carries over to the new file (a new file has the archive attribute
+// already). Read-only is not among them: a file that has it is never replaced, as the system's
+// own profile writer leaves it alone.
+constexpr DWORD KEPT_ATTRIBUTES =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 } // namespace
 
@@ -90,6 +99,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp
     const std::size_t slash = path.find_last_of("/\\:");
     const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const DWORD oldAttributes = GetFileAttributesA(path.c_str());
+    const bool hasOld =
+        oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (hasOld && (oldAttributes & FILE_ATTRIBUTE_READONLY)) return false;
     RemoveStaleTemporaries(directory + base + ".~*.tmp");
     std::string temporary;
     int fd = -1;
@@ -112,6 +125,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, Stamp& stamp
     }
     if (ok && _commit(fd) != 0) ok = false;
     if (_close(fd) != 0) ok = false;
+    // The new file shows the old one's attributes from the moment it takes the old one's place.
+    const DWORD kept = hasOld ? oldAttributes & KEPT_ATTRIBUTES : 0;
+    if (ok && kept && !SetFileAttributesA(temporary.c_str(), kept | FILE_ATTRIBUTE_ARCHIVE))
+        ok = false;
     std::error_code error;
     if (ok) {
         std::filesystem::rename(temporary, path, error); // replaces an existing file

@@ -765,6 +765,35 @@ TEST_F(DefineCurrentTest, ANewApplicationThatCannotBeStoredIsReportedOnce) {
     EXPECT_EQ(SettingsOf("Notes*"), "0"); // it lasts until TAVRIN ends
 }
 
+// The Close of the Menu Definition dialog after a failure changes nothing, and tells nothing:
+// neither after an item that could not be stored, nor after a new application.
+TEST_F(DefineCurrentTest, CloseAfterAFailureDoesNotTellItAgain) {
+    ASSERT_TRUE(Start(NESTED));
+    const std::string before = File();
+    OpenApplications();
+    sim::SelectRow(IDD_APPLICATIONS, ID_LIST, "Notepad*");
+    sim::ClickControl(IDD_APPLICATIONS, ID_DEFINE);
+    sim::ClickControl(IDD_MENU, 105); // Add
+    sim::TypeInto(IDD_ADD_ITEM, 101, "Lost");
+    sim::ClickControl(IDD_ADD_ITEM, IDOK);
+    sim::AnswerMessageBox(IDOK);
+    sim::ClickControl(IDD_MENU, 106); // Close
+    sim::ClickControl(IDD_APPLICATIONS, 101);
+    FromNotepad("Notes - README.TXT");
+    sim::PressEnter(IDD_ADD_CURRENT);
+    sim::AnswerMessageBox(IDOK);
+    sim::ClickControl(IDD_MENU, 106);
+    {
+        FullDisk full;
+        ASSERT_TRUE(Play());
+    }
+    EXPECT_TRUE(Saw({"dialog 2 open", "dialog 3 open", "dialog 5 open", "dialog 5 end 1",
+                     NotStored(), "dialog 3 end 0", "dialog 2 end 0", "dialog 4 open",
+                     "dialog 4 end 1", NotStored(), "dialog 3 open", "dialog 3 end 0"},
+                    Only({"dialog", "msgbox"})));
+    EXPECT_EQ(File(), before);
+}
+
 TEST_F(AppDialogTest, PreferencesThatCannotBeStoredAreReportedOnce) {
     ASSERT_TRUE(Start(NESTED));
     const std::string before = File();

@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folders a folder's files may include, itself always included. "platform" is the seam
-// (api.h, the profile and text services, program.h), apart from its two backends.
+// (api.h, the profile and text services, program.h), apart from its backends, the window model
+// two of them share and the renderer of TAVRIN's own windows on X11.
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"resources", {}},
     {"platform", {"resources"}},
@@ -25,14 +26,22 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"hooks", {"commands", "store", "context", "platform", "resources"}},
     {"dialogs", {"commands", "store", "context", "platform", "resources"}},
     {"shell", {"dialogs", "hooks", "commands", "store", "context", "platform", "resources"}},
-    {"platform/sim", {"platform", "resources"}},
+    {"platform/wm", {"platform", "resources"}},
+    {"platform/xrender", {"platform/wm", "platform", "resources"}},
+    {"platform/sim", {"platform/wm", "platform", "resources"}},
+    {"platform/x11", {"platform/wm", "platform/xrender", "platform", "resources"}},
     {"platform/win32", {"platform", "resources"}},
     {"companion", {}},
 };
 
-// The layer of a path relative to the source tree: its first folder, or the backend's.
+// The folders of the platform layer below the seam: the backends, the window model and the
+// renderer.
+const char* const kPlatformParts[] = {"platform/sim/", "platform/win32/", "platform/wm/",
+                                      "platform/xrender/", "platform/x11/"};
+
+// The layer of a path relative to the source tree: its first folder, or the platform part's.
 std::string LayerOf(const std::string& path) {
-    for (const char* backend : {"platform/sim/", "platform/win32/"})
+    for (const char* backend : kPlatformParts)
         if (path.rfind(backend, 0) == 0) return std::string(backend, std::strlen(backend) - 1);
     return path.substr(0, path.find('/'));
 }
@@ -80,8 +89,7 @@ TEST(Layers, EveryIncludeGoesDownward) {
 TEST(Layers, BackendsSeeOnlyTheSeamOfTheProgram) {
     for (const Include& edge : ProgramIncludes()) {
         const std::string from = LayerOf(edge.file);
-        if (from != "platform/sim" && from != "platform/win32") continue;
-        if (LayerOf(edge.target) != "platform") continue;
+        if (from.rfind("platform/", 0) != 0 || LayerOf(edge.target) != "platform") continue;
         const std::set<std::string> seam = {"platform/api.h",     "platform/api_types.h",
                                             "platform/profile.h", "platform/profile_host.h",
                                             "platform/text.h",    "platform/program.h"};
@@ -89,9 +97,21 @@ TEST(Layers, BackendsSeeOnlyTheSeamOfTheProgram) {
     }
 }
 
+// The window model is the same code on every backend that runs it: it calls the backend only
+// through wm_backend.h, and neither the program's entry points nor the profile engine.
+TEST(Layers, TheWindowModelSeesOnlyTheWindowServicesOfTheSeam) {
+    const std::set<std::string> allowed = {"platform/api.h", "platform/api_types.h",
+                                           "platform/text.h"};
+    for (const Include& edge : ProgramIncludes()) {
+        if (LayerOf(edge.file) != "platform/wm" || LayerOf(edge.target) != "platform") continue;
+        EXPECT_TRUE(allowed.count(edge.target)) << edge.file << " includes " << edge.target;
+    }
+}
+
 // The program asks the engine for a profile's path; where profiles live is the backends' business.
 TEST(Layers, OnlyTheEngineAndTheBackendsSeeTheProfileHostService) {
-    const std::set<std::string> platformLayers = {"platform", "platform/sim", "platform/win32"};
+    const std::set<std::string> platformLayers = {"platform", "platform/sim", "platform/win32",
+                                                  "platform/x11"};
     for (const Include& edge : ProgramIncludes()) {
         if (edge.target == "platform/profile_host.h") {
             EXPECT_TRUE(platformLayers.count(LayerOf(edge.file))) << edge.file;

@@ -702,6 +702,43 @@ TEST_F(ProfileTest, WriteKeepsPermissions) {
     EXPECT_EQ(DirectoryEntries(), (Names{"test.ini"})); // no temporary file left
 }
 
+// A read-only file is read but never replaced, by a single write or by a batch: its text and its
+// mode stay, also for root, whom the system would let replace it; no temporary file is left.
+TEST_F(ProfileTest, ReadOnlyFilesAreNeverReplaced) {
+    const std::string before = "[S]\r\nk=1\r\n";
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool asOrdinaryUser; // the file stays root's, in a directory open to all
+    } cases[] = {
+        {"writable by nobody", 0444, false},
+        {"read-only for its owner alone", 0400, false},
+        {"another user's file", 0644, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(before);
+        ASSERT_EQ(chmod(path_.c_str(), c.mode), 0);
+        ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+        const auto refused = [&] {
+            ProfileFlushCache();
+            bool ok = Get("S", "k") == "1" && Set("S", "k", "2") == 0 && Set("S", "n", "x") == 0 &&
+                      Set("S", "k", nullptr) == 0 && Set("S", nullptr, nullptr) == 0;
+            ok = ProfileBeginBatch(path_.c_str()) == 1 && ok;
+            Set("S", "k", "3");
+            return ProfileCommitBatch() == 0 && ok && Get("S", "k") == "1";
+        };
+        EXPECT_TRUE(c.asOrdinaryUser ? AsOrdinaryUser(refused) : refused());
+        EXPECT_EQ(Contents(), before);
+        struct stat st;
+        ASSERT_EQ(stat(path_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(DirectoryEntries(), (Names{"test.ini"}));
+        ASSERT_EQ(chmod(path_.c_str(), 0644), 0);
+    }
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+}
+
 TEST_F(ProfileTest, WriteThroughASymbolicLinkKeepsTheLink) {
     const std::string real = dir_ + "/real.ini";
     WriteFile(real, "[S]\r\nk=1\r\n");

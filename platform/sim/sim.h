@@ -20,12 +20,9 @@
 namespace tv::sim {
 
 // --- Failures and the end of a script -----------------------------------------------------------
-// Thrown out of the program's message retrieval when the script is used up at top level.
+// Thrown out of the program's message retrieval when the script is used up at top level. A step
+// that cannot go on throws the model's Failure (platform/wm/wm.h).
 struct ScriptEnd {};
-// Thrown when the script cannot go on (a modal loop needs input, a step finds nothing to act on).
-struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // --- Setting up and running ---------------------------------------------------------------------
 // Everything back to a fresh desktop: no windows but the desktop window, clock at start time,
@@ -53,23 +50,12 @@ void AnswerMessageBox(int answer); // press IDOK, IDYES or IDNO in the open box
 void ChooseSystemMenu(HWND window, const std::string& label); // label as shown, '&' removed
 void Do(const std::string& description, std::function<void()> step);
 
-// --- The event log: what leaves the program -----------------------------------------------------
-void Log(const std::string& line);
-std::vector<std::string> EventsSince(size_t start);
-std::string Hex2(unsigned value); // "0x41"
-
-// --- Queries for tests --------------------------------------------------------------------------
-Window* Find(HWND handle); // null when no such live window
-HWND FindWindowByTitle(const std::string& title);
-std::vector<std::string> MenuLabels(HMENU menu); // separators as "-", popups as ">" + text
-std::string DescribeScreen();
+// --- Queries for tests (the model's own are in platform/wm/wm.h) --------------------------------
 
 // --- Input (sim_input.cpp: keyboard; sim_mouse.cpp: mouse) -------------------------------------
 // A key press or release entering the system as the hardware or keybd_event would.
 void InjectKey(BYTE vk, bool up);
-// A mouse action entering the system (button messages to the window under the cursor).
-void InjectMouse(UINT message, POINT at);
-bool KeyIsDown(BYTE vk);
+using wm::InjectKey; // with the scan code that keybd_event was given
 // Delivers the pending messages of the simulated applications, as their message loops would.
 void PumpApplications();
 
@@ -88,8 +74,6 @@ HWND StartAppWindow(const std::string& className, const std::string& title, std:
 std::string EditText(HWND edit);
 // The messages a simulated application's window received, as "WM_KEYDOWN 0x41", "WM_CHAR 0x61".
 const std::vector<std::string>& Received(HWND window);
-// The standard control classes (sim_controls.cpp): ListBox, ComboBox, Button, Edit, Static.
-void RegisterStandardControls();
 
 // --- Created application windows and scroll-bar windows (sim_scroll_window.cpp) ----------------
 // A window of a simulated application made the way CreateWindow makes one: WM_CREATE is sent to
@@ -120,7 +104,9 @@ const std::vector<std::string>& ReceivedByCreated(HWND window);
 // keyboard hook forwards to the resident window) are the menu's keys. A menu that is not the
 // topmost modal loop (a message box opened over it) takes nothing.
 //
-// Geometry: a menu is MENU_WIDTH wide with a MENU_BORDER frame, each entry MENU_ITEM_HEIGHT high;
+// Geometry: what the backend's MeasureMenu gives (wm_backend.h); here State().menuMetrics, which
+// is unless a test sets it: a menu is MENU_WIDTH wide with a MENU_BORDER frame, each entry (a
+// separator too) MENU_ITEM_HEIGHT high;
 // the top menu's top-left corner is at the given point (the corner is frame, not an entry),
 // moved left or up to fit the screen; a submenu opens at its entry's right (left if it would
 // leave the screen), its first entry level with the entry.
@@ -138,9 +124,8 @@ const std::vector<std::string>& ReceivedByCreated(HWND window);
 // message and "menu gets MESSAGE 0xVK" for each key message the menu takes; "menu open
 // CAPTION" / "menu close CAPTION" as submenus open and close; then "menu choose ID" or "menu
 // cancel". A second TrackPopupMenu while one is open fails (FALSE), as it does on Windows.
-constexpr int MENU_WIDTH = 200;
-constexpr int MENU_BORDER = 2;
-constexpr int MENU_ITEM_HEIGHT = 20;
+// (MENU_WIDTH, MENU_BORDER and MENU_ITEM_HEIGHT are in sim_state.h; State().menuMetrics holds
+// them, and a test may set other measures there.)
 
 // Menu steps (they need an open menu). Labels are matched whole, or by their part before a TAB,
 // with or without "&".
@@ -268,9 +253,6 @@ const std::vector<HWND>& StartedApplications(); // the main windows ShellExecute
 // Logged: "dialog N open" when a dialog appears, "dialog N end RESULT" when DialogBox returns
 // ("dialog N missing" / "dialog N fails: no window class \"X\"" when it cannot be built), and one
 // "user ..." line for each step below.
-constexpr int DIALOG_UNIT = 2;
-constexpr int LINE_HEIGHT = 16;
-constexpr int EDIT_CHAR_WIDTH = 8;
 
 // A dialog as a step names it: by its template id or by its caption.
 struct DialogRef {
@@ -284,21 +266,7 @@ struct DialogRef {
 
 // A template for tests (use ids from 9000 up): DialogBox finds it before the resources. Reset
 // forgets them.
-struct TestControl {
-    int id;
-    std::string className;
-    std::uint32_t style;
-    int x, y, width, height; // dialog units
-    std::string text;
-};
-struct TestDialog {
-    int id;
-    std::string caption;
-    std::vector<TestControl> controls;
-    std::uint32_t style = 0; // 0: WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
-    int width = 200, height = 120;
-    int x = 0, y = 0; // 0, 0: centred on the screen
-};
+// (TestControl and TestDialog are the model's: platform/wm/wm.h.)
 void AddTestDialog(const TestDialog& dialog);
 
 // Steps of the user in a dialog. Each names the dialog it expects on top; a step that finds
@@ -340,30 +308,6 @@ void InDialog(const DialogRef& dialog, const std::string& description,
 // Answers the open message box, which must show this text.
 void AnswerMessageBox(const std::string& text, int answer);
 
-// Queries.
-struct ControlView {
-    HWND handle = nullptr;
-    int id = 0;
-    std::string className;
-    std::uint32_t style = 0;
-    std::string text; // an edit box's text; a combo box's selected row
-    bool visible = false;
-    bool enabled = false;
-    bool focused = false;
-    int checked = 0;
-    std::vector<std::string> rows; // list and combo boxes
-    int selection = -1;
-};
-HWND TopDialog(); // the dialog of the topmost modal loop, or null
-int DialogTemplateId(HWND dialog);
-// A control of the dialog; throws Failure, describing the dialog, when it has none with this id.
-ControlView Control(HWND dialog, int id);
-std::vector<ControlView> Controls(HWND dialog); // in tab order
-std::string DescribeDialog(HWND dialog);
-// The lines an edit box shows, wrapped as it wraps them.
-std::vector<std::string> EditLines(HWND edit);
-// The last painting of a window: what its parent answered to WM_CTLCOLOR*.
-ControlPaint LastPaint(HWND window);
 // === end of dialogs ==============================================================================
 
 // === The open-file dialog and the program behind a window (sim_common_dialogs.cpp) ===========

@@ -65,51 +65,6 @@ Window NewTopLevel(const std::string& className, const std::string& title, std::
 }
 } // namespace
 
-// A WM_CHAR sent to another application's window is a character leaving the program.
-void ObserveSentMessage(const CWPSTRUCT& sent) {
-    if (sent.message != WM_CHAR) return;
-    if (Window* w = Find(sent.hwnd); w && IsApplicationTask(w->task))
-        Log("char " + Hex2(static_cast<unsigned>(sent.wParam & 0xFF)));
-}
-
-bool MenuBarTakes(TaskId task, const MSG& msg) {
-    if (!IsApplicationTask(task)) return false;
-    AppsState::MenuBar& bar = State().apps.menuBars[task];
-    const UINT m = msg.message;
-    const bool keyDown = m == WM_KEYDOWN || m == WM_SYSKEYDOWN;
-    const bool keyUp = m == WM_KEYUP || m == WM_SYSKEYUP;
-    const bool press = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_NCLBUTTONDOWN ||
-                       m == WM_NCRBUTTONDOWN;
-    const BYTE vk = static_cast<BYTE>(msg.wParam);
-    if (bar.active) {
-        if (!keyDown && !keyUp && !press) return false;
-        if (press || (keyDown && (vk == VK_ESCAPE || vk == VK_MENU))) {
-            Log("menubar off \"" + TitleOf(bar.active) + "\"");
-            bar = AppsState::MenuBar{};
-            return !press; // the click itself goes on to the window
-        }
-        return true;
-    }
-    if (press) {
-        bar.altAlone = false;
-    } else if (keyDown && vk == VK_MENU) {
-        // A repeat keeps what the first press began; Ctrl or Shift held makes no tap of Alt.
-        if (!(static_cast<DWORD>(msg.lParam) & (1u << 30)))
-            bar.altAlone = !KeyStateDown(VK_CONTROL) && !KeyStateDown(VK_SHIFT);
-    } else if (keyDown) {
-        bar.altAlone = false;
-    } else if (keyUp && vk == VK_MENU && bar.altAlone) {
-        bar.altAlone = false;
-        const HWND top = TopLevelOf(msg.hwnd);
-        if (Window* w = Find(top); w && w->hasMenuBar) {
-            bar.active = top;
-            Log("menubar on \"" + w->title + "\"");
-            return true;
-        }
-    }
-    return false;
-}
-
 HWND StartAppWindow(const std::string& className, const std::string& title, std::uint32_t style,
                     RECT rect, bool activate) {
     HWND handle = NewWindow(NewTopLevel(className, title, style, rect));
@@ -178,3 +133,54 @@ void ForgetReceived() {
 }
 
 } // namespace tv::sim
+
+// What the applications of the desktop show the window model.
+namespace tv::wm {
+using namespace sim;
+
+// A WM_CHAR sent to another application's window is a character leaving the program.
+void ObserveSentMessage(const CWPSTRUCT& sent) {
+    if (sent.message != WM_CHAR) return;
+    if (Window* w = Find(sent.hwnd); w && IsApplicationTask(w->task))
+        Log("char " + Hex2(static_cast<unsigned>(sent.wParam & 0xFF)));
+}
+
+bool MenuBarTakes(TaskId task, const MSG& msg) {
+    if (!IsApplicationTask(task)) return false;
+    AppsState::MenuBar& bar = State().apps.menuBars[task];
+    const UINT m = msg.message;
+    const bool keyDown = m == WM_KEYDOWN || m == WM_SYSKEYDOWN;
+    const bool keyUp = m == WM_KEYUP || m == WM_SYSKEYUP;
+    const bool press = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_NCLBUTTONDOWN ||
+                       m == WM_NCRBUTTONDOWN;
+    const BYTE vk = static_cast<BYTE>(msg.wParam);
+    if (bar.active) {
+        if (!keyDown && !keyUp && !press) return false;
+        if (press || (keyDown && (vk == VK_ESCAPE || vk == VK_MENU))) {
+            Log("menubar off \"" + TitleOf(bar.active) + "\"");
+            bar = AppsState::MenuBar{};
+            return !press; // the click itself goes on to the window
+        }
+        return true;
+    }
+    if (press) {
+        bar.altAlone = false;
+    } else if (keyDown && vk == VK_MENU) {
+        // A repeat keeps what the first press began; Ctrl or Shift held makes no tap of Alt.
+        if (!(static_cast<DWORD>(msg.lParam) & (1u << 30)))
+            bar.altAlone = !KeyStateDown(VK_CONTROL) && !KeyStateDown(VK_SHIFT);
+    } else if (keyDown) {
+        bar.altAlone = false;
+    } else if (keyUp && vk == VK_MENU && bar.altAlone) {
+        bar.altAlone = false;
+        const HWND top = TopLevelOf(msg.hwnd);
+        if (Window* w = Find(top); w && w->hasMenuBar) {
+            bar.active = top;
+            Log("menubar on \"" + w->title + "\"");
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace tv::wm

@@ -1,35 +1,12 @@
-// The mouse of the simulated desktop: hit tests, button messages, double clicks, capture, cursor.
+// The mouse of the simulated desktop as the system has it: the scripted user's mouse and key
+// steps, mouse_event, the cursor's position.
 #include "platform/sim/sim_internal.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace tv::sim {
 
 namespace {
-
-constexpr int DOUBLE_CLICK_DISTANCE = 4;
-
-bool IsPress(UINT message) {
-    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
-}
-
-// A press becomes a double click when it is the second of a pair.
-UINT DoubleClickOf(UINT message, HWND target, POINT at) {
-    if (!IsPress(message)) return message;
-    MouseState::Press& lastPress = State().mouse.lastPress;
-    const bool isDouble = lastPress.valid && lastPress.button == message &&
-                          lastPress.window == target &&
-                          State().now - lastPress.time <= State().doubleClickTime &&
-                          std::abs(at.x - lastPress.point.x) <= DOUBLE_CLICK_DISTANCE &&
-                          std::abs(at.y - lastPress.point.y) <= DOUBLE_CLICK_DISTANCE;
-    if (isDouble) {
-        lastPress.valid = false; // a third press starts a new pair
-        return message + 2;      // WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK
-    }
-    lastPress = {true, message, State().now, at, target};
-    return message;
-}
 
 bool SamePoint(POINT a, POINT b) {
     return a.x == b.x && a.y == b.y;
@@ -72,75 +49,6 @@ void KeyStep(BYTE vk, bool up) {
 }
 
 } // namespace
-
-void ForgetLastPress() {
-    State().mouse.lastPress = MouseState::Press{};
-}
-
-int HitTest(HWND window, POINT p) {
-    Window* w = Find(window);
-    if (!w) return HTNOWHERE;
-    const RECT& r = w->rect;
-    if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) return HTNOWHERE;
-    if (w->iconic) return HTCAPTION;
-    const int border = FrameWidth(*w);
-    if (p.x < r.left + border || p.x >= r.right - border || p.y < r.top + border ||
-        p.y >= r.bottom - border)
-        return HTBORDER;
-    int y = r.top + border;
-    const int caption = State().captionHeight;
-    if ((w->style & WS_CAPTION) == WS_CAPTION) {
-        if (p.y < y + caption) {
-            if ((w->style & WS_SYSMENU) && p.x < r.left + border + caption) return HTSYSMENU;
-            int right = r.right - border;
-            if (w->style & WS_MAXIMIZEBOX) {
-                if (p.x >= right - caption) return HTMAXBUTTON;
-                right -= caption;
-            }
-            if ((w->style & WS_MINIMIZEBOX) && p.x >= right - caption) return HTMINBUTTON;
-            return HTCAPTION;
-        }
-        y += caption;
-    }
-    if (w->hasMenuBar) {
-        if (p.y < y + caption) return HTMENU;
-    }
-    const bool vertical = (w->style & WS_VSCROLL) != 0;
-    const bool horizontal = (w->style & WS_HSCROLL) != 0;
-    if (vertical && p.x >= r.right - border - SCROLL_BAR_SIZE) return HTVSCROLL;
-    if (horizontal && p.y >= r.bottom - border - SCROLL_BAR_SIZE) return HTHSCROLL;
-    return HTCLIENT;
-}
-
-void InjectMouse(UINT message, POINT at) {
-    State().cursor = at;
-    HWND target = State().capture ? State().capture : WindowFromPoint(at);
-    Window* w = Find(target);
-    if (!w) return;
-    // With the capture every message is a client message of the capturing window; the desktop
-    // window is all client area.
-    int hit = State().capture || target == State().desktopWindow ? HTCLIENT : HitTest(target, at);
-    if (hit == HTNOWHERE) hit = HTCLIENT;
-    message = DoubleClickOf(message, target, at);
-    // Client double clicks only reach windows whose class asks for them; the non-client area
-    // always has them.
-    if (hit == HTCLIENT && !w->doubleClicks &&
-        (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK))
-        message -= 2;
-    WPARAM wParam = 0;
-    LPARAM lParam;
-    if (hit != HTCLIENT) {
-        message = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
-        wParam = static_cast<WPARAM>(hit);
-        lParam = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
-    } else {
-        lParam = MAKELPARAM(static_cast<WORD>(at.x - w->rect.left),
-                            static_cast<WORD>(at.y - w->rect.top));
-        if (KeyIsDown(VK_SHIFT)) wParam |= 0x0004;
-        if (KeyIsDown(VK_CONTROL)) wParam |= 0x0008;
-    }
-    PostToTask(w->task, MSG{target, message, wParam, lParam, State().now, at}, true);
-}
 
 // --- Scripted input ----------------------------------------------------------------------------
 
@@ -231,22 +139,6 @@ int ShowCursor(BOOL show) {
     State().cursorShowCount += show ? 1 : -1;
     Log(std::string("showcursor ") + (show ? "1" : "0"));
     return State().cursorShowCount;
-}
-
-HWND SetCapture(HWND window) {
-    HWND old = State().capture;
-    State().capture = window;
-    Log("setcapture");
-    return old;
-}
-
-void ReleaseCapture() {
-    State().capture = nullptr;
-    Log("releasecapture");
-}
-
-HWND GetCapture() {
-    return State().capture;
 }
 
 } // namespace tv

@@ -6,21 +6,6 @@
 
 namespace tv::sim {
 
-std::string KindName(ModalKind kind) {
-    switch (kind) {
-    case ModalKind::MessageBox:
-        return "a message box";
-    case ModalKind::Menu:
-        return "a menu";
-    case ModalKind::Dialog:
-        return "a dialog";
-    case ModalKind::OpenFile:
-        return "the open-file dialog";
-    default:
-        return "nothing modal";
-    }
-}
-
 namespace {
 // The program's instance handles, as WinMain gets them.
 constexpr std::uintptr_t PROGRAM_INSTANCE = 0x40;
@@ -33,18 +18,6 @@ std::string StripAmpersands(const std::string& text) {
     return out;
 }
 } // namespace
-
-std::string DescribeScreen() {
-    std::string out;
-    for (auto it = State().modalStack.rbegin(); it != State().modalStack.rend(); ++it)
-        out += "  open: " + KindName((*it)->kind) + ": " +
-               ((*it)->describe ? (*it)->describe() : (*it)->description) + "\n";
-    for (HWND h : State().zOrder)
-        if (Window* w = Find(h); w && w->visible)
-            out += "  window \"" + w->title + "\" (" + w->className + ")" +
-                   (h == State().active ? " active" : "") + (w->iconic ? " iconic" : "") + "\n";
-    return out;
-}
 
 RunResult Run(const std::function<int()>& body) {
     RunResult result;
@@ -156,6 +129,28 @@ void RunNextAction(ModalFrame* frame) {
 }
 } // namespace
 
+void PumpApplications() {
+    // Simulated applications retrieve their messages in task order, as their own loops would.
+    for (bool any = true; any;) {
+        any = false;
+        for (auto& [task, queue] : State().queues) {
+            MSG msg;
+            if (task == PROGRAM_TASK || !RetrieveMessage(task, &msg)) continue;
+            any = true;
+            tv::TranslateMessage(&msg);
+            tv::DispatchMessage(&msg);
+            break; // queues may have changed
+        }
+    }
+}
+
+} // namespace tv::sim
+
+namespace tv::wm {
+using namespace sim;
+
+// The scripted user's side of the model's loops: applications first, then the program's queue,
+// the timers, the virtual clock, and last the script's next step.
 bool WaitForInput(MSG* msg, ModalFrame* frame) {
     for (;;) {
         if (frame && frame->done) return false;
@@ -176,18 +171,12 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
     }
 }
 
-int RunModal(ModalFrame& frame, const std::function<bool(MSG&)>& filter) {
-    State().modalStack.push_back(&frame);
-    struct Pop {
-        ~Pop() { State().modalStack.pop_back(); }
-    } pop;
-    MSG msg;
-    while (WaitForInput(&msg, &frame)) {
-        if (filter && filter(msg)) continue;
-        tv::TranslateMessage(&msg);
-        tv::DispatchMessage(&msg);
-    }
-    return frame.result;
+} // namespace tv::wm
+
+namespace tv {
+
+void Yield() {
+    sim::PumpApplications();
 }
 
-} // namespace tv::sim
+} // namespace tv

@@ -102,36 +102,3 @@ const std::vector<std::string>& ReceivedByCreated(HWND window) {
 }
 
 } // namespace tv::sim
-
-namespace tv {
-using namespace sim;
-
-// A window's client area starts at its top-left corner on this desktop, as the mouse messages
-// report it.
-BOOL ClientToScreen(HWND window, POINT* point) {
-    Window* w = Find(window);
-    if (!w || !point) return FALSE;
-    point->x += w->rect.left;
-    point->y += w->rect.top;
-    return TRUE;
-}
-
-BOOL ScreenToClient(HWND window, POINT* point) {
-    Window* w = Find(window);
-    if (!w || !point) return FALSE;
-    point->x -= w->rect.left;
-    point->y -= w->rect.top;
-    return TRUE;
-}
-
-BOOL DestroyCursor(HCURSOR cursor) {
-    std::string name = "resource";
-    for (int id = 1; id <= 3; ++id)
-        if (cursor && reinterpret_cast<const void*>(ResourceCursor(id)) ==
-                          reinterpret_cast<const void*>(cursor))
-            name = std::to_string(id);
-    Log("destroycursor " + name);
-    return cursor != nullptr;
-}
-
-} // namespace tv

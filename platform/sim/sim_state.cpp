@@ -1,13 +1,9 @@
-// The one record of the simulated desktop, and the reset that replaces it.
+// The one record of the simulated desktop, the reset that replaces it, and what the desktop gives
+// the window model: its record, the menus' measures and the (absent) drawing.
 #include "platform/sim/sim_internal.h"
 #include "platform/program.h"
 
 namespace tv::sim {
-
-DesktopState::DesktopState() = default;
-DesktopState::~DesktopState() = default;
-DesktopState::DesktopState(DesktopState&&) noexcept = default;
-DesktopState& DesktopState::operator=(DesktopState&&) noexcept = default;
 
 DesktopState& State() {
     static DesktopState desktop;
@@ -31,3 +27,20 @@ void Reset(DWORD startTime) {
 }
 
 } // namespace tv::sim
+
+namespace tv::wm {
+
+ModelState& Model() {
+    return sim::State();
+}
+
+// The geometry of the simulated desktop's menus (sim.h), or what a test set.
+MenuMetrics MeasureMenu(HMENU) {
+    return sim::State().menuMetrics;
+}
+
+// Nothing is drawn: tests read the frames' descriptions (DescribeScreen) and the log.
+void ShowModal(const ModalFrame&) {}
+void HideModal(const ModalFrame&) {}
+
+} // namespace tv::wm

@@ -1,29 +1,29 @@
-// Message queues of the simulated desktop: posting, sending, and the one way a task's messages
-// are retrieved (the program's GetMessage, the simulated applications' loops).
-#include "platform/sim/sim_internal.h"
+// Message queues of the window model: posting, sending, and the one way a task's messages
+// are retrieved (the program's GetMessage, other applications' loops).
+#include "platform/wm/wm_internal.h"
 
 #include <algorithm>
 
-namespace tv::sim {
+namespace tv::wm {
 
 namespace {
 // Counts a message handed out without the script moving on: a program that keeps feeding itself
 // would never wait for input again.
 void CountTowardsStorm(const char* failure) {
-    if (++State().messagesSinceInput > MESSAGE_STORM_LIMIT) throw Failure(failure);
+    if (++Model().messagesSinceInput > MESSAGE_STORM_LIMIT) throw Failure(failure);
 }
 
 // The next WM_PAINT due, removed from the list; false when nothing waits for painting.
 bool TakePaintMessage(MSG* msg) {
-    while (!State().invalid.empty()) {
-        HWND window = State().invalid.front();
-        State().invalid.erase(State().invalid.begin());
+    while (!Model().invalid.empty()) {
+        HWND window = Model().invalid.front();
+        Model().invalid.erase(Model().invalid.begin());
         // Only what is on screen paints: a hidden window, or one inside a hidden one, waits.
         bool shown = Find(window) != nullptr;
         for (HWND h = window; shown && h; h = Find(h)->parent)
             shown = Find(h) && Find(h)->visible;
         if (!shown) continue;
-        *msg = MSG{window, WM_PAINT, 0, 0, State().now, State().cursor};
+        *msg = MSG{window, WM_PAINT, 0, 0, Model().now, Model().cursor};
         return true;
     }
     return false;
@@ -32,7 +32,7 @@ bool TakePaintMessage(MSG* msg) {
 // The next message of the task, before any hook has seen it; input tells whether it came from
 // the keyboard or the mouse.
 bool TakeNext(TaskId task, MSG* msg, bool* input) {
-    auto& queue = State().queues[task];
+    auto& queue = Model().queues[task];
     *input = false;
     if (!queue.empty()) {
         const QueuedMessage queued = queue.front();
@@ -43,7 +43,7 @@ bool TakeNext(TaskId task, MSG* msg, bool* input) {
                               ? "the program keeps posting messages to itself without waiting"
                               : "a simulated application keeps posting messages without waiting");
         if (msg->message == WM_TIMER)
-            for (Timer& timer : State().timers)
+            for (Timer& timer : Model().timers)
                 if (timer.window == msg->hwnd && timer.id == msg->wParam) timer.pending = false;
         return true;
     }
@@ -70,27 +70,12 @@ bool RetrieveMessage(TaskId task, MSG* msg) {
 void Invalidate(HWND window) {
     Window* w = Find(window);
     if (!w || w->task != PROGRAM_TASK) return;
-    if (std::find(State().invalid.begin(), State().invalid.end(), window) == State().invalid.end())
-        State().invalid.push_back(window);
+    if (std::find(Model().invalid.begin(), Model().invalid.end(), window) == Model().invalid.end())
+        Model().invalid.push_back(window);
 }
 
 void PostToTask(TaskId task, const MSG& msg, bool input) {
-    State().queues[task].push_back(QueuedMessage{msg, input});
-}
-
-void PumpApplications() {
-    // Simulated applications retrieve their messages in task order, as their own loops would.
-    for (bool any = true; any;) {
-        any = false;
-        for (auto& [task, queue] : State().queues) {
-            MSG msg;
-            if (task == PROGRAM_TASK || !RetrieveMessage(task, &msg)) continue;
-            any = true;
-            tv::TranslateMessage(&msg);
-            tv::DispatchMessage(&msg);
-            break; // queues may have changed
-        }
-    }
+    Model().queues[task].push_back(QueuedMessage{msg, input});
 }
 
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -104,14 +89,10 @@ LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return tv::DefWindowProc(window, message, wParam, lParam);
 }
 
-} // namespace tv::sim
+} // namespace tv::wm
 
 namespace tv {
-using namespace sim;
-
-void Yield() {
-    PumpApplications();
-}
+using namespace wm;
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!Find(window)) return 0;
@@ -124,7 +105,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return FALSE;
-    PostToTask(w->task, MSG{window, message, wParam, lParam, State().now, State().cursor});
+    PostToTask(w->task, MSG{window, message, wParam, lParam, Model().now, Model().cursor});
     return TRUE;
 }
 
@@ -139,8 +120,8 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 void PostQuitMessage(int exitCode) {
-    State().quitPosted = true;
-    State().quitCode = exitCode;
+    Model().quitPosted = true;
+    Model().quitCode = exitCode;
     Log("postquitmessage " + std::to_string(exitCode));
 }
 

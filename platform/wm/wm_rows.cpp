@@ -1,10 +1,10 @@
-// Rows of text in the controls of the simulated desktop: where a list box, a combo box's list and
+// Rows of text in the controls of the window model: where a list box, a combo box's list and
 // an edit box show their rows, and the row messages that list boxes and combo boxes share.
-#include "platform/sim/sim_internal.h"
+#include "platform/wm/wm_internal.h"
 
 #include <algorithm>
 
-namespace tv::sim {
+namespace tv::wm {
 
 namespace {
 
@@ -183,4 +183,4 @@ bool RowMessage(const RowMessages& m, const RowControl& control, HWND window, UI
     return true;
 }
 
-} // namespace tv::sim
+} // namespace tv::wm

@@ -1,38 +1,38 @@
-// Hooks of the simulated desktop: the ones the program installs, called as Windows calls them.
-#include "platform/sim/sim_internal.h"
+// Hooks of the window model: the ones the program installs, called as Windows calls them.
+#include "platform/wm/wm_internal.h"
 
 #include <algorithm>
 
-namespace tv::sim {
+namespace tv::wm {
 
 bool HasHook(int type) {
-    return std::any_of(State().hooks.begin(), State().hooks.end(),
+    return std::any_of(Model().hooks.begin(), Model().hooks.end(),
                        [type](const HookRecord& h) { return h.type == type; });
 }
 
 LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam) {
     // The most recently installed hook runs first; each one chains through DefHookProc.
     std::vector<HookRecord> chain;
-    for (auto it = State().hooks.rbegin(); it != State().hooks.rend(); ++it)
+    for (auto it = Model().hooks.rbegin(); it != Model().hooks.rend(); ++it)
         if (it->type == type) chain.push_back(*it);
     for (const HookRecord& hook : chain)
         if (LRESULT r = hook.proc(code, wParam, lParam)) return r;
     return 0;
 }
 
-} // namespace tv::sim
+} // namespace tv::wm
 
 namespace tv {
-using namespace sim;
+using namespace wm;
 
 HHOOK SetWindowsHook(int type, HOOKPROC_T proc) {
-    State().hooks.push_back(HookRecord{type, proc});
+    Model().hooks.push_back(HookRecord{type, proc});
     Log("setwindowshook " + std::to_string(type));
     return nullptr;
 }
 
 BOOL UnhookWindowsHook(int type, HOOKPROC_T proc) {
-    auto& hooks = State().hooks;
+    auto& hooks = Model().hooks;
     for (auto it = hooks.begin(); it != hooks.end(); ++it)
         if (it->type == type && it->proc == proc) {
             hooks.erase(it);

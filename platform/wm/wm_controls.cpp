@@ -1,10 +1,10 @@
-// The standard controls of the simulated desktop, as the dialogs rely on them: statics, buttons,
-// list boxes, drop-down combo boxes and TAVRIN.DLL's frame (edit boxes: sim_edit.cpp).
-#include "platform/sim/sim_internal.h"
+// The standard controls of the window model, as the dialogs rely on them: statics, buttons,
+// list boxes, drop-down combo boxes and TAVRIN.DLL's frame (edit boxes: wm_edit.cpp).
+#include "platform/wm/wm_internal.h"
 
 #include <algorithm>
 
-namespace tv::sim {
+namespace tv::wm {
 
 namespace {
 
@@ -50,7 +50,7 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         Invalidate(window);
         return LB_OKAY;
     case WM_LBUTTONDOWN: {
-        if (State().focus != window) SetFocus(window);
+        if (Model().focus != window) SetFocus(window);
         w = Find(window);
         if (!w || w->listItems.empty()) return 0;
         const int y = SignedWord(HIWORD(static_cast<DWORD>(lParam)));
@@ -123,13 +123,13 @@ void DropDown(HWND combo) {
     list.doubleClicks = false;
     ShowRow(*c, c->listSelection, rows);
     ClampTop(*c, rows);
-    const HWND previousCapture = State().capture;
+    const HWND previousCapture = Model().capture;
     HWND handle = NewWindow(std::move(list));
     c = Find(combo);
     c->droppedList = handle;
     c->props["capture"] = reinterpret_cast<std::intptr_t>(previousCapture);
     // The open list holds the mouse: a click anywhere else closes it.
-    State().capture = handle;
+    Model().capture = handle;
     Invalidate(handle);
 }
 
@@ -139,9 +139,9 @@ void CloseUp(HWND combo, int row) {
     if (!c || !c->droppedList) return;
     HWND list = c->droppedList;
     c->droppedList = nullptr;
-    if (State().capture == list) {
+    if (Model().capture == list) {
         HWND previous = reinterpret_cast<HWND>(c->props["capture"]);
-        State().capture = Find(previous) ? previous : nullptr;
+        Model().capture = Find(previous) ? previous : nullptr;
     }
     DestroyWindowRecord(list);
     NotifyParent(combo, CBN_CLOSEUP);
@@ -226,7 +226,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (State().focus != window) SetFocus(window);
+        if (Model().focus != window) SetFocus(window);
         w = Find(window);
         if (!w) return 0;
         if (w->droppedList)
@@ -305,7 +305,7 @@ std::vector<HWND> GroupOf(HWND control) {
     Window* w = Find(control);
     std::vector<HWND> siblings;
     if (!w || !w->parent) return siblings;
-    for (auto& [key, other] : State().windows)
+    for (auto& [key, other] : Model().windows)
         if (!other.destroyed && other.parent == w->parent) siblings.push_back(other.handle);
     const auto at = std::find(siblings.begin(), siblings.end(), control);
     auto first = at;
@@ -377,7 +377,7 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: // a quick second click is a click like the first
         if (group) return 0;
-        if (State().focus != window) SetFocus(window);
+        if (Model().focus != window) SetFocus(window);
         Press(window, true);
         return 0;
     case WM_LBUTTONUP:
@@ -404,7 +404,7 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case BM_GETSTATE:
         return (HasCheck(*w) ? w->checked : 0) | (w->pressed ? 0x0004 : 0) |
-               (State().focus == window ? 0x0008 : 0);
+               (Model().focus == window ? 0x0008 : 0);
     case BM_SETSTATE:
         Press(window, wParam != 0);
         return 0;
@@ -470,7 +470,7 @@ void RegisterControl(const char* name, WNDPROC_T proc, UINT style) {
     std::string upper = name;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    State().classes[upper] = wc;
+    Model().classes[upper] = wc;
 }
 } // namespace
 
@@ -506,13 +506,13 @@ void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage) {
     // A fresh device context for each painting, with the system's colours until someone sets them.
     HDC dc = reinterpret_cast<HDC>(NewHandle());
     const auto key = reinterpret_cast<std::uintptr_t>(dc);
-    State().deviceContexts[key] = {};
+    Model().deviceContexts[key] = {};
     LRESULT brush = parent ? SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
                                          reinterpret_cast<LPARAM>(window))
                            : 0;
-    const DesktopState::DeviceContext used = State().deviceContexts[key];
-    State().deviceContexts.erase(key);
-    ControlPaint& paint = State().dialogs.paints[window];
+    const ModelState::DeviceContext used = Model().deviceContexts[key];
+    Model().deviceContexts.erase(key);
+    ControlPaint& paint = Model().dialogs.paints[window];
     ++paint.count;
     paint.message = ctlColorMessage;
     paint.background = used.background;
@@ -521,9 +521,9 @@ void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage) {
 }
 
 ControlPaint LastPaint(HWND window) {
-    const auto& paints = State().dialogs.paints;
+    const auto& paints = Model().dialogs.paints;
     auto it = paints.find(window);
     return it == paints.end() ? ControlPaint{} : it->second;
 }
 
-} // namespace tv::sim
+} // namespace tv::wm

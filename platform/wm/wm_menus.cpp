@@ -1,20 +1,20 @@
-// Menus of the simulated desktop as records: system menus, pop-up menus and their items
-// (tracked pop-up menus: sim_menu.cpp).
-#include "platform/sim/sim_internal.h"
+// Menus of the window model as records: system menus, pop-up menus and their items
+// (tracked pop-up menus: wm_menu.cpp).
+#include "platform/wm/wm_internal.h"
 
-namespace tv::sim {
+namespace tv::wm {
 
 HMENU NewMenu(bool isSystem) {
     HMENU handle = reinterpret_cast<HMENU>(NewHandle());
     Menu menu;
     menu.isSystem = isSystem;
-    State().menus[reinterpret_cast<std::uintptr_t>(handle)] = std::move(menu);
+    Model().menus[reinterpret_cast<std::uintptr_t>(handle)] = std::move(menu);
     return handle;
 }
 
 Menu* FindMenu(HMENU handle) {
-    auto it = State().menus.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (it == State().menus.end() || it->second.destroyed) return nullptr;
+    auto it = Model().menus.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (it == Model().menus.end() || it->second.destroyed) return nullptr;
     return &it->second;
 }
 
@@ -32,10 +32,10 @@ std::vector<std::string> MenuLabels(HMENU handle) {
     return labels;
 }
 
-} // namespace tv::sim
+} // namespace tv::wm
 
 namespace tv {
-using namespace sim;
+using namespace wm;
 
 HMENU GetSystemMenu(HWND window, BOOL revert) {
     Window* w = Find(window);

@@ -1,13 +1,13 @@
-// The edit control of the simulated desktop: one line or multi-line, with caret and selection,
+// The edit control of the window model: one line or multi-line, with caret and selection,
 // the text limit, word wrap through the word-break procedure, and the keys of a dialog.
 //
 // The text is the window's title; the caret and the other end of the selection are byte offsets
 // that never stand inside a double-byte character or between the two bytes of a line break.
-#include "platform/sim/sim_internal.h"
+#include "platform/wm/wm_internal.h"
 
 #include <algorithm>
 
-namespace tv::sim {
+namespace tv::wm {
 
 namespace {
 
@@ -410,7 +410,7 @@ LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         // A click puts the caret at the end of the text (the steps click the middle of the box).
-        if (State().focus != window) SetFocus(window);
+        if (Model().focus != window) SetFocus(window);
         if ((w = Find(window))) {
             w->caret = w->anchor = w->title.size();
             Invalidate(window);
@@ -446,4 +446,4 @@ std::vector<std::string> EditLines(HWND edit) {
     return out;
 }
 
-} // namespace tv::sim
+} // namespace tv::wm

@@ -1,10 +1,10 @@
-// The event log of the simulated desktop: what leaves the program, line by line, and the names
+// The event log of the window model: what leaves the program, line by line, and the names
 // of messages as the logs and records spell them.
-#include "platform/sim/sim_internal.h"
+#include "platform/wm/wm_internal.h"
 
 #include <cstdio>
 
-namespace tv::sim {
+namespace tv::wm {
 
 std::string Hex2(unsigned value) {
     char buffer[16];
@@ -13,13 +13,13 @@ std::string Hex2(unsigned value) {
 }
 
 void Log(const std::string& line) {
-    State().events.push_back(line);
-    if (State().eventSink) State().eventSink(line);
+    Model().events.push_back(line);
+    if (Model().eventSink) Model().eventSink(line);
 }
 
 std::vector<std::string> EventsSince(size_t start) {
-    if (start >= State().events.size()) return {};
-    return {State().events.begin() + static_cast<long>(start), State().events.end()};
+    if (start >= Model().events.size()) return {};
+    return {Model().events.begin() + static_cast<long>(start), Model().events.end()};
 }
 
 const char* MessageName(UINT message) {
@@ -49,4 +49,4 @@ const char* MessageName(UINT message) {
     return nullptr;
 }
 
-} // namespace tv::sim
+} // namespace tv::wm

@@ -1,14 +1,14 @@
-// Window records of the simulated desktop and the window functions of the platform.
-#include "platform/sim/sim_internal.h"
+// Window records of the window model and the window functions of the platform.
+#include "platform/wm/wm_internal.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace tv::sim {
+namespace tv::wm {
 
 Window* Find(HWND handle) {
-    auto it = State().windows.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (it == State().windows.end() || it->second.destroyed) return nullptr;
+    auto it = Model().windows.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (it == Model().windows.end() || it->second.destroyed) return nullptr;
     return &it->second;
 }
 
@@ -18,14 +18,14 @@ std::string TitleOf(HWND window) {
 }
 
 HWND FindWindowByTitle(const std::string& title) {
-    for (HWND h : State().zOrder)
+    for (HWND h : Model().zOrder)
         if (Window* w = Find(h); w && w->title == title) return h;
     return nullptr;
 }
 
 std::uintptr_t NewHandle() {
-    const std::uintptr_t handle = State().nextHandle;
-    State().nextHandle += HANDLE_STEP;
+    const std::uintptr_t handle = Model().nextHandle;
+    Model().nextHandle += HANDLE_STEP;
     return handle;
 }
 
@@ -34,8 +34,8 @@ HWND NewWindow(Window window) {
     window.handle = handle;
     // The desktop window lies below every top-level window, outside the Z order.
     const bool inZOrder = window.parent == nullptr && window.task != DESKTOP_TASK;
-    State().windows[reinterpret_cast<std::uintptr_t>(handle)] = std::move(window);
-    if (inZOrder) State().zOrder.insert(State().zOrder.begin(), handle);
+    Model().windows[reinterpret_cast<std::uintptr_t>(handle)] = std::move(window);
+    if (inZOrder) Model().zOrder.insert(Model().zOrder.begin(), handle);
     return handle;
 }
 
@@ -43,14 +43,14 @@ void DestroyWindowRecord(HWND handle) {
     Window* w = Find(handle);
     if (!w) return;
     w->destroyed = true;
-    State().zOrder.erase(std::remove(State().zOrder.begin(), State().zOrder.end(), handle),
-                         State().zOrder.end());
-    State().timers.erase(std::remove_if(State().timers.begin(), State().timers.end(),
+    Model().zOrder.erase(std::remove(Model().zOrder.begin(), Model().zOrder.end(), handle),
+                         Model().zOrder.end());
+    Model().timers.erase(std::remove_if(Model().timers.begin(), Model().timers.end(),
                                         [&](const Timer& t) { return t.window == handle; }),
-                         State().timers.end());
-    if (State().focus == handle) State().focus = nullptr;
-    if (State().capture == handle) State().capture = nullptr;
-    if (State().active == handle) State().active = nullptr;
+                         Model().timers.end());
+    if (Model().focus == handle) Model().focus = nullptr;
+    if (Model().capture == handle) Model().capture = nullptr;
+    if (Model().active == handle) Model().active = nullptr;
 }
 
 HWND TopLevelOf(HWND window) {
@@ -68,7 +68,7 @@ bool IsDescendant(HWND window, HWND ancestor) {
 }
 
 HWND NextToActivate(HWND after) {
-    for (HWND h : State().zOrder)
+    for (HWND h : Model().zOrder)
         if (Window* w = Find(h);
             h != after && w && w->visible && !w->iconic && w->task != DESKTOP_TASK)
             return h;
@@ -82,7 +82,7 @@ int FrameWidth(const Window& w) {
 }
 
 void Activate(HWND window) {
-    HWND old = State().active;
+    HWND old = Model().active;
     if (old == window) return;
     // The high word of wParam carries the minimised flag of the window told, as in Win32.
     auto activateWord = [](HWND told, WPARAM state) -> WPARAM {
@@ -91,27 +91,27 @@ void Activate(HWND window) {
     };
     if (old && Find(old))
         SendMessage(old, WM_ACTIVATE, activateWord(old, 0), reinterpret_cast<LPARAM>(window));
-    State().active = window;
+    Model().active = window;
     if (window) {
-        auto& z = State().zOrder;
+        auto& z = Model().zOrder;
         z.erase(std::remove(z.begin(), z.end(), window), z.end());
         z.insert(z.begin(), window);
         SendMessage(window, WM_ACTIVATE, activateWord(window, 1), reinterpret_cast<LPARAM>(old));
     }
 }
 
-} // namespace tv::sim
+} // namespace tv::wm
 
 namespace tv {
-using namespace sim;
+using namespace wm;
 
 BOOL RegisterClass(const WNDCLASS* wc) {
     if (!wc || !wc->lpszClassName) return FALSE;
     std::string name = wc->lpszClassName;
     for (char& c : name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (State().classes.count(name)) return FALSE;
-    State().classes[name] = *wc;
+    if (Model().classes.count(name)) return FALSE;
+    Model().classes[name] = *wc;
     Log(std::string("registerclass ") + wc->lpszClassName);
     return TRUE;
 }
@@ -122,8 +122,8 @@ HWND CreateWindow(const char* className, const char* title, std::uint32_t style,
     std::string upper = name;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    auto cls = State().classes.find(upper);
-    if (cls == State().classes.end()) return nullptr;
+    auto cls = Model().classes.find(upper);
+    if (cls == Model().classes.end()) return nullptr;
     if (x == CW_USEDEFAULT) x = 40, y = 40;
     Window w;
     w.className = name;
@@ -155,11 +155,11 @@ BOOL DestroyWindow(HWND window) {
     if (!w) return FALSE;
     Log("destroywindow \"" + w->title + "\"");
     std::vector<HWND> children;
-    for (auto& [key, other] : State().windows)
+    for (auto& [key, other] : Model().windows)
         if (!other.destroyed && other.parent == window) children.push_back(other.handle);
     for (HWND child : children)
         DestroyWindow(child);
-    bool wasActive = State().active == window;
+    bool wasActive = Model().active == window;
     SendMessage(window, WM_DESTROY, 0, 0);
     DestroyWindowRecord(window);
     if (wasActive) {
@@ -184,7 +184,7 @@ BOOL ShowWindow(HWND window, int command) {
         if (!w->iconic) w->normalRect = w->zoomed ? w->normalRect : w->rect;
         w->visible = true;
         w->iconic = true;
-        if (command == SW_MINIMIZE && State().active == window) {
+        if (command == SW_MINIMIZE && Model().active == window) {
             HWND next = NextToActivate(window);
             Activate(next);
             if (next) SetFocus(next);
@@ -197,7 +197,7 @@ BOOL ShowWindow(HWND window, int command) {
         w->visible = true;
         w->iconic = false;
         w->zoomed = true;
-        w->rect = {0, 0, State().screenWidth, State().screenHeight};
+        w->rect = {0, 0, Model().screenWidth, Model().screenHeight};
         Activate(window);
         break;
     case SW_SHOWNORMAL:
@@ -207,7 +207,7 @@ BOOL ShowWindow(HWND window, int command) {
         w->iconic = false;
         w->zoomed = false;
         Activate(window);
-        if (State().active == window) SetFocus(window);
+        if (Model().active == window) SetFocus(window);
         break;
     default:
         w->visible = true;
@@ -329,7 +329,7 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
     case SW_SHOWMAXIMIZED:
         w->iconic = false;
         w->zoomed = true;
-        w->rect = {0, 0, State().screenWidth, State().screenHeight};
+        w->rect = {0, 0, Model().screenWidth, Model().screenHeight};
         break;
     default:
         w->iconic = false;
@@ -341,35 +341,35 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
 }
 
 HWND GetActiveWindow() {
-    return State().active;
+    return Model().active;
 }
 
 HWND SetActiveWindow(HWND window) {
-    HWND old = State().active;
+    HWND old = Model().active;
     Window* w = Find(window);
     if (!w) return nullptr;
     HWND top = TopLevelOf(window);
     Activate(top);
-    if (State().focus == nullptr || TopLevelOf(State().focus) != top) SetFocus(top);
+    if (Model().focus == nullptr || TopLevelOf(Model().focus) != top) SetFocus(top);
     return old;
 }
 
 HWND GetFocus() {
-    return State().focus;
+    return Model().focus;
 }
 
 HWND SetFocus(HWND window) {
-    HWND old = State().focus;
+    HWND old = Model().focus;
     if (window && !Find(window)) return nullptr;
     if (old == window) return old;
-    State().focus = window;
+    Model().focus = window;
     if (old && Find(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (window) SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     return old;
 }
 
 HWND GetDesktopWindow() {
-    return State().desktopWindow;
+    return Model().desktopWindow;
 }
 
 namespace {
@@ -382,7 +382,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     Window* p = Find(parent);
     if (!p) return nullptr;
     POINT screen{point.x + p->rect.left, point.y + p->rect.top};
-    for (auto& [key, w] : State().windows)
+    for (auto& [key, w] : Model().windows)
         if (!w.destroyed && w.parent == parent && w.visible && Contains(w.rect, screen))
             return w.handle;
     return Contains({0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top}, point)
@@ -391,14 +391,14 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
 }
 
 HWND WindowFromPoint(POINT point) {
-    for (HWND h : State().zOrder) {
+    for (HWND h : Model().zOrder) {
         Window* w = Find(h);
         if (!w || !w->visible || !Contains(w->rect, point)) continue;
         // The deepest visible child under the point.
         HWND found = h;
         for (bool deeper = true; deeper;) {
             deeper = false;
-            for (auto& [key, child] : State().windows)
+            for (auto& [key, child] : Model().windows)
                 if (!child.destroyed && child.parent == found && child.visible &&
                     !child.transparent && Contains(child.rect, point)) {
                     found = child.handle;
@@ -408,11 +408,11 @@ HWND WindowFromPoint(POINT point) {
         }
         return found;
     }
-    return State().desktopWindow;
+    return Model().desktopWindow;
 }
 
 BOOL EnumWindows(WNDENUMPROC_T proc, LPARAM param) {
-    std::vector<HWND> order = State().zOrder; // a snapshot: the callback may change the Z order
+    std::vector<HWND> order = Model().zOrder; // a snapshot: the callback may change the Z order
     for (HWND h : order)
         if (Find(h) && !proc(h, param)) return FALSE;
     return TRUE;
@@ -425,7 +425,7 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     if (wasDisabled == (enable == 0)) return wasDisabled;
     w->enabled = enable != 0;
     // A disabled window cannot keep the focus.
-    if (!enable && State().focus == window) SetFocus(nullptr);
+    if (!enable && Model().focus == window) SetFocus(nullptr);
     SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
@@ -465,6 +465,24 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         return 0;
     }
+}
+
+// A window's client area starts at its top-left corner in the model, as the mouse messages
+// report it.
+BOOL ClientToScreen(HWND window, POINT* point) {
+    Window* w = Find(window);
+    if (!w || !point) return FALSE;
+    point->x += w->rect.left;
+    point->y += w->rect.top;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+    Window* w = Find(window);
+    if (!w || !point) return FALSE;
+    point->x -= w->rect.left;
+    point->y -= w->rect.top;
+    return TRUE;
 }
 
 } // namespace tv
