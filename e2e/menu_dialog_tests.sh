@@ -347,6 +347,33 @@ test_active_program_files() {
     close_tavrin
 }
 
+# An item hot key without a modifier (s) runs in Notepad, but what the user types into TAVRIN's
+# own dialogs stays text.
+test_plain_hotkey_in_own_dialog() {
+    local apps="Application Definition" name="Add Current Application"
+    use_config "$E2E_ROOT/e2e/configs/plain_hotkey.ini"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    tavrin_command 5 || return 1
+    wait_dialog "$apps" || return 1
+    click_item "$apps" 104 || return 1 # New
+    wait_dialog "$name" || return 1
+    click_item "$name" 101 || return 1
+    xdotool type --delay 80 "Sis sees"
+    wait_until 10 bash -c "[ \"\$(wine '$E2E_PROBE' item-text '$name' 101 2>/dev/null | tr -d '\r')\" = 'Sis sees' ]" ||
+        { echo "the name box: $(probe item-text "$name" 101)"; return 1; }
+    screenshot plain-hotkey-own-dialog
+    xdotool key Escape
+    wait_dialog_count "$name" 0 || return 1
+    click_item "$apps" 101 || return 1
+    wait_dialog_count "$apps" 0 || return 1
+    focus_notepad || return 1
+    xdotool type --delay 80 "s"
+    wait_until 10 probe edit-has '*Notepad' 'hello' ||
+        { echo "Notepad holds: $(probe edit-text '*Notepad')"; return 1; }
+    close_tavrin
+}
+
 # Every dialog of the menu editor in one language, one screenshot each: dialog-<id>-<language>.
 menu_dialogs_tour() { # menu_dialogs_tour OPTION LANGUAGE APPS MENU ADD EDIT RENAME SUBMENU SELECT BROWSER
     local option=$1 language=$2 apps=$3 menu=$4 add=$5 edit=$6 rename=$7 submenu=$8 select=$9
@@ -621,6 +648,7 @@ MENU_DIALOG_TESTS=(
     program_browser_exec
     exec_program_files
     active_program_files
+    plain_hotkey_in_own_dialog
     foreign_edit_english
     foreign_edit_japanese
     read_only_add_told
