@@ -496,10 +496,10 @@ TEST_P(LongPathTest, AProgramWhosePathHoldsABlankIsTypedSoThatItRuns) {
         sim::AnswerMessageBox(message, IDOK);
         if (c.throughSelectWindow) sim::PressEscape(SELECT_WINDOW + offset);
     }
-    const std::string typed = !c.shortNames        ? ""
-                              : c.throughSelectWindow ? std::string("<Active \"Document*\" ") +
-                                                            WORDPAD_SHORT + ">"
-                                                      : std::string("<Exec ") + WORDPAD_SHORT + ">";
+    const std::string typed = !c.shortNames ? ""
+                              : c.throughSelectWindow
+                                  ? std::string("<Active \"Document*\" ") + WORDPAD_SHORT + ">"
+                                  : std::string("<Exec ") + WORDPAD_SHORT + ">";
     ExpectCommand(ADD_ITEM + offset, typed);
     sim::ClickControl(ADD_ITEM + offset, IDOK);
     sim::ClickControl(MENU + offset, menu::CLOSE);
