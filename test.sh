@@ -2,8 +2,10 @@
 # Builds TAVRIN and runs every test: the format check of the C++ sources, the unit and scenario
 # tests on the simulated desktop (ctest, the fuzz targets' seed corpora included), the same tests
 # built with AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target
-# (libFuzzer, TAVRIN_FUZZ_SECONDS each, default 30; 0 skips it), then, when the Windows build is
-# available, the end-to-end tests of TAVRIN.EXE under Wine. Warnings are errors in every build.
+# (libFuzzer, TAVRIN_FUZZ_SECONDS each, default 30; 0 skips it), the native X11 program with its
+# unit tests (preset x11), then, when the Windows build is available, the end-to-end tests of
+# TAVRIN.EXE under Wine, and those of the native program on Xvfb with openbox, xterm and gedit.
+# Warnings are errors in every build.
 #   ./test.sh            everything
 #   ./test.sh --native   everything but the end-to-end tests
 set -euo pipefail
@@ -15,6 +17,10 @@ need cmake || missing+=(cmake)
 need g++ || missing+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+# The native X11 program: Xlib, XInput2, XTEST (XKB is part of Xlib).
+for package in libx11-dev libxi-dev libxtst-dev; do
+    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
 need clang-format || missing+=(clang-format)
 fuzz_seconds=${TAVRIN_FUZZ_SECONDS:-30}
 if [ "$fuzz_seconds" != 0 ]; then
@@ -68,6 +74,14 @@ if [ "$fuzz_seconds" != 0 ]; then
     done
 fi
 
+# The native X11 program and the unit tests of its backend (keyboard map, text conversion).
+cmake --preset x11 >/dev/null
+cmake --build --preset x11 -j"$jobs"
+ctest --preset x11 -j"$jobs"
+
 if [ "${1:-}" != "--native" ] && [ -x e2e/run-e2e.sh ]; then
     e2e/run-e2e.sh
+fi
+if [ "${1:-}" != "--native" ] && [ -x e2e/run-x11-e2e.sh ]; then
+    e2e/run-x11-e2e.sh
 fi

@@ -30,49 +30,68 @@ def table(path):
             tools.append(t["tool"])
     errors = [t for t in data["trials"] if "error" in t]
     rounds = 1 + max((t.get("round", 0) for t in data["trials"]), default=-1)
+
+    def c(tool, kind, measure):
+        return cell(summary, f"{tool}|{kind}|{measure}")
+
     lines = [
         f"Milliseconds, median (10th–90th percentile) over {rounds} rounds, the tools taking "
-        f"turns; load average {' '.join(data.get('load', []))}.",
+        f"turns; load average {' '.join(data.get('load', []))}. \"seen\": OBSERVER.EXE saw "
+        "the text; \"drawn\": xchord saw the pixels change.",
         "",
-        "| Tool | Hot key → first character | Hot key → 240 characters | CPU, 240 | "
-        "Hot key → 1,000 characters | CPU, 1,000 |",
-        "|---|---|---|---|---|---|",
+        "| Tool | Hot key → first character seen | → drawn | Hot key → 240 characters | "
+        "CPU, 240 | Hot key → 1,000 characters | CPU, 1,000 |",
+        "|---|---|---|---|---|---|---|",
     ]
     for tool in tools:
-        lines.append(f"| {tool} | {cell(summary, f'{tool}|text240|first_ms')} | "
-                     f"{cell(summary, f'{tool}|text240|done_ms')} | "
-                     f"{cell(summary, f'{tool}|text240|cpu_ms')} | "
-                     f"{cell(summary, f'{tool}|text1000|done_ms')} | "
-                     f"{cell(summary, f'{tool}|text1000|cpu_ms')} |")
-    held = [t for t in data["trials"] if t.get("kind", "").endswith("-held")]
-    if held:
-        hold = held[0].get("hold_ms", 0)
-        lines += ["", f"The item hot key held {hold:.0f} ms before it is released:", "",
-                  "| Tool | Hot key → first character | Release → first character | "
-                  "Whole text arrived |", "|---|---|---|---|"]
-        for tool in (t for t in tools if any(h["tool"] == t for h in held)):
-            trials = [t for t in held if t["tool"] == tool]
-            complete = sum(1 for t in trials if "done_ms" in t)
-            lines.append(f"| {tool} | {cell(summary, f'{tool}|text240-held|first_ms')} | "
-                         f"{cell(summary, f'{tool}|text240-held|first_after_release_ms')} | "
-                         f"{complete} of {len(trials)} |")
-    if "TAVRIN|text240|adapter_to_sent_ms" in summary:
-        lines += ["", "Where TAVRIN's time to the first character goes (its own trace):", "",
-                  "| Hot key | Press → keyboard adapter | Release → keyboard adapter | "
-                  "Adapter → first WM_CHAR sent | Sent → in Notepad |", "|---|---|---|---|---|"]
-        for kind, label in (("text240", "released at once"), ("text240-held", "held")):
-            if f"TAVRIN|{kind}|adapter_to_sent_ms" in summary:
-                lines.append(f"| {label} | {cell(summary, f'TAVRIN|{kind}|press_to_adapter_ms')} | "
-                             f"{cell(summary, f'TAVRIN|{kind}|release_to_adapter_ms')} | "
-                             f"{cell(summary, f'TAVRIN|{kind}|adapter_to_sent_ms')} | "
-                             f"{cell(summary, f'TAVRIN|{kind}|sent_to_notepad_ms')} |")
-    if any(k.endswith("|popup|menu_ms") for k in summary):
-        lines += ["", "| Tool | Hot key → pop-up on screen | Chosen item → first character |",
-                  "|---|---|---|"]
-        for tool in tools:
-            if f"{tool}|popup|menu_ms" in summary:
-                lines.append(f"| {tool} | {cell(summary, f'{tool}|popup|menu_ms')} | "
-                             f"{cell(summary, f'{tool}|popup|choice_ms')} |")
+        lines.append(f"| {tool} | {c(tool, 'text240', 'first_ms')} | "
+                     f"{c(tool, 'text240', 'first_drawn_ms')} | {c(tool, 'text240', 'done_ms')} | "
+                     f"{c(tool, 'text240', 'cpu_ms')} | {c(tool, 'text1000', 'done_ms')} | "
+                     f"{c(tool, 'text1000', 'cpu_ms')} |")
+    kinds = [("text240", "a quoted text, released at once"), ("key", "a key, released at once"),
+             ("text240-held", "a quoted text, held")]
+    kinds = [(k, label) for k, label in kinds if f"TAVRIN|{k}|first_after_release_ms" in summary]
+    if kinds:
+        lines += ["", "TAVRIN's item hot keys from the release of the last modifier (the X server's "
+                  "time of it); the outside observer, and TAVRIN's own trace of the same trials:", "",
+                  "| Item | Release → first character seen | → drawn | Seen within | "
+                  "Release → keyboard adapter (trace) | Adapter → first sent (trace) | "
+                  "Sent → seen |", "|---|---|---|---|---|---|---|"]
+        for kind, label in kinds:
+            lines.append(f"| {label} | {c('TAVRIN', kind, 'first_after_release_ms')} | "
+                         f"{c('TAVRIN', kind, 'first_drawn_after_release_ms')} | "
+                         f"{c('TAVRIN', kind, 'first_within_ms')} | "
+                         f"{c('TAVRIN', kind, 'release_to_adapter_ms')} | "
+                         f"{c('TAVRIN', kind, 'adapter_to_sent_ms')} | "
+                         f"{c('TAVRIN', kind, 'sent_to_notepad_ms')} |")
+        held = [t for t in data["trials"] if t.get("kind", "").endswith("-held")]
+        if held:
+            complete = sum(1 for t in held if "done_ms" in t)
+            lines += ["", f"Held {held[0].get('hold_ms', 0):.0f} ms: {complete} of {len(held)} "
+                      "texts arrived whole."]
+    for tool in tools:
+        if f"{tool}|popup|menu_ms" not in summary and f"{tool}|popup|menu_drawn_ms" not in summary:
+            continue
+        lines += ["", f"{tool}'s pop-up and a choice from it:", "",
+                  "| Measure | Median (10th–90th percentile) |", "|---|---|"]
+        for measure, label in (
+                ("menu_ms", "hot key → menu window visible (seen)"),
+                ("menu_drawn_ms", "hot key → menu drawn"),
+                ("press_to_adapter_ms", "hot key → keyboard adapter (trace)"),
+                ("adapter_to_track_ms", "adapter → TrackPopupMenu called (trace)"),
+                ("choice_ms", "Return → first character seen"),
+                ("choice_drawn_ms", "Return → first character drawn"),
+                ("return_to_adapter_ms", "Return → keyboard adapter (trace)"),
+                ("return_to_tracked_ms", "adapter → the menu has closed (trace)"),
+                ("tracked_to_foreground_set_ms", "→ the application in the foreground again"),
+                ("foreground_set_to_activate_sent_ms",
+                 "→ its keys released and its activation handled"),
+                ("activate_sent_to_foreground_back_ms", "→ its thread caught up"),
+                ("foreground_back_to_sent_ms", "→ X focus handed on, first character sent"),
+                ("return_adapter_to_sent_ms", "Return at the adapter → first character sent"),
+                ("sent_to_notepad_ms", "sent → seen")):
+            if f"{tool}|popup|{measure}" in summary:
+                lines.append(f"| {label} | {c(tool, 'popup', measure)} |")
     if errors:
         lines += ["", f"{len(errors)} trials failed: " +
                   "; ".join(sorted({f"{t.get('tool', '?')} {t.get('kind', '?')}: {t['error']}"

@@ -22,6 +22,8 @@ set -u
 . "$(dirname "$0")/wine-scene.sh"
 
 ROUNDS=${ROUNDS:-20}
+TOOLS=${TOOLS:-all} # TOOLS=TAVRIN: TAVRIN alone
+BENCH_OBSERVER=$BENCH_ROOT/build/windows/bench/OBSERVER.EXE
 HOLD_MS=${HOLD_MS:-24}
 PYTHON=/usr/bin/python3 # the system's, with python3-xlib
 
@@ -38,6 +40,8 @@ ensure_tools() {
     command -v autokey-gtk >/dev/null || missing+=(autokey-gtk)
     command -v dbus-run-session >/dev/null || missing+=(dbus)
     command -v cc >/dev/null || missing+=(gcc)
+    [ -f /usr/include/X11/extensions/XTest.h ] || missing+=(libxtst-dev)
+    [ -f /usr/include/X11/Xlib.h ] || missing+=(libx11-dev)
     "$PYTHON" -c 'import Xlib' 2>/dev/null || missing+=(python3-xlib)
     [ ${#missing[@]} -eq 0 ] && return 0
     log "Installing: ${missing[*]}"
@@ -128,16 +132,23 @@ main() {
     trap stop_tools EXIT
     printf '%s' "$t240" >"$SCENE_WORK/text240"
     printf '%s' "$t1000" >"$SCENE_WORK/text1000"
+    local xchord="$SCENE_WORK/xchord"
+    cc -O2 -o "$xchord" "$BENCH_ROOT/bench/xchord.c" -lXtst -lX11 || exit 1
     local tools
     tools='[{"name": "TAVRIN", "pids": ['"$(scene_pid_of 'TAVRIN.EXE')"'],
-             "hot_keys": {"240": [["Control_L"], "F7"], "0": [["Control_L"], "F1"]}}'
-    if start_sxhkd; then
+             "hot_keys": {"240": [["Control_L"], "F7"], "key": [["Control_L"], "F11"],
+                          "popup": [["Control_L"], "F1"]}}'
+    if [ "$TOOLS" = TAVRIN ]; then
+        log "TAVRIN alone (TOOLS=TAVRIN)"
+    elif start_sxhkd; then
         tools+=', {"name": "sxhkd+xdotool", "pids": ['"$SXHKD_PID"'], "cpu_log": "'"$SXHKD_CPU_LOG"'",
                    "hot_keys": {"240": [["Control_L"], "F8"], "1000": [["Control_L", "Shift_L"], "F8"]}}'
     else
         log "sxhkd did not start"
     fi
-    if start_autokey; then
+    if [ "$TOOLS" = TAVRIN ]; then
+        :
+    elif start_autokey; then
         # AutoKey types the moment its hot key goes down: into a modifier still held (the text
         # is lost, and the Ctrl combinations open Notepad's dialogs), while a chord released at
         # once reaches it as the key alone. Its hot keys are F9 and F10 without modifiers.
@@ -150,6 +161,7 @@ main() {
     scene_focus_notepad || exit 1
     log "Measuring, $ROUNDS rounds"
     "$PYTHON" "$BENCH_ROOT/bench/side_by_side.py" --probe "$E2E_PROBE" --rounds "$ROUNDS" --hold-ms "$HOLD_MS" \
+        --observer "$BENCH_OBSERVER" --xchord "$xchord" \
         --tools "$tools" --out "$BENCH_OUT/side-by-side.json" 2>"$BENCH_OUT/side-by-side.log" ||
         { log "the driver failed:"; tail -5 "$BENCH_OUT/side-by-side.log" >&2; exit 1; }
     "$PYTHON" "$BENCH_ROOT/bench/plot.py" --table "$BENCH_OUT/side-by-side.json" |

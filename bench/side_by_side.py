@@ -1,12 +1,20 @@
 #!/usr/bin/python3
-"""The driver of bench/side-by-side.sh: the tools' hot keys pressed through XTest, in turn (ABC
-ABC ...), and what reaches Wine's Notepad timed by the probe's watch command.
+"""The driver of bench/side-by-side.sh: the tools' hot keys pressed in turn (ABC ABC ...), and
+what reaches Wine's Notepad timed by an outside observer, with TAVRIN's own trace beside it.
 
-For each trial: Notepad's text is emptied, the watcher started, the tools' CPU time read, the hot
-key pressed and released at once (the time of its key-down is the start), and the watcher's
-report read: when the first character arrived and when the whole text had. CPU time is the
-tool's own processes' (threads' run time, and for sxhkd the commands it started, as cpu-of
-reports them), read before the hot key and once the text is complete.
+The outside observer is two programs that know nothing of the tools: xchord (bench/xchord.c), an
+X client that sends each chord through XTEST and stamps when the X server had its press and the
+release of its last modifier, and watches the screen's pixels for a menu; and OBSERVER.EXE
+(bench/observer/observer.cpp), a Windows program of its own that polls Notepad's edit box and the
+visible menus about once a millisecond and stamps what it saw with the poll's return and the poll
+before it. Both stamp by the same system clock.
+
+For each trial: Notepad's text is emptied, the observer started, the tools' CPU time read, the
+hot key pressed and released at once (or held), and the observer's report read: when the first
+character arrived and when the whole text had. CPU time is the tool's own processes' (threads'
+run time, and for sxhkd the commands it started, as cpu-of reports them), read before the hot
+key and once the text is complete. For TAVRIN, its diagnostics trace of the same trial says when
+its own adapters saw the keys and when it sent the first character.
 """
 import argparse
 import glob
@@ -22,30 +30,53 @@ from Xlib.ext import xtest
 
 
 class Keyboard:
-    def __init__(self):
+    """The X side: xchord (bench/xchord.c) sends the chords and keys through XTEST and stamps
+    them, and watches the screen for a menu; python-xlib finds windows, focuses and clicks."""
+
+    def __init__(self, xchord):
         self.display = display.Display()
+        self.xchord = subprocess.Popen([xchord], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       text=True, bufsize=1)
 
-    def code(self, name):
-        return self.display.keysym_to_keycode(XK.string_to_keysym(name))
+    def ask(self, line):
+        self.xchord.stdin.write(line + "\n")
+        self.xchord.stdin.flush()
+        answer = self.xchord.stdout.readline().split()
+        if not answer or answer[0] == "error":
+            raise RuntimeError(f"xchord: {line}: {' '.join(answer)}")
+        return answer
 
-    def chord(self, modifiers, key, hold=0.0):
+    def watch_patch_at_pointer(self):
+        """The patch of the screen below and right of the pointer, where a pop-up menu's first
+        item is drawn; its pixels now are the reference."""
+        pointer = self.display.screen().root.query_pointer()
+        self.ask(f"region {pointer.root_x + 12} {pointer.root_y + 4} 16 6")
+
+    def watch_first_glyph(self, x, y):
+        """The patch where the first character of an empty edit box whose client area begins at
+        x, y is drawn (Wine's Notepad, its default font): right of where the caret stands, so
+        that the caret's blinking does not count."""
+        self.ask(f"region {x + 5} {y + 2} 4 12")
+
+    def watch(self, watch_ms):
+        """Watches the patch until it changes: when it did and when it was last seen unchanged
+        (None, None: not within watch_ms)."""
+        a = [int(v) / 1e6 for v in self.ask(f"watch {watch_ms}")[1:]]
+        return (a[0], a[1]) if a[0] > 0 else (None, None)
+
+    def chord(self, modifiers, key, hold=0.0, watch_ms=0):
         """Presses modifiers+key, holds them for hold seconds and releases the key, then the
-        modifiers; returns the times of the key's key-down and of the release."""
-        held = [self.code(m) for m in modifiers]
-        for code in held:
-            xtest.fake_input(self.display, X.KeyPress, code)
-        self.display.sync()
-        start = time.time()
-        xtest.fake_input(self.display, X.KeyPress, self.code(key))
-        self.display.sync()
-        if hold:
-            time.sleep(hold)
-        released = time.time()
-        xtest.fake_input(self.display, X.KeyRelease, self.code(key))
-        for code in reversed(held):
-            xtest.fake_input(self.display, X.KeyRelease, code)
-        self.display.sync()
-        return start, released
+        modifiers. Returns, in seconds since 1970, when the X server had the key's press and the
+        release of the last modifier, and with watch_ms when the watched patch changed (None:
+        not within watch_ms) and when it was last seen unchanged."""
+        a = self.ask(f"chord {round(hold * 1000)} {watch_ms} {' '.join(modifiers + [key])}")
+        t = [int(v) / 1e6 for v in a[1:]]
+        changed = (t[4], t[5]) if t[4] > 0 else (None, None)
+        return t[1], t[3], changed
+
+    def keys(self, names):
+        """Taps each key in turn; returns when the X server had the last one's press."""
+        return int(self.ask("keys " + " ".join(names))[2]) / 1e6
 
     def find_window(self, name, window=None):
         """The first X window of that name, searched depth first from the root."""
@@ -75,16 +106,6 @@ class Keyboard:
         xtest.fake_input(self.display, X.ButtonRelease, 1)
         self.display.sync()
 
-    def keys(self, names):
-        """Taps each key in turn; returns the time of the last one's key-down."""
-        start = None
-        for name in names:
-            start = time.time()
-            xtest.fake_input(self.display, X.KeyPress, self.code(name))
-            xtest.fake_input(self.display, X.KeyRelease, self.code(name))
-            self.display.sync()
-        return start
-
 
 def run_time_ns(pid):
     """CPU time of a process so far: the run time of each of its threads, in nanoseconds."""
@@ -102,7 +123,7 @@ class Tool:
     def __init__(self, name, pids, hot_keys, cpu_log=None, hold_ms=0):
         self.name = name
         self.pids = pids
-        self.hot_keys = hot_keys  # text length -> (modifiers, key)
+        self.hot_keys = hot_keys  # kind (a text's length, "key", "popup") -> (modifiers, key)
         self.cpu_log = cpu_log
         self.hold = hold_ms / 1000  # how long its hot keys are held before they are released
 
@@ -118,9 +139,10 @@ class Tool:
 
 
 class Scene:
-    def __init__(self, probe):
+    def __init__(self, probe, observer, xchord):
         self.probe = probe
-        self.keyboard = Keyboard()
+        self.observer = observer
+        self.keyboard = Keyboard(xchord)
         left, top, right, bottom = map(int, self.run_probe("rect", "*Notepad").stdout.split())
         self.notepad_centre = ((left + right) // 2, (top + bottom) // 2)
         self.desktop = self.keyboard.find_window("Wine desktop")
@@ -158,40 +180,64 @@ class Scene:
                               stderr=subprocess.DEVNULL, text=True)
 
     def trial(self, tool, length, modifiers, key, choice=None, hold=0.0, timeout=40):
-        """One hot key; the times in milliseconds from its key-down (and from the release)."""
+        """One hot key; the times in milliseconds from the X server's taking its key-down (and
+        the release of its last modifier), by the outside observer: OBSERVER.EXE for the text
+        and the menu window, xchord for the menu's pixels on the screen."""
         self.run_probe("set-edit-text", "*Notepad", "")
         if tool.name == "TAVRIN":
             self.run_probe("tavrin", "trace")  # empties it
         if not self.focus_notepad():
             return {"tool": tool.name, "error": "Notepad is not in front"}
-        watcher = subprocess.Popen(["wine", self.probe, "watch", "*Notepad", str(length),
-                                    str(timeout)], stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL, text=True)
-        ready = watcher.stdout.readline()
-        if not ready.startswith("ready"):
+        watcher = subprocess.Popen(["wine", self.observer, "Notepad", str(length), str(timeout)],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        ready = watcher.stdout.readline().split()
+        if not ready or ready[0] != "ready":
             watcher.kill()
-            return {"error": "the watcher did not start"}
-        time.sleep(0.05)  # the watcher is polling
+            return {"tool": tool.name, "error": "the observer did not start"}
+        edit_x, edit_y = int(ready[2]), int(ready[3])
+        time.sleep(0.05)  # the observer is polling
         cpu_before = tool.cpu_ns()
-        start, released = self.keyboard.chord(modifiers, key, hold)
+        # The pixels watched: the pop-up menu's at the pointer, or the first character's.
+        if choice:
+            self.keyboard.watch_patch_at_pointer()
+        else:
+            self.keyboard.watch_first_glyph(edit_x, edit_y)
+        start, released, (drawn, drawn_before) = self.keyboard.chord(modifiers, key, hold,
+                                                                     watch_ms=3000)
         result = {"tool": tool.name, "length": length, "hold_ms": hold * 1000}
         chosen = None
+        if drawn is None:
+            result["error"] = "nothing drawn"
+            if choice:
+                self.keyboard.keys(["Escape"])
+        elif choice:
+            result["menu_drawn_ms"] = (drawn - start) * 1000
+            result["menu_drawn_within_ms"] = (drawn - drawn_before) * 1000
+            time.sleep(0.1)  # the menu has painted and takes keys
+            self.keyboard.watch_first_glyph(edit_x, edit_y)
+            chosen = self.keyboard.keys(choice)
+            drawn, drawn_before = self.keyboard.watch(3000)
+            if drawn is not None:
+                result["choice_drawn_ms"] = (drawn - chosen) * 1000
+                result["choice_drawn_within_ms"] = (drawn - drawn_before) * 1000
+        else:
+            result["first_drawn_ms"] = (drawn - start) * 1000
+            result["first_drawn_after_release_ms"] = (drawn - released) * 1000
+            result["first_drawn_within_ms"] = (drawn - drawn_before) * 1000
         for line in watcher.stdout:
             parts = line.split()
             if not parts:
                 continue
             if parts[0] == "timeout":
-                result["error"] = line.strip()
+                result.setdefault("error", line.strip())
                 break
-            at = int(parts[1]) / 1e6
-            result[parts[0] + "_ms"] = (at - start) * 1000
-            if parts[0] == "menu" and choice:
-                time.sleep(0.1)  # the menu has painted and takes keys
-                chosen = self.keyboard.keys(choice)
+            seen, before = int(parts[1]) / 1e6, int(parts[2]) / 1e6
+            result[parts[0] + "_ms"] = (seen - start) * 1000
+            result[parts[0] + "_within_ms"] = (seen - before) * 1000
             if parts[0] == "first":
-                result["first_after_release_ms"] = (at - released) * 1000
+                result["first_after_release_ms"] = (seen - released) * 1000
                 if chosen is not None:
-                    result["choice_ms"] = (at - chosen) * 1000
+                    result["choice_ms"] = (seen - chosen) * 1000
             if parts[0] == "done":
                 break
         watcher.wait()
@@ -199,12 +245,19 @@ class Scene:
         if "error" in result:
             self.settle()
         result["cpu_ms"] = (tool.cpu_ns() - cpu_before) / 1e6
-        if tool.name == "TAVRIN" and not choice and "first_ms" in result:
-            result.update(self.where_it_went(start, released, result))
+        if tool.name == "TAVRIN":
+            trace = list(trace_lines(self.run_probe("tavrin", "trace").stdout))
+            if choice:
+                result.update(popup_trace(trace, start, chosen, result))
+            elif "first_ms" in result:
+                result.update(where_it_went(trace, start, released, result))
         if choice:
             for measure in ("done_ms", "first_ms", "first_after_release_ms"):
                 result.pop(measure, None)
         return result
+
+
+MODIFIERS = (0x10, 0x11, 0x12, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5)
 
 
 def trace_lines(text):
@@ -214,19 +267,28 @@ def trace_lines(text):
             yield int(parts[0]) / 1e6, parts[1], int(parts[2], 16)
 
 
-def where_it_went(scene, start, released, result):
-    """TAVRIN's trace of an item hot key: when its keyboard adapter saw the key go down and the
-    last modifier go up, and when the first WM_CHAR was sent."""
-    seen_down = seen_release = sent = None
-    for at, what, value in trace_lines(scene.run_probe("tavrin", "trace").stdout):
+def first_sent(trace, after):
+    """When TAVRIN sent its first character or key to the application after a moment: a WM_CHAR
+    of a text, or the press of a key typed as a key."""
+    for at, what, value in trace:
+        if at >= after and (what == "send-char" or
+                            (what == "keybd_event-down" and value not in MODIFIERS)):
+            return at
+    return None
+
+
+def where_it_went(trace, start, released, result):
+    """TAVRIN's own trace of an item hot key: when its keyboard adapter saw the key go down and
+    the last modifier go up, and when it sent the first character."""
+    seen_down = seen_release = None
+    for at, what, value in trace:
         if at < start - 0.001:
             continue
-        if what == "key-down" and seen_down is None and value not in (0x10, 0x11, 0x12):
+        if what == "key-down" and seen_down is None and value not in MODIFIERS:
             seen_down = at
-        elif what == "key-up" and value in (0x10, 0x11, 0x12) and seen_down is not None:
+        elif what == "key-up" and value in MODIFIERS and seen_down is not None:
             seen_release = at
-        elif what == "send-char" and sent is None:
-            sent = at
+    sent = first_sent(trace, seen_release) if seen_release else None
     if None in (seen_down, seen_release, sent):
         return {}
     first = start + result["first_ms"] / 1000
@@ -236,7 +298,42 @@ def where_it_went(scene, start, released, result):
             "sent_to_notepad_ms": (first - sent) * 1000}
 
 
-Scene.where_it_went = where_it_went
+def popup_trace(trace, start, chosen, result):
+    """TAVRIN's own trace of a pop-up and a choice from it: from its keyboard adapter's seeing
+    the hot key to TrackPopupMenu; and from the adapter's seeing the Return that chose to the
+    menu's end, the foreground handed back, and the first character sent."""
+    times = {}
+    for at, what, value in trace:
+        if at < start - 0.001:
+            continue
+        if what == "key-down" and value not in MODIFIERS and "hot_key" not in times:
+            times["hot_key"] = at
+        elif what == "track" and "track" not in times:
+            times["track"] = at
+        elif (what == "key-down" and value == 0x0D and chosen and at >= chosen - 0.001 and
+              "return" not in times):
+            times["return"] = at
+        elif what in ("tracked", "foreground-set", "activate-sent", "foreground-back") and \
+                "return" in times and what not in times:
+            times[what] = at
+    out = {}
+    if "hot_key" in times:
+        out["press_to_adapter_ms"] = (times["hot_key"] - start) * 1000
+        if "track" in times:
+            out["adapter_to_track_ms"] = (times["track"] - times["hot_key"]) * 1000
+    if "return" in times:
+        out["return_to_adapter_ms"] = (times["return"] - chosen) * 1000
+        sent = first_sent(trace, times["return"])
+        steps = ["return", "tracked", "foreground-set", "activate-sent", "foreground-back"]
+        present = [s for s in steps if s in times]
+        for a, b in zip(present, present[1:]):
+            out[f"{a}_to_{b}_ms".replace("-", "_")] = (times[b] - times[a]) * 1000
+        if sent:
+            out[f"{present[-1]}_to_sent_ms".replace("-", "_")] = (sent - times[present[-1]]) * 1000
+            out["return_adapter_to_sent_ms"] = (sent - times["return"]) * 1000
+            if "choice_ms" in result:
+                out["sent_to_notepad_ms"] = (chosen + result["choice_ms"] / 1000 - sent) * 1000
+    return out
 
 
 def spread(values):
@@ -255,11 +352,9 @@ def summarise(trials):
     rows = {}
     for t in trials:
         kind = t.get("kind")
-        for measure in ("first_ms", "first_after_release_ms", "done_ms", "cpu_ms", "menu_ms",
-                        "choice_ms", "press_to_adapter_ms", "release_to_adapter_ms",
-                        "adapter_to_sent_ms", "sent_to_notepad_ms"):
+        for measure in (m for m in t if m.endswith("_ms") and m != "hold_ms"):
             # A trial whose text never arrived whole still tells when its first character did.
-            if measure in t and not ("error" in t and measure == "cpu_ms"):
+            if not ("error" in t and measure == "cpu_ms"):
                 rows.setdefault((t["tool"], kind, measure), []).append(t[measure])
     return {f"{tool}|{kind}|{measure}": spread(values)
             for (tool, kind, measure), values in rows.items()}
@@ -268,43 +363,51 @@ def summarise(trials):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--observer", required=True, help="OBSERVER.EXE")
+    parser.add_argument("--xchord", required=True, help="the xchord program (bench/xchord.c)")
     parser.add_argument("--rounds", type=int, default=20)
     parser.add_argument("--tools", required=True,
-                        help="JSON: [{name, pids, hot_keys: {length: [modifiers, key]}, cpu_log}]")
+                        help="JSON: [{name, pids, hot_keys: {kind: [modifiers, key]}, cpu_log}]; "
+                             "a kind is a text's length, 'key' (an item typing one key) or "
+                             "'popup' (the pop-up and a choice from it)")
     parser.add_argument("--out", required=True)
     parser.add_argument("--hold-ms", type=float, default=24,
                         help="also press TAVRIN's item hot key held this long (0: not)")
     args = parser.parse_args()
-    tools = [Tool(t["name"], t["pids"], {int(k): v for k, v in t["hot_keys"].items()},
-                  t.get("cpu_log"), t.get("hold_ms", 0)) for t in json.loads(args.tools)]
-    scene = Scene(args.probe)
+    tools = [Tool(t["name"], t["pids"], t["hot_keys"], t.get("cpu_log"), t.get("hold_ms", 0))
+             for t in json.loads(args.tools)]
+    scene = Scene(args.probe, args.observer, args.xchord)
     trials = []
+
+    def record(t, kind, round_number):
+        t["kind"] = kind
+        t["round"] = round_number
+        trials.append(t)
+        print(json.dumps(t), file=sys.stderr, flush=True)
+
     # A first round that is not counted: each tool's first use loads what it loads.
     for round_number in range(-1, args.rounds):
         for tool in tools:
-            for length, (modifiers, key) in sorted(tool.hot_keys.items()):
-                if length == 0:  # the pop-up, and a choice from it of an item typing one character
+            for kind, (modifiers, key) in sorted(tool.hot_keys.items()):
+                if kind == "popup":  # the pop-up, and a choice of an item typing one character
                     t = scene.trial(tool, 1, modifiers, key, choice=["Down", "Down", "Return"],
                                     hold=tool.hold)
-                    t["kind"] = "popup"
+                    record(t, "popup", round_number)
+                elif kind == "key":  # an item typing one key, as a key
+                    record(scene.trial(tool, 1, modifiers, key, hold=tool.hold), "key",
+                           round_number)
                 else:
-                    t = scene.trial(tool, length, modifiers, key, hold=tool.hold)
-                    t["kind"] = f"text{length}"
-                t["round"] = round_number
-                trials.append(t)
-                print(json.dumps(t), file=sys.stderr, flush=True)
+                    t = scene.trial(tool, int(kind), modifiers, key, hold=tool.hold)
+                    record(t, f"text{kind}", round_number)
             # The item hot key held for a moment, as a hand holds it: TAVRIN types once the
             # modifiers are up. (The tools that type on the press type into the held Ctrl: the
             # text is lost, and the Ctrl combinations open Notepad's dialogs, which would spoil
             # every later trial.)
-            length = min(k for k in tool.hot_keys if k > 0)
             if args.hold_ms and tool.name == "TAVRIN":
-                modifiers, key = tool.hot_keys[length]
+                length = min(int(k) for k in tool.hot_keys if k.isdigit())
+                modifiers, key = tool.hot_keys[str(length)]
                 t = scene.trial(tool, length, modifiers, key, hold=args.hold_ms / 1000, timeout=8)
-                t["kind"] = f"text{length}-held"
-                t["round"] = round_number
-                trials.append(t)
-                print(json.dumps(t), file=sys.stderr, flush=True)
+                record(t, f"text{length}-held", round_number)
     trials = [t for t in trials if t["round"] >= 0]
     with open(args.out, "w") as f:
         json.dump({"trials": trials, "summary": summarise(trials),

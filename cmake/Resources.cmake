@@ -14,7 +14,8 @@ add_custom_command(
 
 file(GLOB TAVRIN_RESOURCE_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.txt)
 set(TAVRIN_RESOURCE_SOURCES ${CMAKE_BINARY_DIR}/generated/resources_data.cpp
-    ${CMAKE_BINARY_DIR}/generated/resources/string_ids.h)
+    ${CMAKE_BINARY_DIR}/generated/resources/string_ids.h
+    ${CMAKE_BINARY_DIR}/generated/resources/dialog_ids.h)
 set(TAVRIN_RESOURCE_RC ${CMAKE_BINARY_DIR}/generated/tavrin.rc)
 add_custom_command(
     OUTPUT ${TAVRIN_RESOURCE_SOURCES} ${TAVRIN_RESOURCE_RC}

@@ -41,6 +41,15 @@ target_include_directories(tavrin_probe PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tavrin_probe PRIVATE user32 gdi32)
 target_link_options(tavrin_probe PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
 
+# --- The benchmarks' outside observer: a program of its own that watches a window's text -------
+add_executable(tavrin_observer ${CMAKE_SOURCE_DIR}/bench/observer/observer.cpp)
+set_target_properties(tavrin_observer PROPERTIES OUTPUT_NAME OBSERVER SUFFIX .EXE
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_compile_definitions(tavrin_observer PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+    _WIN32_WINNT=0x0601)
+target_link_libraries(tavrin_observer PRIVATE user32 winmm)
+target_link_options(tavrin_observer PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
+
 # --- The e2e preview: TAVRIN's dialog templates under a neutral procedure -----------------------
 file(GLOB TAVRIN_PREVIEW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/preview/*.cpp)
 add_executable(tavrin_preview ${TAVRIN_PREVIEW_SOURCES}

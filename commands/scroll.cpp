@@ -51,7 +51,7 @@ int EnterScrollMode(std::int16_t mode, const char* argument) {
     if (ScrollState != 0) return 1;
 
     // SCursor names cursor 1, 2 or 3; any other value (a hand-edited file) shows the default.
-    int cursor = SCursor >= 1 && SCursor <= 3 ? SCursor : 1;
+    int cursor = SCursor >= 1 && SCursor <= SCROLL_CURSOR_COUNT ? SCursor : 1;
     ScrollCursor = LoadCursorById(ProgramInstance, cursor);
     SetCapture(ResidentWindow);
     SavedCursor = SetCursor(ScrollCursor);

@@ -11,6 +11,8 @@ namespace tv {
 constexpr WORD MODIFIER_ALT = 1;
 constexpr WORD MODIFIER_CTRL = 2;
 constexpr WORD MODIFIER_SHIFT = 4;
+// All three: the modifier set of a ModifierDigit is its character code AND these.
+constexpr WORD MODIFIER_BITS = MODIFIER_ALT | MODIFIER_CTRL | MODIFIER_SHIFT;
 
 struct ModifierKey {
     WORD bit;

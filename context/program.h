@@ -13,6 +13,10 @@ namespace tv {
 constexpr UINT WM_SHOWPOPUP = WM_USER + 1000; // 2024
 constexpr UINT WM_RUNSTEP = WM_USER + 1001;   // 2025
 constexpr UINT WM_RUNITEM = WM_USER + 1002;   // 2026
+// wParam of a WM_SHOWPOPUP that a hot key posts: show the request now if it is still pending (a
+// menu on screen or a dialog's box leaves it to the tick after them). The tick's own WM_SHOWPOPUP
+// has wParam 0.
+constexpr WPARAM SHOW_POPUP_IF_REQUESTED = 1;
 
 constexpr const char* HELP_FILE = "TAVRIN.HLP";
 

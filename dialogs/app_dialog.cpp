@@ -17,20 +17,14 @@ namespace tv {
 
 namespace {
 
-constexpr const char* APPS_SECTION = "AppsList$$";
 constexpr int NAME_LIMIT = 79;
 constexpr DWORD HELP_APPLICATIONS = 2;
 
-// Application Definition (dialog 2).
-constexpr int ID_CLOSE = 101;
-constexpr int ID_DELETE = 102;
-constexpr int ID_LIST = 103;
-constexpr int ID_NEW = 104;
-constexpr int ID_COPY = 105;
-constexpr int ID_HELP = 8;
-constexpr int ID_DEFINE = 110;
-// The name dialogs (4 and 9).
-constexpr int ID_NAME = 101;
+// The controls, as the templates name them: Application Definition (dialog 2), and the name
+// dialogs (4 and 9), whose one procedure serves both.
+using namespace controls::applications;
+constexpr int ID_NAME = controls::add_current::ID_NAME;
+static_assert(controls::copy_menu::ID_NAME == ID_NAME);
 
 // Adds an application with the given settings digit to the table and to "AppsList$$".
 int AddApplication(const char* name, char flagDigit) {

@@ -2,21 +2,11 @@
 #pragma once
 
 #include "platform/api.h"
+// The dialog resource ids (IDD_*; the Japanese template is id + 1000) and their controls' ids,
+// generated from the templates, resources/dialogs.txt.
+#include "resources/dialog_ids.h"
 
 namespace tv {
-
-// Dialog resource ids (English; the Japanese template is id + 1000).
-constexpr int IDD_ABOUT = 1;
-constexpr int IDD_APPLICATIONS = 2;
-constexpr int IDD_MENU = 3;
-constexpr int IDD_ADD_CURRENT = 4;
-constexpr int IDD_ADD_ITEM = 5;
-constexpr int IDD_EDIT_ITEM = 6;
-constexpr int IDD_COPY_MENU = 9;
-constexpr int IDD_RENAME_ITEM = 10;
-constexpr int IDD_CREATE_SUBMENU = 11;
-constexpr int IDD_SELECT_WINDOW = 12;
-constexpr int IDD_SETUP = 13;
 
 // Application Definition (dialog 2) and the name dialogs it opens: Add Current Application
 // (dialog 4; result 1 with the new name in CurrentMenuName, or 0) and Copy Application Menu

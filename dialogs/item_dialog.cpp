@@ -2,6 +2,7 @@
 // into the command, the program browser (EXEC), the window picker (ACTIVE) and the command box's
 // word breaks.
 #include "commands/runner.h"
+#include "context/modifiers.h"
 #include "context/program.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/dialogs.h"
@@ -19,15 +20,24 @@ namespace tv {
 
 namespace {
 
-constexpr int ID_CAPTION = 101;
-constexpr int ID_COMMAND = 102;
-constexpr int ID_EXEC = 112;
-constexpr int ID_ACTIVE = 113;
-constexpr int ID_ALT = 140;
-constexpr int ID_CTRL = 141;
-constexpr int ID_SHIFT = 142;
-constexpr int ID_HOT_KEY = 143;
-constexpr int ID_HELP = 8;
+// The controls, as the templates name them: Add Menu Item (dialog 5) and Edit Menu Item (dialog
+// 6) are one editor, with the same controls.
+using namespace controls::add_item;
+namespace edit_item = controls::edit_item;
+static_assert(edit_item::ID_CAPTION == ID_CAPTION && edit_item::ID_COMMAND == ID_COMMAND &&
+              edit_item::ID_ALT == ID_ALT && edit_item::ID_CTRL == ID_CTRL &&
+              edit_item::ID_SHIFT == ID_SHIFT && edit_item::ID_HOT_KEY == ID_HOT_KEY &&
+              edit_item::ID_EXEC == ID_EXEC && edit_item::ID_ACTIVE == ID_ACTIVE &&
+              edit_item::ID_HELP == ID_HELP && edit_item::ID_KEY_ALT == ID_KEY_ALT &&
+              edit_item::ID_KEY_CTRL == ID_KEY_CTRL && edit_item::ID_KEY_SHIFT == ID_KEY_SHIFT &&
+              edit_item::ID_KEY_UP == ID_KEY_UP && edit_item::ID_KEY_DOWN == ID_KEY_DOWN &&
+              edit_item::ID_KEY_LEFT == ID_KEY_LEFT && edit_item::ID_KEY_RIGHT == ID_KEY_RIGHT &&
+              edit_item::ID_KEY_TAB == ID_KEY_TAB && edit_item::ID_KEY_ENTER == ID_KEY_ENTER &&
+              edit_item::ID_KEY_PAGE_UP == ID_KEY_PAGE_UP &&
+              edit_item::ID_KEY_PAGE_DOWN == ID_KEY_PAGE_DOWN &&
+              edit_item::ID_KEY_ESC == ID_KEY_ESC && edit_item::ID_KEY_SPACE == ID_KEY_SPACE &&
+              edit_item::ID_KEY_HOME == ID_KEY_HOME && edit_item::ID_KEY_END == ID_KEY_END &&
+              edit_item::ID_KEY_BS == ID_KEY_BS);
 
 constexpr int CAPTION_LIMIT = 79;
 constexpr int COMMAND_LIMIT = 250;
@@ -39,20 +49,30 @@ constexpr DWORD HELP_EDIT_ITEM = 5;
 constexpr DWORD BROWSER_FLAGS = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 constexpr int PATH_SIZE = 256;
 
-constexpr char MOD_ALT = 1;
-constexpr char MOD_CTRL = 2;
-constexpr char MOD_SHIFT = 4;
-
 // The texts the key buttons type into the command.
 struct InsertText {
     int id;
     const char* text;
 };
 constexpr InsertText InsertTextTable[] = {
-    {104, "<Alt>"},   {105, "<Ctrl>"},   {106, "<Shift>"},    {107, "<Up>"},   {108, "<Down>"},
-    {109, "<Left>"},  {110, "<Right>"},  {111, "<Tab>"},      {112, "<Exec "}, {113, "<Active "},
-    {114, "<Enter>"}, {115, "<PageUp>"}, {116, "<PageDown>"}, {117, "<ESC>"},  {118, "<Space>"},
-    {119, "<Home>"},  {120, "<End>"},    {121, "<BS>"},
+    {ID_KEY_ALT, "<Alt>"},
+    {ID_KEY_CTRL, "<Ctrl>"},
+    {ID_KEY_SHIFT, "<Shift>"},
+    {ID_KEY_UP, "<Up>"},
+    {ID_KEY_DOWN, "<Down>"},
+    {ID_KEY_LEFT, "<Left>"},
+    {ID_KEY_RIGHT, "<Right>"},
+    {ID_KEY_TAB, "<Tab>"},
+    {ID_EXEC, "<Exec "},
+    {ID_ACTIVE, "<Active "},
+    {ID_KEY_ENTER, "<Enter>"},
+    {ID_KEY_PAGE_UP, "<PageUp>"},
+    {ID_KEY_PAGE_DOWN, "<PageDown>"},
+    {ID_KEY_ESC, "<ESC>"},
+    {ID_KEY_SPACE, "<Space>"},
+    {ID_KEY_HOME, "<Home>"},
+    {ID_KEY_END, "<End>"},
+    {ID_KEY_BS, "<BS>"},
 };
 
 // The editor that is open (there is one at a time: it is modal over the Menu Definition dialog).
@@ -71,9 +91,9 @@ const char* InsertTextOf(int id) {
 
 void ShowModifiers(HWND dialog) {
     const int mods = TheEditor.modifierDigit - '0';
-    CheckDlgButton(dialog, ID_ALT, (mods & MOD_ALT) ? 1 : 0);
-    CheckDlgButton(dialog, ID_CTRL, (mods & MOD_CTRL) ? 1 : 0);
-    CheckDlgButton(dialog, ID_SHIFT, (mods & MOD_SHIFT) ? 1 : 0);
+    CheckDlgButton(dialog, ID_ALT, (mods & MODIFIER_ALT) ? 1 : 0);
+    CheckDlgButton(dialog, ID_CTRL, (mods & MODIFIER_CTRL) ? 1 : 0);
+    CheckDlgButton(dialog, ID_SHIFT, (mods & MODIFIER_SHIFT) ? 1 : 0);
 }
 
 // Types text into the command box at its caret, as the user would (a selection is replaced).
@@ -92,7 +112,7 @@ void OpenEditor(HWND dialog) {
         const char* command = CommandTextOf(ItemDefinitionBuffer);
         std::memmove(ItemDefinitionBuffer, command, std::strlen(command) + 1);
     }
-    TheEditor.modifierDigit = static_cast<char>('0' + (digit & 7));
+    TheEditor.modifierDigit = static_cast<char>('0' + (digit & MODIFIER_BITS));
     SendDlgItemMessage(dialog, ID_CAPTION, EM_LIMITTEXT, CAPTION_LIMIT, 0);
     SendDlgItemMessage(dialog, ID_COMMAND, EM_LIMITTEXT, COMMAND_LIMIT, 0);
     SetDlgItemText(dialog, ID_CAPTION, ItemNameBuffer);
@@ -231,7 +251,9 @@ void OnActive(HWND dialog) {
 }
 
 void OnModifier(HWND dialog, int id) {
-    TheEditor.modifierDigit ^= id == ID_ALT ? MOD_ALT : id == ID_CTRL ? MOD_CTRL : MOD_SHIFT;
+    TheEditor.modifierDigit ^= id == ID_ALT    ? MODIFIER_ALT
+                               : id == ID_CTRL ? MODIFIER_CTRL
+                                               : MODIFIER_SHIFT;
     ShowModifiers(dialog);
 }
 

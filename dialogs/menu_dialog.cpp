@@ -1,6 +1,7 @@
 // Menu Definition: one menu's items, its pop-up switches, hot key and window placement; the
 // nested levels of its submenus; the Rename Menu Item and Create Sub Menu dialogs.
 #include "commands/exec.h"
+#include "context/modifiers.h"
 #include "context/program.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/dialogs.h"
@@ -22,43 +23,20 @@ namespace tv {
 
 namespace {
 
-constexpr const char* APPS_SECTION = "AppsList$$";
-constexpr const char* SYSTEM_SECTION = "System$$";
 constexpr int NAME_LIMIT = 79;
 constexpr DWORD HELP_MENU = 3;
 // The SubMenu button makes submenus at the first two levels only.
 constexpr WORD SUBMENU_DEPTH_LIMIT = 2;
 
-// Menu Definition (dialog 3).
-constexpr int ID_ITEMS = 101;
-constexpr int ID_EDIT = 102;
-constexpr int ID_UP = 103;
-constexpr int ID_DELETE = 104;
-constexpr int ID_ADD = 105;
-constexpr int ID_CLOSE = 106;
-constexpr int ID_RENAME = 109;
-constexpr int ID_WINDOW = 110;
-constexpr int ID_DOWN = 111;
-constexpr int ID_SUBMENU = 112;
-constexpr int ID_TITLE_BAR = 113;
-constexpr int ID_MENU_BAR = 114;
-constexpr int ID_PLACEMENT = 115;
-constexpr int ID_SAVE_POSITION = 116;
-constexpr int ID_ALT = 117;
-constexpr int ID_CTRL = 118;
-constexpr int ID_SHIFT = 119;
-constexpr int ID_MENU_NAME = 120;
-constexpr int ID_HOT_KEY = 121;
-constexpr int ID_HELP = 8;
-// Rename Menu Item (dialog 10) and Create Sub Menu (dialog 11).
-constexpr int ID_NAME = 101;
+// The controls, as the templates name them: Menu Definition (dialog 3), and Rename Menu Item
+// (dialog 10) and Create Sub Menu (dialog 11), whose procedures share their code.
+using namespace controls::menu;
+constexpr int ID_NAME = controls::rename_item::ID_NAME;
+static_assert(controls::create_submenu::ID_NAME == ID_NAME);
 
 constexpr char FLAG_CLIENT_AREA = 1;
 constexpr char FLAG_NO_TITLE_BAR = 2;
 constexpr char FLAG_NO_MENU_BAR = 4;
-constexpr char MOD_ALT = 1;
-constexpr char MOD_CTRL = 2;
-constexpr char MOD_SHIFT = 4;
 
 constexpr std::size_t SAVED_POSITION_SIZE = 50;
 
@@ -112,9 +90,9 @@ void ShowSwitches(HWND dialog, const MenuLevel& level) {
     Check(dialog, ID_MENU_BAR, (flags & FLAG_NO_MENU_BAR) == 0);
     Check(dialog, ID_PLACEMENT, level.placement);
     const int mods = level.modifierDigit - '0';
-    Check(dialog, ID_ALT, (mods & MOD_ALT) != 0);
-    Check(dialog, ID_CTRL, (mods & MOD_CTRL) != 0);
-    Check(dialog, ID_SHIFT, (mods & MOD_SHIFT) != 0);
+    Check(dialog, ID_ALT, (mods & MODIFIER_ALT) != 0);
+    Check(dialog, ID_CTRL, (mods & MODIFIER_CTRL) != 0);
+    Check(dialog, ID_SHIFT, (mods & MODIFIER_SHIFT) != 0);
 }
 
 // Reads the settings part of value (before its "|") into the level; the key row to *row. True
@@ -240,13 +218,13 @@ void OnSwitch(HWND dialog, int id) {
         level->placement = !level->placement;
         break;
     case ID_ALT:
-        level->modifierDigit ^= MOD_ALT;
+        level->modifierDigit ^= MODIFIER_ALT;
         break;
     case ID_CTRL:
-        level->modifierDigit ^= MOD_CTRL;
+        level->modifierDigit ^= MODIFIER_CTRL;
         break;
     case ID_SHIFT:
-        level->modifierDigit ^= MOD_SHIFT;
+        level->modifierDigit ^= MODIFIER_SHIFT;
         break;
     }
     ShowSwitches(dialog, *level);

@@ -15,7 +15,7 @@ char WindowChoice[WINDOW_CHOICE_SIZE] = "";
 
 namespace {
 
-constexpr int ID_WINDOWS = 101;
+using controls::select_window::ID_WINDOWS; // as the template names it (dialog 12)
 constexpr int TEXT_SIZE = 256;
 
 // The windows seen at opening, title with module file name, in the order EnumWindows gave them.

@@ -8,14 +8,15 @@ namespace tv {
 
 namespace {
 
-constexpr const char* SYSTEM_SECTION = "System$$";
 constexpr DWORD HELP_PREFERENCES = 6;
 
-constexpr int ID_PRESS = 101;
-constexpr int ID_DESKTOP = 102;
-constexpr int ID_FIRST_CURSOR = 103; // 103, 104, 105: scroll cursors 1, 2, 3
-constexpr int CURSOR_CHOICES = 3;
-constexpr int ID_HELP = 8;
+// The controls, as the template names them (dialog 13): one radio button a scroll cursor, in
+// order.
+using namespace controls::setup;
+constexpr int ID_FIRST_CURSOR = ID_CURSOR_1;
+constexpr int CURSOR_CHOICES = SCROLL_CURSOR_COUNT;
+static_assert(ID_CURSOR_2 == ID_FIRST_CURSOR + 1 && ID_CURSOR_3 == ID_FIRST_CURSOR + 2 &&
+              CURSOR_CHOICES == 3);
 
 void ShowSettings(HWND dialog) {
     CheckDlgButton(dialog, ID_PRESS, Press != 0);

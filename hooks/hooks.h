@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/api.h"
+#include "platform/program.h"
 
 namespace tv {
 
@@ -39,6 +40,8 @@ extern bool LookUpsKept;
 // pop-up of the same menu. A search starts at level 0 with all level marks cleared.
 int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
                    WPARAM virtualKey);
+// HotKeyChords, the list of every chord the hook acts on, is declared in platform/program.h: the
+// backends ask for it.
 // One mouse event of the given button message at the current cursor position, through USER's
 // mouse_event (looked up by name once); nothing when USER has no such entry.
 void SendMouseEvent(UINT message);
@@ -61,6 +64,9 @@ void PlacementTick();
 // caption height past top-level windows already at that corner. Nothing happens when the
 // application has no complete position (four numbers).
 void PlaceNewWindow(const char* title, HWND window);
+// One number of a saved position as PlaceNewWindow reads it: leading blanks and tabs skipped, an
+// optional sign, the digits up to the first other character (none: 0), held at -32768 and 32767.
+int PositionNumber(const char* text);
 // The enumeration callback of the cascade: rectangle (LPARAM) addresses a RECT; stops with the
 // window in FoundWindow when its top-left corner is the rectangle's.
 BOOL ENUMPROC3(HWND window, LPARAM rectangle);

@@ -95,9 +95,12 @@ MenuHotKey MenuHotKeyOf(const char* value) {
     return {k[1], KeyRowOfCode(k[2])};
 }
 
+// The request stands as a mouse trigger's does, for the tick to take up; a hot key has no click
+// to wait for, so it also asks the resident window to show the menu at once.
 void RequestHotKeyPopup() {
     PopupCountdown = static_cast<WORD>(PopupDelayTicks - 1);
     HotKeyPopup = 1;
+    PostMessage(ResidentWindow, WM_SHOWPOPUP, SHOW_POPUP_IF_REQUESTED, 0);
 }
 
 // The walk of a menu tree that every item hot-key search makes. It notes the list of each level it
@@ -332,6 +335,21 @@ bool TypingIntoOwnWindow() {
     return active && active != ResidentWindow && IsOwnWindow(active);
 }
 
+// Marks every chord of one menu's hot keys, as the hook's matching reads them.
+void MarkChords(const MenuHotKeys& keys, bool (&marked)[8][256]) {
+    auto mark = [&](int modifiers, int row) {
+        if (row <= 0) return;
+        const int key = VirtualKeyOfRow(row);
+        if (key != 0) marked[modifiers & 7][key & 0xFF] = true;
+    };
+    mark(keys.menuKey.modifierDigit & 7, keys.menuKey.row);
+    for (int modifiers = 0; modifiers < 8; ++modifiers)
+        for (int i = 0; i < keys.rowCount[modifiers]; ++i)
+            mark(modifiers, keys.rows[modifiers][i]);
+}
+
+HotKeyChordList CurrentChords;
+
 LRESULT PassOn(int code, WPARAM wParam, LPARAM lParam, bool up) {
     DownPassed[wParam & 0xFF] = !up;
     return DefHookProc(code, wParam, lParam, &KeyboardHookChain);
@@ -354,6 +372,33 @@ int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifie
                    WPARAM virtualKey) {
     ItemSearch search(modifiers, virtualKey);
     return WalkMenuTree(level, menuName, list, search) ? 1 : 0;
+}
+
+const HotKeyChordList& HotKeyChords(const char* title) {
+    bool marked[8][256] = {};
+    TitleLookUp& found = LookUpTitle(title ? title : "");
+    if (const Pair* app = found.application) {
+        if (!found.hotKeysCollected) {
+            CollectHotKeys(found.hotKeys, app->key, app->value);
+            found.hotKeysCollected = true;
+        }
+        MarkChords(found.hotKeys, marked);
+    }
+    const DoubleClickLookUp& doubleClick = LookUpDoubleClickMenu();
+    if (doubleClick.value) MarkChords(doubleClick.hotKeys, marked);
+
+    HotKeyChordList now;
+    for (int modifiers = 0; modifiers < 8; ++modifiers)
+        for (int key = 0; key < 256; ++key)
+            if (marked[modifiers][key])
+                now.chords[now.count++] = {static_cast<WORD>(modifiers), static_cast<BYTE>(key)};
+    const bool same = now.count == CurrentChords.count &&
+                      std::equal(now.chords, now.chords + now.count, CurrentChords.chords);
+    if (!same) {
+        now.changeCount = CurrentChords.changeCount + 1;
+        CurrentChords = now;
+    }
+    return CurrentChords;
 }
 
 LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
@@ -390,6 +435,7 @@ void ResetKeyboardHookState() {
     NeutralKeyEntry = nullptr;
     LastTitle = TitleLookUp{};
     LastDoubleClick = DoubleClickLookUp{};
+    CurrentChords = HotKeyChordList{};
 }
 
 } // namespace tv

@@ -19,14 +19,6 @@ constexpr int TITLE_SIZE = 256;
 constexpr int VALUE_COPY_SIZE = 256;       // the copy of an application's value: 255 bytes at most
 constexpr int WINDOWPLACEMENT_LENGTH = 22; // the record's length as Windows 3.1 defines it
 
-// A signed decimal number as the saved positions hold it: leading blanks skipped, an optional
-// sign, digits up to the first non-digit, no digits giving 0. A number beyond the 16-bit range
-// is held at its limit rather than wrapped, so a hand-edited huge value never changes its sign.
-int PositionNumber(const char* text) {
-    return static_cast<int>(
-        ScanSignedNumber(text, {-32768, 32767, Overflow::Saturate, Blanks::SpaceAndTab}));
-}
-
 // The first count comma-separated fields of text, empty fields skipped; fields end at a comma
 // or at the end of the text. Returns how many were found (at most count).
 int SplitFields(char* text, char** fields, int count) {
@@ -89,6 +81,13 @@ void PlacementTick() {
         slot.window = nullptr;
         if (PlacementCount > 0) --PlacementCount;
     }
+}
+
+// A number beyond the 16-bit range is held at its limit rather than wrapped, so a hand-edited huge
+// value never changes its sign.
+int PositionNumber(const char* text) {
+    return static_cast<int>(
+        ScanSignedNumber(text, {-32768, 32767, Overflow::Saturate, Blanks::SpaceAndTab}));
 }
 
 BOOL ENUMPROC3(HWND window, LPARAM rectangle) {

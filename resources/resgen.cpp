@@ -4,7 +4,8 @@
 // Reads strings.txt, dialogs.txt and pictures.txt (UTF-8) and writes resources_data.cpp (the
 // tables behind resources/resources.h, texts converted to the code page of their language),
 // tavrin.rc (string table, icons and cursors for the Windows build) and the .ico and .cur files
-// the script names, and resources/string_ids.h (the names of the string ids). It runs on the build
+// the script names, resources/string_ids.h (the names of the string ids) and resources/dialog_ids.h
+// (the names of the dialog ids and of their controls' ids). It runs on the build
 // machine, so it uses only the standard library and the C library's iconv, and it stops at the
 // first fault with a message naming file and line.
 #include <iconv.h>
@@ -265,6 +266,7 @@ std::vector<StringResource> ReadStrings(const std::string& path) {
 
 struct Control {
     int id;
+    std::string name; // English templates: the name the program uses for the id, or empty
     std::string className;
     std::uint32_t style;
     int x, y, width, height;
@@ -273,6 +275,7 @@ struct Control {
 
 struct Dialog {
     int id = 0;
+    std::string name; // English templates: the name the program uses for the id
     int line = 0;
     std::string caption;
     bool hasFont = false;
@@ -376,6 +379,21 @@ int ParseCoordinate(const Token& token) {
     return static_cast<int>(*value);
 }
 
+// A name the program uses for an id: the prefix, then capitals, digits and '_'.
+bool IsIdName(const std::string& name, std::string_view prefix) {
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+// "NAME=<id>" or "<id>": the name (empty when there is none) and the id's text.
+std::pair<std::string, std::string> NamedId(const std::string& text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) return {std::string(), text};
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
 std::vector<Dialog> ReadDialogs(const std::string& path) {
     gFile = path;
     std::vector<std::string> lines = ReadLines(path);
@@ -389,9 +407,17 @@ std::vector<Dialog> ReadDialogs(const std::string& path) {
         if (keyword == "dialog") {
             if (open) Fail("dialog " + std::to_string(open->id) + " has no 'end'");
             if (t.size() != 3 || t[1].quoted || !t[2].quoted)
-                Fail("expected: dialog <id> \"<caption>\"");
+                Fail("expected: dialog IDD_<NAME>=<id> \"<caption>\" (English) or dialog <id> "
+                     "\"<caption>\"");
             Dialog d;
-            d.id = ParseId(t[1].text, "dialog");
+            const auto [name, idText] = NamedId(t[1].text);
+            d.id = ParseId(idText, "dialog");
+            d.name = name;
+            if (d.id < kJapaneseOffset && !IsIdName(d.name, "IDD_"))
+                Fail("dialog " + std::to_string(d.id) +
+                     " needs a name: dialog IDD_<NAME>=<id> (capitals, digits, '_')");
+            if (d.id >= kJapaneseOffset && !d.name.empty())
+                Fail("a Japanese dialog goes by the name of its English twin");
             d.line = gLine;
             if (byId.count(d.id))
                 Fail("dialog " + std::to_string(d.id) + " defined twice (first on line " +
@@ -423,13 +449,24 @@ std::vector<Dialog> ReadDialogs(const std::string& path) {
         } else if (keyword == "control") {
             if (t.size() != 9 || t[2].text.empty() || t[3].quoted || !t[8].quoted)
                 Fail("expected: control <id> <class> <style> <x> <y> <w> <h> \"<text>\"");
-            auto id = ParseInteger(t[1].text);
+            const auto [name, idText] = NamedId(t[1].text);
+            auto id = ParseInteger(idText);
             if (t[1].quoted || !id || *id < -1 || *id > 65535)
                 Fail("bad control id '" + t[1].text + "'");
+            if (!name.empty() && (open->id >= kJapaneseOffset || *id == -1))
+                Fail("only a control with an id, in an English dialog, has a name (the "
+                     "Japanese twin goes by the English names)");
+            if (!name.empty() && !IsIdName(name, "ID_"))
+                Fail("bad control name '" + name + "' (ID_ and capitals, digits, '_')");
+            for (const Control& other : open->controls)
+                if (!name.empty() && other.name == name)
+                    Fail("control name " + name + " used twice in dialog " +
+                         std::to_string(open->id));
             if (t[2].quoted || std::find(std::begin(kControlClasses), std::end(kControlClasses),
                                          t[2].text) == std::end(kControlClasses))
                 Fail("unknown control class '" + t[2].text + "'");
             Control c{static_cast<int>(*id),
+                      name,
                       t[2].text,
                       ParseStyle(t[3].text) | kControlStyle,
                       ParseCoordinate(t[4]),
@@ -813,6 +850,32 @@ std::string StringIdsHeader(const std::vector<StringResource>& strings) {
     return o.str();
 }
 
+// The dialogs' ids and the ids of their named controls, one namespace a dialog: IDD_APPLICATIONS
+// and controls::applications::ID_CLOSE.
+std::string DialogIdsHeader(const std::vector<Dialog>& dialogs) {
+    std::ostringstream o;
+    o << "// Generated by resgen from resources/dialogs.txt: do not edit.\n"
+      << "// The ids of the English dialogs (the Japanese template of dialog n is n + 1000, with\n"
+      << "// the same controls) and, in a namespace of each dialog, the ids of the controls its\n"
+      << "// template names.\n"
+      << "#pragma once\n\nnamespace tv {\n\n";
+    for (const Dialog& d : dialogs)
+        if (d.id < kJapaneseOffset) o << "constexpr int " << d.name << " = " << d.id << ";\n";
+    o << "\nnamespace controls {\n";
+    for (const Dialog& d : dialogs) {
+        if (d.id >= kJapaneseOffset) continue;
+        std::string space = d.name.substr(4);
+        std::transform(space.begin(), space.end(), space.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        o << "\nnamespace " << space << " {\n";
+        for (const Control& c : d.controls)
+            if (!c.name.empty()) o << "constexpr int " << c.name << " = " << c.id << ";\n";
+        o << "} // namespace " << space << "\n";
+    }
+    o << "\n} // namespace controls\n\n} // namespace tv\n";
+    return o.str();
+}
+
 void WriteFile(const std::string& path, const std::string& content) {
     std::string temporary = path + ".tmp";
     {
@@ -845,5 +908,6 @@ int main(int argc, char** argv) {
     WriteFile(out + "/tavrin.rc", script);
     WriteFile(out + "/resources_data.cpp", data);
     WriteFile(out + "/resources/string_ids.h", StringIdsHeader(strings));
+    WriteFile(out + "/resources/dialog_ids.h", DialogIdsHeader(dialogs));
     return 0;
 }

@@ -108,6 +108,12 @@ bool PopupTick() {
     return true;
 }
 
+LRESULT ShowRequestedPopup() {
+    if (PopupInProgress || PopupCountdown == 0) return 0;
+    PopupCountdown = 0;
+    return OnShowPopup();
+}
+
 PairList* RequestedMenu(char* nameOut) {
     if (UseDoubleClickMenu) {
         CopyText(nameOut, DoubleClickMenuName(), MENU_NAME_SIZE);

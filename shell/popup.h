@@ -18,6 +18,10 @@ extern PairList* MenuListTable[MENU_LEVELS];
 bool PopupTick();
 // WM_SHOWPOPUP: builds the requested menu, tracks it at the cursor and destroys it.
 LRESULT OnShowPopup();
+// WM_SHOWPOPUP with SHOW_POPUP_IF_REQUESTED, which a hot key posts: takes up the pending request
+// at once, as its tick would. Nothing while a pop-up is in progress (the tick after it shows the
+// request) or when no request is pending any more.
+LRESULT ShowRequestedPopup();
 // WM_COMMAND of a pop-up: runs the item through MenuListTable.
 void RunItem(unsigned itemId);
 // WM_RUNITEM: runs the pending item hot key through HotKeyListTable. A message whose item is no

@@ -229,7 +229,10 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         RunnerTickTail();
         return 0;
     case WM_SHOWPOPUP:
-        OnShowPopup();
+        if (wParam == SHOW_POPUP_IF_REQUESTED)
+            ShowRequestedPopup();
+        else
+            OnShowPopup();
         return 0;
     case WM_COMMAND:
         MenuTracking = 0;

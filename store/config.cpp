@@ -21,17 +21,6 @@ WORD Desktop = 1;
 
 namespace {
 
-constexpr const char* APPS_SECTION = "AppsList$$";
-constexpr const char* SYSTEM_SECTION = "System$$";
-
-constexpr int KEY_LIST_FIRST_SIZE = 10;
-constexpr int KEY_LIST_STEP = 2000;
-constexpr int KEY_LIST_LIMIT = 60000;
-
-const char DOUBLE_CLICK_ENGLISH[] = "(DoubleClick)";
-// "(ダブルクリック)" in Shift-JIS.
-const char DOUBLE_CLICK_JAPANESE[] = "(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)";
-
 // Each top-level load is one pass; a submenu section already filled in the current pass is not
 // read again, so a file naming the same submenu many times cannot make the load explode.
 std::uint32_t LoadPass = 0;
@@ -186,7 +175,7 @@ char* ReadKeyList(const char* section) {
         if (!buffer) return nullptr;
         buffer[0] = buffer[1] = 0;
         const int n = GetPrivateProfileString(section, nullptr, nullptr, buffer, size, ConfigFile);
-        if (static_cast<unsigned>(n) < static_cast<unsigned>(size - 4)) {
+        if (static_cast<unsigned>(n) < static_cast<unsigned>(size - KEY_LIST_SLACK)) {
             // Whatever the engine left behind the list, it ends before these two bytes.
             buffer[size - 2] = buffer[size - 1] = 0;
             return buffer;
@@ -202,7 +191,7 @@ void FreeKeyList(char* list) {
 
 int ReadKey(const char* section, const char* key, const char* defaultValue, char* out, int size) {
     if (!out || size <= 0) return 0;
-    char stored[256];
+    char stored[KEY_COPY_SIZE];
     CopyWholeCharacters(stored, key ? key : "", sizeof stored);
     ReplaceChars(stored, ' ', '~');
     const int n = GetPrivateProfileString(section, stored, defaultValue ? defaultValue : "", out,
@@ -230,7 +219,7 @@ int Refuse() {
 int WriteKey(const char* section, const char* key, const char* value) {
     if (!section) return Refuse();
     if (!key) return WritePrivateProfileString(section, nullptr, nullptr, ConfigFile);
-    char storedKey[256];
+    char storedKey[KEY_COPY_SIZE];
     CopyWholeCharacters(storedKey, key, sizeof storedKey);
     if (value && !StorableKey(storedKey)) return Refuse();
     ReplaceChars(storedKey, ' ', '~');

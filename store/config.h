@@ -15,11 +15,37 @@ extern char ConfigFile[CONFIG_FILE_SIZE]; // "tavrin.ini" unless the command lin
 
 // Global settings of "System$$", read once at start-up.
 extern WORD Press;   // non-zero: pop-up menus are tracked press-and-drag
-extern WORD SCursor; // cursor shape of scroll mode, 1 to 3
+extern WORD SCursor; // cursor shape of scroll mode, 1 to SCROLL_CURSOR_COUNT
+constexpr WORD SCROLL_CURSOR_COUNT = 3;
 extern WORD Desktop; // non-zero: a right click on the desktop shows a pop-up
+
+// The file's own sections.
+constexpr const char APPS_SECTION[] = "AppsList$$";
+constexpr const char SYSTEM_SECTION[] = "System$$";
+// The double-click menu of each language: its key in System$$ and its section.
+constexpr const char DOUBLE_CLICK_ENGLISH[] = "(DoubleClick)";
+// "(ダブルクリック)" in Shift-JIS.
+constexpr const char DOUBLE_CLICK_JAPANESE[] =
+    "(\x83\x5f\x83\x75\x83\x8b\x83\x4e\x83\x8a\x83\x62\x83\x4e)";
 
 constexpr int APP_SETTINGS_SIZE = 30;     // an application's settings are read into 30 bytes
 constexpr int ITEM_DEFINITION_SIZE = 255; // an item's definition into 255 bytes
+// ReadKey and WriteKey copy a key (an application name, an item caption) into this many bytes: a
+// longer one is looked up, and written, cut.
+constexpr std::size_t KEY_COPY_SIZE = 256;
+
+// ReadKeyList reads a section's key names into a buffer of KEY_LIST_FIRST_SIZE bytes, and tries
+// again with KEY_LIST_STEP bytes more while the list may have been cut (the result is
+// KEY_LIST_SLACK bytes or fewer short of the size), up to KEY_LIST_LIMIT.
+constexpr int KEY_LIST_FIRST_SIZE = 10;
+constexpr int KEY_LIST_STEP = 2000;
+constexpr int KEY_LIST_LIMIT = 60000;
+constexpr int KEY_LIST_SLACK = 4;
+constexpr int KEY_LIST_LARGEST_SIZE =
+    KEY_LIST_FIRST_SIZE + (KEY_LIST_LIMIT - KEY_LIST_FIRST_SIZE) / KEY_LIST_STEP * KEY_LIST_STEP;
+// The most bytes a section's key names (each with its zero byte) may take for ReadKeyList to read
+// them: 58005. A longer list is not read at all.
+constexpr std::size_t KEY_LIST_MAX_BYTES = KEY_LIST_LARGEST_SIZE - KEY_LIST_SLACK - 1;
 
 // The settings, the pop-up delay and the whole configuration; at start-up, first instance only.
 void ReadSettings();
@@ -29,7 +55,7 @@ void LoadConfig();
 // an application (or the double-click menu) its settings too.
 void LoadMenuSection(const char* section);
 // Every key name of a section, each ended by a zero byte, the list ended by an empty name; null
-// when the list does not fit in 58010 bytes or no buffer can be had. Free with FreeKeyList.
+// when the list takes more than KEY_LIST_MAX_BYTES or no buffer can be had. Free with FreeKeyList.
 char* ReadKeyList(const char* section);
 void FreeKeyList(char* list);
 // The value of a key (blanks in the key stored as "~"), with each "@" turned back into a double

@@ -328,3 +328,30 @@ TEST_F(ExecTest, TheTitleSearchIsTheFirstMatchInZOrder) {
 
 } // namespace
 } // namespace tv
+
+namespace tv::test {
+namespace {
+
+// The one place where EXEC tells a Windows path from a Linux one.
+TEST(ExecPathForm, DriveAndPosixPathsAndTheRest) {
+    const struct {
+        const char* path;
+        PathForm form;
+    } cases[] = {
+        {"C:\\WINDOWS\\NOTEPAD.EXE", PathForm::Drive},
+        {"C:\\X.EXE", PathForm::Drive},
+        {"c:\\x.exe", PathForm::Other}, // the existence test gives the letter in capitals
+        {"\\\\SERVER\\SHARE\\A.EXE", PathForm::Other},
+        {"/usr/bin/gedit", PathForm::Posix},
+        {"/x", PathForm::Posix},
+        {"/A:\\odd", PathForm::Other},
+        {"gedit", PathForm::Other},
+        {"", PathForm::Other},
+        {nullptr, PathForm::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PathFormOf(c.path), c.form) << (c.path ? c.path : "(null)");
+}
+
+} // namespace
+} // namespace tv::test

@@ -1,6 +1,7 @@
 // The hooks' kept look-ups: random configurations, titles, keys and changes of the tables, played
 // once with the look-ups kept and once looked up afresh for every event; both must decide alike.
 #include "context/program.h"
+#include "context/modifiers.h"
 #include "context/requests.h"
 #include "hooks/hooks.h"
 #include "platform/sim/sim.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -258,6 +260,64 @@ TEST_F(HookLookUpTest, KeptLookUpsDecideAsFreshOnes) {
     std::printf(
         "pop-up hot keys %d, item hot keys %d, level limits %d, windows of applications %d\n",
         popups, items, limits, applications);
+}
+
+// The chord list that a backend claims its hot keys by: over random configurations and windows,
+// exactly the chords on which the keyboard hook acts, and a change count that moves when, and only
+// when, the list changes.
+TEST_F(HookLookUpTest, TheChordListIsWhatTheKeyboardHookMatches) {
+    int chordsSeen = 0, changes = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Script script(seed);
+        sim::Reset();
+        SimSetWindowsDirectory(windows().string());
+        LanguageIndex = script.Chance(30) ? 1 : 0;
+        SetActiveCodePage(LanguageIndex == 1 ? 932 : 1252);
+        std::vector<std::string> names;
+        std::vector<HotKeyChord> previous;
+        std::uint32_t previousCount = HotKeyChords("").changeCount;
+        for (int round = 0; round < 3; ++round) {
+            Write("tavrin.ini", script.Configuration(names));
+            ReadSettings();
+            // Titles that fit the applications, and others.
+            std::vector<std::string> titles = names;
+            for (int i = 0; i < 3; ++i)
+                titles.push_back(script.Text(4));
+            HWND window = sim::StartNotepad("x").frame;
+            for (const std::string& title : titles) {
+                SetWindowText(window, title.c_str());
+                SetActiveWindow(window);
+                const HotKeyChordList& list = HotKeyChords(title.c_str());
+                const std::vector<HotKeyChord> chords(list.chords, list.chords + list.count);
+                EXPECT_EQ(list.changeCount != previousCount, chords != previous) << title;
+                changes += list.changeCount != previousCount;
+                previousCount = list.changeCount;
+                previous = chords;
+                EXPECT_EQ(HotKeyChords(title.c_str()).changeCount, previousCount)
+                    << "asked again, nothing changed";
+                chordsSeen += list.count;
+                for (WORD modifiers = 0; modifiers < 8; ++modifiers) {
+                    for (int vk = 1; vk < 256; ++vk) {
+                        if (ModifierBitOf(static_cast<WPARAM>(vk))) continue;
+                        HeldModifiers = modifiers;
+                        const bool acted = KEYHOOKPROC(0, static_cast<WPARAM>(vk), 1) != 0;
+                        HeldModifiers = 0;
+                        PopupCountdown = HotKeyPopup = UseDoubleClickMenu = 0;
+                        SubmenuLimitMessagePending = PendingHotKeyItem = 0;
+                        const bool listed =
+                            std::find(chords.begin(), chords.end(),
+                                      HotKeyChord{modifiers, static_cast<BYTE>(vk)}) !=
+                            chords.end();
+                        ASSERT_EQ(acted, listed)
+                            << "title " << title << " modifiers " << modifiers << " key " << vk;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(chordsSeen, 100);
+    EXPECT_GT(changes, 20);
 }
 
 } // namespace

@@ -409,7 +409,7 @@ TEST_F(KeyboardHookTest, WhileAMenuIsOnScreenKeysGoToTheMenuAndHotKeysOnlyAreDis
     ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=1K2a\r\n[Notepad*]\r\nP1=@p1@\r\n"
                       "P2=<2e>@p2@\r\n"));
     sim::Notepad pad = sim::StartNotepad("Notepad - A");
-    // Repeats of the pop-up hot key pass on until the menu is on screen, then go to it.
+    // The pop-up hot key shows its menu at once; its repeats go to the menu.
     sim::KeyDown(VK_CONTROL);
     sim::KeyDown(VK_F1);
     sim::KeyDown(VK_F1);
@@ -430,8 +430,9 @@ TEST_F(KeyboardHookTest, WhileAMenuIsOnScreenKeysGoToTheMenuAndHotKeysOnlyAreDis
         {
             "user keydown 0x11",
             "user keydown 0x70",
-            "user keydown 0x70",
             AnyArgs("trackpopupmenu"),
+            "user keydown 0x70",
+            "menu gets WM_KEYDOWN 0x70",
             "user keydown 0x70",
             "menu gets WM_KEYDOWN 0x70",
             "user keyup 0x70",
@@ -455,9 +456,8 @@ TEST_F(KeyboardHookTest, WhileAMenuIsOnScreenKeysGoToTheMenuAndHotKeysOnlyAreDis
             "user rightup 300,300",
         },
         VisibleAnd({"user", "menu"})));
-    // The notepad saw the first repeat, and the key-ups of the keys whose key-downs it had seen.
-    EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11"},
-                          Keys(pad.edit)));
+    // The notepad saw Ctrl go down and, as it had seen that, come up; F1 never reached it.
+    EXPECT_TRUE(SameLines({"WM_KEYDOWN 0x11", "WM_KEYUP 0x11"}, Keys(pad.edit)));
 }
 
 // The open point of a search made while a menu the mouse asked for is on screen: the menu's
@@ -601,9 +601,11 @@ TEST_P(JapanesePatternTest, HooksAndThePopupAgreeOnPatternsInJapaneseMode) {
     sim::WaitMs(60);
     ASSERT_TRUE(Play());
     EXPECT_TRUE(Saw(c.menu ? POPUP_SHOWN + POPUP_SHOWN : Sequence{}));
-    // A key-down that shows no menu is no hot key: the application has it.
+    // A key-down that shows no menu is no hot key: the application has it. A hot key's menu is on
+    // screen at once and takes F1's key-up; Ctrl's, whose key-down the application saw, reaches
+    // the application as well.
     const Lines passed = {"WM_KEYDOWN 0x11", "WM_KEYDOWN 0x70", "WM_KEYUP 0x70", "WM_KEYUP 0x11"};
-    const Lines discarded = {"WM_KEYDOWN 0x11", "WM_KEYUP 0x70", "WM_KEYUP 0x11"};
+    const Lines discarded = {"WM_KEYDOWN 0x11", "WM_KEYUP 0x11"};
     EXPECT_TRUE(SameLines(c.menu ? discarded : passed, Keys(pad.edit)));
 }
 

@@ -34,7 +34,7 @@ class PopupTest : public PopupScenario {
     }
 };
 
-TEST_F(PopupTest, CtrlF1InNotepadShowsItsMenuOnTheNextTickAndGreetingTypesTheGreeting) {
+TEST_F(PopupTest, CtrlF1InNotepadShowsItsMenuAtOnceAndGreetingTypesTheGreeting) {
     ASSERT_TRUE(Start(WORKED_EXAMPLE));
     sim::Notepad pad = sim::StartNotepad("Notepad - README.TXT");
     sim::KeyDown(VK_CONTROL);
@@ -49,7 +49,9 @@ TEST_F(PopupTest, CtrlF1InNotepadShowsItsMenuOnTheNextTickAndGreetingTypesTheGre
         {
             "0 user keydown 0x11",
             "0 user keydown 0x70",
-            "50 trackpopupmenu 0x02 512,384", // the first tick; a hot-key pop-up works by clicks
+            // At once, not on the next tick: a hot key has no click to wait for. A hot-key
+            // pop-up works by clicks.
+            "0 trackpopupmenu 0x02 512,384",
             "80 user keyup 0x70",
             "80 menu gets WM_KEYUP 0x70",
             "80 user keyup 0x11",
@@ -170,7 +172,9 @@ TEST_F(PopupTest, EntriesPastTheNinetyNinthNeverRunAnotherItem) {
     sim::WaitMs(200);
     ASSERT_TRUE(Play());
     // The click on i101 chooses nothing; s, in the submenu, runs.
-    EXPECT_TRUE(Saw(Sequence{"trackpopupmenu 0x02 512,384", "menu gets WM_MOUSEMOVE 612,2396",
+    // The menu is on screen before the hot key's keys come up, and has their key-ups.
+    EXPECT_TRUE(Saw(Sequence{"trackpopupmenu 0x02 512,384", "menu gets WM_KEYUP 0x70",
+                             "menu gets WM_KEYUP 0x11", "menu gets WM_MOUSEMOVE 612,2396",
                              "menu gets WM_LBUTTONDOWN 612,2396", "menu gets WM_LBUTTONUP 612,2396",
                              "menu open Sub", "menu choose 101"} +
                         Typed("submenu"),
@@ -383,6 +387,35 @@ TEST_F(PopupTest, ASubmenuEntryOpensTheMenuOfItsSection) {
     EXPECT_TRUE(
         Saw({"trackpopupmenu 0x00 300,300", "menu open Tools", "menu close Tools", "menu cancel"},
             VisibleAnd({"menu"})));
+}
+
+// The double-click menu's own hot key (Ctrl+Shift+F5) does not wait for a tick either.
+TEST_F(PopupTest, TheDoubleClickMenusHotKeyShowsItAtOnce) {
+    ASSERT_TRUE(Start(WORKED_EXAMPLE));
+    sim::StartNotepad("Notepad - README.TXT");
+    sim::WaitMs(20); // between two ticks
+    sim::KeyDown(VK_CONTROL);
+    sim::KeyDown(VK_SHIFT);
+    sim::KeyDown(0x74 /* F5 */);
+    sim::WaitMs(10);
+    sim::MenuEscape();
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(
+        SawTimed({"20 trackpopupmenu 0x02 512,384", "30 menu cancel"}, VisibleAnd({"menu"})));
+    EXPECT_EQ(UseDoubleClickMenu, 0);
+    EXPECT_EQ(HotKeyPopup, 0);
+}
+
+// The hot key's message to show its menu at once can find the request taken up already (by the
+// tick after a menu that was open) or withdrawn: it shows nothing then.
+TEST_F(PopupTest, AShowAtOnceWithNoRequestPendingShowsNothing) {
+    ASSERT_TRUE(Start(WORKED_EXAMPLE));
+    sim::StartNotepad("Notepad - README.TXT");
+    sim::Do("a late message to show a hot key's menu",
+            [] { PostMessage(ResidentWindow, WM_SHOWPOPUP, SHOW_POPUP_IF_REQUESTED, 0); });
+    sim::WaitMs(200);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(Saw({}, VisibleAnd({"menu"})));
 }
 
 // A request made while a menu is open (here the application's hot key during a menu the mouse

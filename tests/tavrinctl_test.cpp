@@ -185,4 +185,39 @@ TEST_F(TavrinctlTest, UsageErrors) {
     EXPECT_NE(help.out.find("match TITLE"), std::string::npos);
 }
 
+TEST_F(TavrinctlTest, OptionsStandBeforeOrAfterTheCommand) {
+    const std::vector<std::vector<std::string>> commands = {{"apps"},
+                                                            {"menu", "Notepad*"},
+                                                            {"match", "Notepad - README.TXT"},
+                                                            {"popup", "Notepad - README.TXT"},
+                                                            {"play", "x"},
+                                                            {"lint"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> before = {"--ini", ini, "--lang", "en"};
+        before.insert(before.end(), command.begin(), command.end());
+        const tv::test::TavrinctlOutput expected = tv::test::RunTavrinctl(before);
+        EXPECT_NE(expected.out, "");
+        std::vector<std::string> after = command;
+        after.insert(after.end(), {"--ini", ini, "--lang", "en"});
+        std::vector<std::string> around = {"--lang", "en", command[0], "--ini", ini};
+        around.insert(around.end(), command.begin() + 1, command.end());
+        for (const std::vector<std::string>& args : {after, around}) {
+            const tv::test::TavrinctlOutput got = tv::test::RunTavrinctl(args);
+            EXPECT_EQ(got.out, expected.out);
+            EXPECT_EQ(got.err, expected.err);
+            EXPECT_EQ(got.status, expected.status);
+        }
+    }
+    // After "--" a text is the command's own, also one that looks like an option.
+    const tv::test::TavrinctlOutput title =
+        tv::test::RunTavrinctl({"match", "--ini", ini, "--", "--ini"});
+    EXPECT_EQ(title.status, 1) << title.err; // no application fits the title "--ini"
+    EXPECT_EQ(title.err, "");
+    const tv::test::TavrinctlOutput played =
+        tv::test::RunTavrinctl({"play", "--ini", ini, "--lang", "en", "--", "--x"});
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_NE(played.out.find("keydown 0xbd"), std::string::npos) << played.out; // "-"
+}
+
 } // namespace

@@ -35,6 +35,17 @@ int reinstallCount = 0;
 // program the releases of modifiers that a dropped hook never saw.
 bool keyDown[256] = {};
 DWORD modifierStuckSince[3] = {};
+// Keys by their own codes (VK_LCONTROL, not VK_CONTROL) whose press the low-level hook let reach
+// the applications and whose release it has not seen yet.
+bool downReachedApplication[256] = {};
+
+void NoteKeyForApplication(DWORD vk, bool up, bool discarded) {
+    if (vk > 0xFF) return;
+    if (up)
+        downReachedApplication[vk] = false;
+    else if (!discarded)
+        downReachedApplication[vk] = true; // a discarded repeat leaves a passed press as it was
+}
 
 BYTE GenericKey(DWORD vk) {
     switch (vk) {
@@ -98,10 +109,12 @@ LRESULT CALLBACK KeyboardLowLevel(int code, WPARAM wParam, LPARAM lParam) {
     timer.kind = trackingPopup ? HookCallKind::KeyInMenu : HookCallKind::Key;
     if (InHookContext()) {
         lateKeys.push_back({vk, keyWord});
+        NoteKeyForApplication(key->vkCode, up, false);
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
     const bool requested = tv::PopupRequested() != 0;
     LRESULT discard = CallKeyboardProc(vk, keyWord);
+    NoteKeyForApplication(key->vkCode, up, discard != 0);
     if (discard && !up && timer.kind == HookCallKind::Key)
         timer.kind = !requested && tv::PopupRequested() ? HookCallKind::HotKeyMenu
                                                         : HookCallKind::ItemHotKey;
@@ -494,6 +507,9 @@ LRESULT DefHookProc(int, WPARAM, LPARAM, HHOOK*) {
 }
 
 namespace win32 {
+bool KeyDownReachedApplication(BYTE vk) {
+    return downReachedApplication[vk];
+}
 
 // Windows removes a low-level hook that once took too long, without a word; the program would
 // then see no keys, and modifiers it saw going down would stay down for it.

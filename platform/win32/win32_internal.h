@@ -105,6 +105,9 @@ void NoteForeignForeground();
 ::HWND LastForeignForeground();
 // Makes window the foreground window; true when it is afterwards.
 bool BringToForeground(::HWND window);
+// True while the last key event of vk (a key's own code: VK_LCONTROL, not VK_CONTROL) that the
+// keyboard hook saw was a press it let reach the applications.
+bool KeyDownReachedApplication(BYTE vk);
 // True while TrackPopupMenu of ours is on screen; the menu being tracked.
 extern bool trackingPopup;
 extern ::HMENU trackedMenu;

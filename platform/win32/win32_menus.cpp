@@ -90,11 +90,14 @@ class XFocusCatcher {
 };
 XFocusCatcher xFocusCatcher;
 
-// The keys the keyboard holds down now: not the mouse buttons, and the modifiers by their sides
-// (VK_LCONTROL ...), not also as the generic keys that stand for either side.
-void KeysDown(bool down[256]) {
+// The keys whose press went to the application and that the keyboard holds down now: not the mouse
+// buttons, and the modifiers by their sides (VK_LCONTROL ...), not also as the generic keys that
+// stand for either side. The keyboard hook's record names the candidates, so that only they are
+// asked about (each question is a round trip to the Wine server).
+void KeysDownInApplication(bool down[256]) {
     for (int vk = 0; vk < 256; ++vk)
         down[vk] = vk >= VK_BACK && (vk < VK_SHIFT || vk > VK_MENU) &&
+                   KeyDownReachedApplication(static_cast<BYTE>(vk)) &&
                    (::GetAsyncKeyState(vk) & 0x8000) != 0;
 }
 } // namespace
@@ -103,17 +106,20 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
                     const RECT* rect) {
     (void)reserved;
     (void)rect;
+    TraceMoment("track-asked");
     ::HWND ownerWindow = Native(owner);
     ::HWND previous = ::GetForegroundWindow();
     // Keys held as the menu comes up (Ctrl or Alt of the hot key) went down in the application;
     // while the menu has the keyboard their releases go to the menu instead.
     bool heldBefore[256];
-    KeysDown(heldBefore);
+    KeysDownInApplication(heldBefore);
+    TraceMoment("keys-read");
     // A menu owned by a window that is not in the foreground never gets the keyboard: make the
     // (minimized) owner the foreground window first.
     if (previous != ownerWindow && !BringToForeground(ownerWindow))
         ::OutputDebugStringW(L"TAVRIN: the system refused the foreground to the menu's owner\n");
     const bool catchXFocus = RunningUnderWine() && previous && previous != ownerWindow;
+    TraceMoment("owner-in-front");
     if (catchXFocus) xFocusCatcher.Take(x, y);
     trackingPopup = true;
     trackedMenu = Native(menu);
@@ -135,10 +141,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
             // The application still takes the keys it saw go down as held, and would read what
             // the user types next as Ctrl or Alt combinations (Wine keeps each thread's key state
             // as its messages left it): give it the releases that went to the menu.
-            bool heldNow[256];
-            KeysDown(heldNow);
             for (int vk = 0; vk < 256; ++vk)
-                if (heldBefore[vk] && !heldNow[vk]) SendKeyRelease(static_cast<BYTE>(vk));
+                if (heldBefore[vk] && !(::GetAsyncKeyState(vk) & 0x8000))
+                    SendKeyRelease(static_cast<BYTE>(vk));
+            TraceMoment("releases-sent");
             // Under Wine the keys the user types follow the X input focus, which only a window's
             // own thread moves, when it sets its focus. Coming back to the front with its focus
             // where it was, the application sets none, and the X focus stays on our window,
@@ -155,6 +161,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
         TraceMoment("foreground-back");
     }
     xFocusCatcher.Release();
+    TraceMoment("x-focus-released");
     return result;
 }
 

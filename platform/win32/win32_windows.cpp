@@ -485,8 +485,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // --- Messages
 // --------------------------------------------------------------------------------------
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CHAR) TraceMoment("send-char", wParam);
-    return SendConverted(Native(window), message, wParam, lParam);
+    if (message != WM_CHAR) return SendConverted(Native(window), message, wParam, lParam);
+    TraceMoment("send-char", wParam);
+    const LRESULT result = SendConverted(Native(window), message, wParam, lParam);
+    TraceMoment("char-taken", wParam); // the window's procedure has returned
+    return result;
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -27,7 +27,19 @@ int Play(const Options& options, const std::vector<std::string>& args);
 int Popup(const Options& options, const std::vector<std::string>& args);
 int Lint(const Options& options, const std::vector<std::string>& args);
 
+// One thing in the configuration that TAVRIN reads otherwise than it seems to say.
+struct LintFinding {
+    unsigned line;
+    std::string section; // empty: the line belongs to no section
+    std::string key;     // empty: about the section (or the line) itself
+    std::string message;
+};
+// The findings about the configuration file that LoadAsTavrin loaded, in line order.
+std::vector<LintFinding> LintFindings();
+
 // Prints a usage error to stderr; returns the exit status 2.
 int UsageError(const std::string& message);
+// A command's arguments without the "--" that may end the options before them.
+std::vector<std::string> Operands(const std::vector<std::string>& args);
 
 } // namespace tv::ctl

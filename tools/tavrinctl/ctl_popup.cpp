@@ -13,8 +13,11 @@ namespace tv::ctl {
 int Popup(const Options& options, const std::vector<std::string>& args) {
     bool doubleClick = false;
     const std::string* title = nullptr;
+    bool optionsEnd = false;
     for (const std::string& arg : args) {
-        if (arg == "--double" && !title) {
+        if (arg == "--" && !optionsEnd && !title) {
+            optionsEnd = true;
+        } else if (arg == "--double" && !optionsEnd && !title) {
             doubleClick = true;
         } else if (!title) {
             title = &arg;

@@ -26,6 +26,11 @@ std::string WineWindowsDirectory() {
     return prefix + "/drive_c/windows";
 }
 
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "tavrinctl: %s (see tavrinctl --help)\n", message.c_str());
+    return 2;
+}
+
 namespace {
 
 // Why the configuration file cannot be used, or an empty text when it can.
@@ -97,14 +102,20 @@ void PrintPairs(const PairList& list, bool settingsOnly) {
 }
 } // namespace
 
+std::vector<std::string> Operands(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "--") return {args.begin() + 1, args.end()};
+    return args;
+}
+
 int Apps(const Options& options, const std::vector<std::string>& args) {
-    if (!args.empty()) return UsageError("apps takes no arguments");
+    if (!Operands(args).empty()) return UsageError("apps takes no arguments");
     if (const int status = LoadAsTavrin(options)) return status;
     PrintPairs(AppTable, true);
     return 0;
 }
 
-int Menu(const Options& options, const std::vector<std::string>& args) {
+int Menu(const Options& options, const std::vector<std::string>& arguments) {
+    const std::vector<std::string> args = Operands(arguments);
     if (args.size() != 1) return UsageError("menu takes one name");
     if (const int status = LoadAsTavrin(options)) return status;
     PairList* list = ItemListOf(args[0].c_str());
@@ -113,7 +124,8 @@ int Menu(const Options& options, const std::vector<std::string>& args) {
     return 0;
 }
 
-int Match(const Options& options, const std::vector<std::string>& args) {
+int Match(const Options& options, const std::vector<std::string>& arguments) {
+    const std::vector<std::string> args = Operands(arguments);
     if (args.size() != 1) return UsageError("match takes one title");
     if (const int status = LoadAsTavrin(options)) return status;
     const char* value = FindValue(&AppTable, args[0].c_str());

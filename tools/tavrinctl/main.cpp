@@ -3,10 +3,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 const char* HELP = R"HELP(usage: tavrinctl [--ini FILE] [--lang en|ja] COMMAND [ARGS]
+       (--ini and --lang may also follow the command, anywhere before a "--")
 
 Reads a TAVRIN configuration exactly as TAVRIN loads it at start-up, on a simulated
 desktop, and answers questions about it. Texts are printed as they are in memory (blanks
@@ -77,11 +80,11 @@ commands:
                  say, or cannot use, one finding a line as compilers report them:
                    FILE:LINE: [SECTION] KEY: message
                  shadowed applications, hot keys used twice, unknown keywords and
-                 unterminated tokens and quotes in commands, submenus without a section,
-                 sections no menu reaches, submenu names that differ only in case,
-                 settings, positions and hot keys TAVRIN reads otherwise, texts longer
-                 than TAVRIN reads, names the dialogs refuse or cannot write back, lines
-                 TAVRIN ignores (the README lists every check). Exit status 0 when the file
+                 unterminated tokens and quotes in commands, sections no menu reaches,
+                 submenu names that differ only in case, settings, positions and hot
+                 keys TAVRIN reads otherwise, texts and key lists longer than TAVRIN
+                 reads, names the dialogs refuse or cannot write back, lines TAVRIN
+                 ignores (the README lists every check). Exit status 0 when the file
                  is clean, 1 with findings, 2 when it cannot be read.
 
 A message box that loading (or building a pop-up) shows is printed to stderr as
@@ -103,19 +106,21 @@ const Command COMMANDS[] = {{"apps", tv::ctl::Apps},   {"menu", tv::ctl::Menu},
 
 } // namespace
 
-namespace tv::ctl {
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "tavrinctl: %s (see tavrinctl --help)\n", message.c_str());
-    return 2;
-}
-} // namespace tv::ctl
-
 int main(int argc, char** argv) {
+    // The options of every command (--ini, --lang) may stand before or after the command's name
+    // and among its arguments, up to a "--": what follows it is the command's own, and the
+    // command is given the "--" too, so it can tell a text that begins with "--".
     tv::ctl::Options options;
-    int i = 1;
-    for (; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    std::vector<std::string> rest;
+    bool literal = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (literal) {
+            rest.push_back(arg);
+        } else if (arg == "--") {
+            literal = true;
+            if (!rest.empty()) rest.push_back(arg); // before the command it only ends options
+        } else if (arg == "--help" || arg == "-h") {
             std::fputs(HELP, stdout);
             return 0;
         } else if (arg == "--ini") {
@@ -123,7 +128,7 @@ int main(int argc, char** argv) {
             options.ini = argv[i];
         } else if (arg == "--lang") {
             if (++i >= argc) return tv::ctl::UsageError("--lang needs en or ja");
-            std::string lang = argv[i];
+            const std::string lang = argv[i];
             if (lang == "en")
                 options.language = 0;
             else if (lang == "ja")
@@ -131,12 +136,12 @@ int main(int argc, char** argv) {
             else
                 return tv::ctl::UsageError("--lang takes en or ja, not " + lang);
         } else {
-            break;
+            rest.push_back(arg);
         }
     }
-    if (i >= argc) return tv::ctl::UsageError("no command given");
-    std::string name = argv[i++];
-    std::vector<std::string> args(argv + i, argv + argc);
+    if (rest.empty()) return tv::ctl::UsageError("no command given");
+    const std::string name = rest[0];
+    const std::vector<std::string> args(rest.begin() + 1, rest.end());
     for (const Command& command : COMMANDS)
         if (name == command.name) return command.run(options, args);
     return tv::ctl::UsageError("unknown command " + name);

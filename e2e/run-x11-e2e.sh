@@ -1,0 +1,445 @@
+#!/usr/bin/env bash
+# End-to-end tests of the native X11 program build/x11/tavrin: each test on its own Xvfb with
+# openbox, xterm and gedit as the targets, the user's keys sent by xdotool through the X server's
+# own XTEST keyboard, and its own HOME and configuration directory.
+#
+# Usage: e2e/run-x11-e2e.sh [test-name ...]     (no names: every test)
+# Prints one line per test and a final "N passed, M failed"; exit code 0 only when none failed.
+# Screenshots and logs go to build/e2e-artifacts/x11/.
+set -u
+
+E2E_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+E2E_ARTIFACTS=$E2E_ROOT/build/e2e-artifacts/x11
+TAVRIN=$E2E_ROOT/build/x11/tavrin
+XCLIENT=$E2E_ROOT/build/x11/e2e/xclient
+log() { printf '%s\n' "$*" >&2; }
+
+# --- Tools and build ----------------------------------------------------------------------------
+ensure_tools() {
+    local missing=()
+    command -v cmake >/dev/null || missing+=(cmake)
+    command -v c++ >/dev/null || missing+=(g++)
+    for package in libx11-dev libxi-dev libxtst-dev libgtest-dev; do
+        dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+    done
+    command -v Xvfb >/dev/null || missing+=(xvfb)
+    command -v openbox >/dev/null || missing+=(openbox)
+    command -v xterm >/dev/null || missing+=(xterm)
+    command -v gedit >/dev/null || missing+=(gedit)
+    command -v xdotool >/dev/null || missing+=(xdotool)
+    command -v import >/dev/null || missing+=(imagemagick)
+    command -v xprop >/dev/null || missing+=(x11-utils)
+    command -v setxkbmap >/dev/null || missing+=(x11-xkb-utils)
+    dpkg -s fonts-ipafont-gothic >/dev/null 2>&1 || missing+=(fonts-ipafont-gothic)
+    [ ${#missing[@]} -eq 0 ] && return 0
+    log "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -q >&2 &&
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" >&2
+}
+
+build() {
+    (cd "$E2E_ROOT" && cmake --preset x11 >/dev/null && cmake --build --preset x11 -j4 >/dev/null) || {
+        log "The x11 build failed"
+        (cd "$E2E_ROOT" && cmake --build --preset x11 2>&1 | tail -30) >&2
+        return 1
+    }
+}
+
+# --- Waiting --------------------------------------------------------------------------------------
+# wait_until SECONDS COMMAND...: runs COMMAND until it succeeds; fails after SECONDS (times
+# E2E_TIME_SCALE, default 3, for a loaded machine).
+wait_until() {
+    local limit=$(($1 * ${E2E_TIME_SCALE:-3}))
+    shift
+    local deadline=$((SECONDS + limit))
+    while true; do
+        "$@" >/dev/null 2>&1 && return 0
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.1
+    done
+}
+
+# --- The scene of one test ------------------------------------------------------------------------
+PIDS=()
+WORK=""
+
+start_desktop() {
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_until 20 grep -q '[0-9]' "$number_file" || { log "Xvfb did not start"; return 1; }
+    export DISPLAY=":$(head -1 "$number_file")"
+    rm -f "$number_file"
+    wait_until 20 xdpyinfo || return 1
+    setxkbmap -layout us
+    openbox >"$WORK/openbox.log" 2>&1 &
+    PIDS+=($!)
+    wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+}
+
+end_scene() {
+    local pid
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${PIDS[i]}
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${PIDS[@]}"; do
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+        kill -9 "$pid" 2>/dev/null
+    done
+    PIDS=()
+}
+
+write_config() { # write_config FILE TEXT (UTF-8; a second argument "932" converts to Shift-JIS)
+    if [ "${3:-}" = 932 ]; then
+        printf '%s' "$2" | iconv -f UTF-8 -t CP932 >"$1"
+    else
+        printf '%s' "$2" >"$1"
+    fi
+}
+
+TAVRIN_PID=""
+start_tavrin() { # start_tavrin ARGS...: waits until the keyboard is watched
+    TAVRIN_TRACE=1 "$TAVRIN" "$@" >>"$WORK/tavrin.log" 2>&1 &
+    TAVRIN_PID=$!
+    PIDS+=($TAVRIN_PID)
+    wait_until 10 xdotool search --name '^TAVRIN resident$' ||
+        { log "TAVRIN did not start"; cat "$WORK/tavrin.log" >&2; return 1; }
+}
+
+# A terminal that writes every byte typed into it to a file, unchanged (raw mode, no echo).
+XTERM_PID=""
+start_recording_xterm() { # start_recording_xterm TITLE FILE
+    : >"$2"
+    xterm -T "$1" -geometry 80x10+10+10 -e sh -c "stty raw -echo; exec cat > '$2'" &
+    XTERM_PID=$!
+    PIDS+=($XTERM_PID)
+    wait_until 20 xdotool search --name "^$1\$"
+    activate "$1"
+}
+
+activate() { # activate TITLE-REGEX: the window comes to the front and has the focus
+    local window
+    window=$(xdotool search --name "$1" | head -1)
+    [ -n "$window" ] || return 1
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    wait_until 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]"
+}
+
+active_title() { xdotool getwindowname "$(xdotool getactivewindow)"; }
+
+file_is() { [ "$(cat "$1")" = "$2" ]; } # exact content (no trailing newline kept by $(...))
+bytes_are() { cmp -s <(printf "$2") "$1"; } # bytes_are FILE PRINTF-FORMAT: exactly those bytes
+
+screenshot() { import -window root "$E2E_ARTIFACTS/$1.png" 2>/dev/null || true; }
+
+# gedit with a file of its own, in front; its text is read back by saving (Ctrl+S).
+GEDIT_PID=""
+start_gedit() { # start_gedit FILE
+    : >"$1"
+    gedit --new-window "$1" >>"$WORK/gedit.log" 2>&1 &
+    GEDIT_PID=$!
+    PIDS+=($GEDIT_PID)
+    wait_until 30 xdotool search --name "$(basename "$1").*gedit"
+    activate "$(basename "$1").*gedit"
+}
+saved_gedit_text() { # saved_gedit_text FILE: Ctrl+S, then the file once it is written
+    xdotool key ctrl+s
+    wait_until 5 test -s "$1"
+    cat "$1"
+}
+
+# --- Tests ------------------------------------------------------------------------------------------
+LONG_TEXT=$(printf 'The quick brown fox jumps over the lazy dog %.0s' 1 2 3 4 5 6)
+LONG_TEXT=${LONG_TEXT:0:240}
+
+test_item_hotkey_types_in_xterm_and_gedit() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n*gedit=0\r\n[Recorder*]\r\nHi=<2e>@hello world@\r\n[*gedit]\r\nHi=<2e>@Dear Sir,@\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_until 5 file_is "$WORK/xterm.txt" "hello world" ||
+        { echo "xterm got: $(od -c "$WORK/xterm.txt" | head -3)"; return 1; }
+    start_gedit "$WORK/notes.txt" || return 1
+    xdotool key ctrl+F5
+    sleep 0.3
+    screenshot item_hotkey_gedit
+    local saved
+    saved=$(saved_gedit_text "$WORK/notes.txt")
+    [ "$saved" = "Dear Sir," ] || { echo "gedit saved: $saved"; return 1; }
+    # The chord never reached xterm: no escape sequence of Ctrl+F5 beside the text.
+    bytes_are "$WORK/xterm.txt" 'hello world' || { echo "xterm: $(od -c "$WORK/xterm.txt")"; return 1; }
+}
+
+test_latched_ctrl_wait_and_long_text() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nMix=<2e>a<CTRL>b<WAIT 3>c\r\nLong=<2f>@'"$LONG_TEXT"$'@<ENTER>\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    # The wait: "c" comes 300 ms after the Ctrl+B, not at once.
+    wait_until 5 bytes_are "$WORK/xterm.txt" 'a\002' || { echo "got: $(od -c "$WORK/xterm.txt")"; return 1; }
+    local before=$(date +%s%N)
+    wait_until 5 bytes_are "$WORK/xterm.txt" 'a\002c' || { echo "got: $(od -c "$WORK/xterm.txt")"; return 1; }
+    local waited=$((($(date +%s%N) - before) / 1000000))
+    [ $waited -ge 150 ] || { echo "c came after $waited ms"; return 1; }
+    xdotool key ctrl+F6
+    wait_until 5 grep -q $'\r' "$WORK/xterm.txt" || { echo "no Enter: $(od -c "$WORK/xterm.txt" | tail -3)"; return 1; }
+    bytes_are "$WORK/xterm.txt" "a\002c$LONG_TEXT\r" || { echo "got: $(od -c "$WORK/xterm.txt")"; return 1; }
+    screenshot latched_ctrl_long_text
+}
+
+test_japanese_text_in_xterm_and_gedit() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n*gedit=0\r\n[Recorder*]\r\nJa=<2e>@日本語のテキスト、全角@\r\n[*gedit]\r\nJa=<2e>@こんにちは世界@\r\n' 932
+    start_tavrin /J --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_until 5 file_is "$WORK/xterm.txt" "日本語のテキスト、全角" ||
+        { echo "xterm got: $(cat "$WORK/xterm.txt")"; return 1; }
+    start_gedit "$WORK/notes.txt" || return 1
+    xdotool key ctrl+F5
+    sleep 0.3
+    screenshot japanese_gedit
+    local saved
+    saved=$(saved_gedit_text "$WORK/notes.txt")
+    [ "$saved" = "こんにちは世界" ] || { echo "gedit saved: $saved"; return 1; }
+}
+
+# Ctrl+F5 held 100 ms, let go F5 first or Ctrl first: the text once, whole.
+test_hotkey_held_released_in_either_order() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nHi=<2e>@hello@\r\n'
+    start_tavrin /E /P "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool keydown ctrl keydown F5 sleep 0.1 keyup F5 keyup ctrl
+    wait_until 5 file_is "$WORK/xterm.txt" "hello" || { echo "F5 first: $(cat "$WORK/xterm.txt")"; return 1; }
+    xdotool keydown ctrl keydown F5 sleep 0.1 keyup ctrl sleep 0.1 keyup F5
+    wait_until 5 file_is "$WORK/xterm.txt" "hellohello" ||
+        { echo "Ctrl first: $(od -c "$WORK/xterm.txt")"; return 1; }
+    sleep 0.5
+    bytes_are "$WORK/xterm.txt" 'hellohello' || { echo "afterwards: $(od -c "$WORK/xterm.txt")"; return 1; }
+    [ "$("$XCLIENT" down)" = none ] || { echo "keys down: $("$XCLIENT" down)"; return 1; }
+}
+
+test_active_and_exec() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nEdit=<2e><ACTIVE @*gedit@ gedit --new-window '"$WORK"$'/notes.txt>\r\nRun=<2f><EXEC xterm -T "Started by TAVRIN" -e sleep 60>\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    : >"$WORK/notes.txt"
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    # Not running: ACTIVE starts it.
+    xdotool key ctrl+F5
+    wait_until 30 xdotool search --name 'notes.txt.*gedit' || { echo "gedit did not start"; return 1; }
+    wait_until 10 sh -c 'xdotool getwindowname "$(xdotool getactivewindow)" | grep -q gedit'
+    PIDS+=($(xdotool getwindowpid "$(xdotool search --name 'notes.txt.*gedit' | head -1)"))
+    # Running, behind the terminal: ACTIVE brings it forward.
+    activate '^Recorder$' || return 1
+    xdotool key ctrl+F5
+    wait_until 5 sh -c 'xdotool getwindowname "$(xdotool getactivewindow)" | grep -q gedit' ||
+        { echo "active: $(active_title)"; return 1; }
+    [ "$(xdotool search --name 'notes.txt.*gedit' | wc -l)" = 1 ] || { echo "a second gedit"; return 1; }
+    # EXEC with parameters, quoted as a shell quotes them.
+    activate '^Recorder$' || return 1
+    xdotool key ctrl+F6
+    wait_until 20 xdotool search --name '^Started by TAVRIN$' || { echo "EXEC started nothing"; return 1; }
+    screenshot active_exec
+}
+
+test_new_window_placed_at_saved_position() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nPlaced*=0M200,150,699,449\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    xterm -T "Placed here" -geometry 40x5+0+0 &
+    PIDS+=($!)
+    wait_until 20 xdotool search --name '^Placed here$' || return 1
+    local window x y
+    window=$(xdotool search --name '^Placed here$' | head -1)
+    # The frame's corner: the client's absolute corner less its place inside the frame.
+    frame_at() {
+        local info
+        info=$(xwininfo -id "$window")
+        x=$(($(echo "$info" | awk '/Absolute upper-left X/ {print $4}') - $(echo "$info" | awk '/Relative upper-left X/ {print $4}')))
+        y=$(($(echo "$info" | awk '/Absolute upper-left Y/ {print $4}') - $(echo "$info" | awk '/Relative upper-left Y/ {print $4}')))
+        [ "$x,$y" = 200,150 ]
+    }
+    wait_until 5 frame_at || { echo "frame at $x,$y"; return 1; }
+    screenshot placement
+}
+
+# A command holds Ctrl (<CTRL><WAIT ...>); TAVRIN is ended from outside.
+test_no_key_left_down_after_sigterm_and_sigkill() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nHold=<2e><CTRL><WAIT 300>x\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    # The keys as a keyboard sends them: xdotool would send Ctrl's release twice.
+    "$XCLIENT" keys down:Control_L down:F5 up:F5 up:Control_L
+    wait_until 5 sh -c "'$XCLIENT' down | grep -q Control" || { echo "Ctrl not held by the command"; return 1; }
+    kill -TERM "$TAVRIN_PID"
+    wait_until 5 sh -c "! kill -0 $TAVRIN_PID" || { echo "SIGTERM did not end TAVRIN"; return 1; }
+    [ "$("$XCLIENT" down)" = none ] || { echo "after SIGTERM: $("$XCLIENT" down)"; return 1; }
+    xdotool type a
+    wait_until 5 file_is "$WORK/xterm.txt" "a" || { echo "typed after SIGTERM: $(od -c "$WORK/xterm.txt")"; return 1; }
+
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    activate '^Recorder$'
+    "$XCLIENT" keys down:Control_L down:F5 up:F5 up:Control_L
+    wait_until 5 sh -c "'$XCLIENT' down | grep -q Control" || { echo "Ctrl not held again"; return 1; }
+    kill -KILL "$TAVRIN_PID"
+    wait_until 5 sh -c "! kill -0 $TAVRIN_PID"
+    # Nothing of TAVRIN runs any more: Ctrl stays down, as the X server keeps it...
+    [ "$("$XCLIENT" down)" != none ] || { echo "Ctrl came up by itself after SIGKILL"; }
+    # ...until the next start releases it.
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    [ "$("$XCLIENT" down)" = none ] || { echo "after the new start: $("$XCLIENT" down)"; return 1; }
+    activate '^Recorder$'
+    xdotool type b
+    wait_until 5 file_is "$WORK/xterm.txt" "ab" || { echo "typed after restart: $(od -c "$WORK/xterm.txt")"; return 1; }
+}
+
+test_hotkey_taken_by_another_client() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0K2a\r\n[Recorder*]\r\nHi=<2e>@hi@\r\n'
+    "$XCLIENT" grab 2 F1 >"$WORK/grab.txt" &
+    PIDS+=($!)
+    wait_until 5 grep -q grabbed "$WORK/grab.txt" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    wait_until 5 grep -q 'the hot key Ctrl+F1 is held by another program' "$WORK/tavrin.log" ||
+        { echo "no message: $(grep -v trace "$WORK/tavrin.log")"; return 1; }
+    # Said once, however often TAVRIN claims its keys again.
+    activate '^Recorder$'
+    xdotool key ctrl+F5
+    wait_until 5 file_is "$WORK/xterm.txt" "hi" || return 1
+    [ "$(grep -c 'the hot key Ctrl+F1' "$WORK/tavrin.log")" = 1 ] || { echo "told more than once"; return 1; }
+}
+
+test_one_instance_and_the_first_configuration() {
+    export XDG_CONFIG_HOME=$WORK/config
+    start_tavrin /E || return 1
+    grep -q '^\[AppsList\$\$\]' "$XDG_CONFIG_HOME/tavrin/tavrin.ini" || { echo "no first configuration"; return 1; }
+    "$TAVRIN" /E >"$WORK/second.log" 2>&1
+    local code=$?
+    [ $code != 0 ] || { echo "a second instance ran"; return 1; }
+    grep -q 'TAVRIN: Already exist' "$WORK/second.log" || { echo "second: $(cat "$WORK/second.log")"; return 1; }
+    kill -0 "$TAVRIN_PID" || { echo "the first instance ended"; return 1; }
+}
+
+# The JP106 layout, switched to while TAVRIN runs: its own keys for ":", "@", "^", "[", "]" and
+# two backslash keys; a text of them is typed as keys and arrives as written.
+test_jp106_layout_types_its_own_keys() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nJp=<2e>@a:b;c[d]e^f\\g_h+i*j=k@\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    setxkbmap -model jp106 -layout jp || return 1
+    wait_until 5 grep -q 'keymap jp106' "$WORK/tavrin.log" || { echo "the new map was not read"; return 1; }
+    xdotool key ctrl+F5
+    wait_until 5 bytes_are "$WORK/xterm.txt" 'a:b;c[d]e^f\\g_h+i*j=k' ||
+        { echo "got: $(od -c "$WORK/xterm.txt")"; return 1; }
+    # Typed, not pasted: nothing of it went through a selection.
+    ! grep -q 'paste' "$WORK/tavrin.log" || { echo "pasted"; return 1; }
+}
+
+# A Japanese title (xterm sets it as COMPOUND_TEXT in WM_NAME, and as _NET_WM_NAME): converted
+# to Shift-JIS at the seam, it fits a Japanese pattern.
+test_japanese_title_fits_a_japanese_pattern() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\n端末*=0\r\n[端末*]\r\nHi=<2e>@ok@\r\n' 932
+    LANG=C LC_ALL=C start_tavrin /J --ini "$WORK/t.ini" || return 1 # in the plainest locale
+    : >"$WORK/xterm.txt"
+    LC_ALL=C.UTF-8 xterm -T "端末 テスト" -geometry 40x5+10+10 -e sh -c "stty raw -echo; exec cat > '$WORK/xterm.txt'" &
+    PIDS+=($!)
+    wait_until 20 xdotool search --name '^端末 テスト$' || { echo "no xterm"; return 1; }
+    activate '^端末 テスト$' || return 1
+    xdotool key ctrl+F5
+    wait_until 5 file_is "$WORK/xterm.txt" "ok" || { echo "got: $(cat "$WORK/xterm.txt")"; grep grabs "$WORK/tavrin.log" | tail -2 | iconv -f CP932 -t UTF-8; return 1; }
+    screenshot japanese_title
+}
+
+# A title only in WM_NAME, as COMPOUND_TEXT (no _NET_WM_NAME): read in its encoding.
+test_compound_text_title_without_net_wm_name() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\n記録*=0\r\n[記録*]\r\nX=<2e>x\r\n' 932
+    start_tavrin /J --ini "$WORK/t.ini" || return 1
+    "$XCLIENT" keylog "記録 ログ" "$WORK/keys.log" &
+    PIDS+=($!)
+    wait_until 10 xdotool search --name '^記録 ログ$' || { echo "no window"; return 1; }
+    local window
+    window=$(xdotool search --name '^記録 ログ$' | head -1)
+    xprop -id "$window" WM_NAME | grep -q COMPOUND_TEXT || { echo "not COMPOUND_TEXT: $(xprop -id "$window" WM_NAME)"; return 1; }
+    ! xprop -id "$window" _NET_WM_NAME | grep -q '=' || { echo "has _NET_WM_NAME"; return 1; }
+    activate '^記録 ログ$' || return 1
+    "$XCLIENT" keys down:Control_L down:F5 up:F5 up:Control_L
+    wait_until 5 grep -q '^char x ' "$WORK/keys.log" || { echo "nothing typed"; grep grabs "$WORK/tavrin.log" | iconv -f CP932 -t UTF-8 -c | tail -2; return 1; }
+}
+
+# No message boxes yet: MSG and YESNO say their text on standard error; MSG goes on, YESNO is
+# answered No and ends the command.
+test_msg_and_yesno_without_boxes() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nAsk=<2e>a<MSG Told you>b<YESNO Go on?>c\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_until 5 grep -q 'TAVRIN: Go on?' "$WORK/tavrin.log" || { echo "no question"; return 1; }
+    grep -q 'TAVRIN: Told you' "$WORK/tavrin.log" || { echo "no message"; return 1; }
+    wait_until 5 file_is "$WORK/xterm.txt" "ab" || { echo "got: $(cat "$WORK/xterm.txt")"; return 1; }
+}
+
+# Windows that vanish while TAVRIN looks at them: X errors, which never end TAVRIN.
+test_x_errors_never_end_tavrin() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nGone*=0M100,100,399,299\r\nRecorder*=0\r\n[Recorder*]\r\nHi=<2e>@still here@\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    local i gone=()
+    for i in 1 2 3 4 5 6; do
+        xterm -T "Gone $i" -e true &
+        gone+=($!)
+    done
+    for i in "${gone[@]}"; do wait_until 10 sh -c "! kill -0 $i"; done
+    # Past the placement's two ticks, in which TAVRIN looks at the windows that are gone.
+    sleep 0.3
+    kill -0 "$TAVRIN_PID" || { echo "TAVRIN ended"; return 1; }
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_until 5 file_is "$WORK/xterm.txt" "still here" || { echo "got: $(cat "$WORK/xterm.txt")"; return 1; }
+}
+
+# --- Runner ---------------------------------------------------------------------------------------
+ALL_TESTS=$(declare -F | awk '{print $3}' | grep '^test_' | sed 's/^test_//')
+
+run_one() {
+    local name=$1
+    WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-x11-e2e.XXXXXX")
+    export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
+    mkdir -p "$HOME"
+    (
+        trap end_scene EXIT
+        start_desktop || { echo "no desktop"; exit 1; }
+        "test_$name"
+    ) >"$E2E_ARTIFACTS/$name.log" 2>&1
+    local status=$?
+    cp "$WORK/tavrin.log" "$E2E_ARTIFACTS/$name.tavrin.log" 2>/dev/null
+    rm -rf "$WORK"
+    return $status
+}
+
+main() {
+    ensure_tools || exit 1
+    build || exit 1
+    mkdir -p "$E2E_ARTIFACTS"
+    local tests=("$@") passed=0 failed=0
+    [ ${#tests[@]} -eq 0 ] && read -r -a tests <<<"$(echo $ALL_TESTS)"
+    for name in "${tests[@]}"; do
+        if ! declare -F "test_$name" >/dev/null; then
+            echo "unknown test $name"
+            failed=$((failed + 1))
+            continue
+        fi
+        if run_one "$name"; then
+            echo "PASS $name"
+            passed=$((passed + 1))
+        else
+            echo "FAIL $name (build/e2e-artifacts/x11/$name.log)"
+            sed 's/^/    /' "$E2E_ARTIFACTS/$name.log" | grep -v 'tavrin-trace' | tail -8
+            failed=$((failed + 1))
+        fi
+    done
+    echo "$passed passed, $failed failed"
+    [ $failed -eq 0 ]
+}
+
+main "$@"

@@ -1,0 +1,120 @@
+// What the files of the X11 backend share: the connection, the handles of TAVRIN's own windows and
+// of other programs' windows, text conversion, and the pieces of the event loop.
+#pragma once
+
+#include "platform/api.h"
+#include "platform/x11/x11_keymap.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tv::x11 {
+
+// --- The connection -----------------------------------------------------------------------------
+extern Display* display;
+extern ::Window root;
+extern ::Window helperWindow; // unmapped: owns the instance selection and TAVRIN's pastes
+extern Time lastEventTime;    // of the last X event with a time, for requests that ask one
+
+struct Atoms {
+    Atom netActiveWindow, netClientList, netClientListStacking, netWmName, netWmState,
+        netWmStateHidden, netWmStateMaxVert, netWmStateMaxHorz, netFrameExtents,
+        netMoveResizeWindow, netWmPid, netWmWindowType, netWmWindowTypeNormal, wmState,
+        wmChangeState, wmName, wmClass, wmClientMachine, wmTransientFor, utf8String, targets, text,
+        compoundText, clipboard, primary, tavrinPaste, instance;
+};
+extern Atoms atoms;
+
+// Opens the display and sets up what every part needs; false with a message when it cannot.
+bool OpenDisplay();
+void CloseDisplay();
+
+// X errors never end TAVRIN: a window that vanished is a window that is not there. The code of
+// the last error, and a way to see whether requests since a mark failed.
+unsigned long ErrorMark();                  // the serial of the next request
+bool ErrorsSince(unsigned long mark);       // syncs, then: did a request from mark on fail?
+int LastErrorCodeFor(unsigned long serial); // 0 when none; for the grabs' BadAccess
+
+// --- Handles ------------------------------------------------------------------------------------
+// TAVRIN's own windows are records in this process; other programs' windows are X windows, told
+// apart by the handle's low bit.
+struct OwnWindow {
+    std::string className;
+    std::string title;
+    WNDPROC_T proc = nullptr;
+    std::uint32_t style = 0;
+    RECT rect{};
+    OwnWindow* parent = nullptr;
+    bool visible = false;
+    bool iconic = false;
+    bool enabled = true;
+};
+OwnWindow* OwnOf(HWND window);   // null for an X window or a handle that is no window
+::Window XWindowOf(HWND window); // None for TAVRIN's own windows
+HWND HandleOfXWindow(::Window window);
+bool IsOwnWindowHandle(HWND window);
+
+// The top-level client (the window with WM_STATE) that holds window, or None.
+::Window ClientOf(::Window window);
+::Window FocusClient();
+
+// --- Text ---------------------------------------------------------------------------------------
+// The program keeps texts in the code page of its language (1252 or 932); X speaks UTF-8.
+std::string Utf8OfCodePage(const char* text);
+std::u32string CharactersOfCodePage(const std::string& text);
+// What the code page cannot hold becomes "?".
+std::string CodePageOfUtf8(const std::string& text);
+std::string Utf8OfCharacters(const std::u32string& text);
+
+// --- Properties ---------------------------------------------------------------------------------
+std::vector<unsigned long> CardinalsOf(::Window window, Atom property, Atom type,
+                                       long limit = 4096);
+std::string Utf8TitleOf(::Window window); // _NET_WM_NAME, else WM_NAME in its encoding
+
+// --- Event loop ---------------------------------------------------------------------------------
+// Handles every X event waiting in the queue (hooks, grabs, pastes, new windows); never blocks.
+void DrainXEvents();
+void HandleXEvent(XEvent& event);
+// The program's message loop asks to end (SIGTERM, SIGINT, SIGHUP): set from a signal handler.
+void InstallSignalHandlers();
+int SignalPipeReadEnd();
+bool TakeEndRequest();
+
+// --- Hooks and grabs (x11_hooks.cpp) ------------------------------------------------------------
+bool StartInputWatch(); // XInput2 raw key events; false when the server lacks XInput 2
+void HandleInputEvent(XEvent& event); // XI2 and core key events, property changes
+void UpdateHotKeyGrabs(bool force);   // claims the chords of the active window's menus
+void ReleaseOwnGrab();                // ends TAVRIN's own active key grab before typing
+void CallKeyboardHook(unsigned keycode, bool up, bool repeat, bool* discard);
+LRESULT CallHook(int type, int code, WPARAM wParam, LPARAM lParam);
+bool HookInstalled(int type);
+void NoteClientList(bool report); // new top-level clients to the call-window-procedure hook
+
+// --- Keyboard (x11_keyboard.cpp) ----------------------------------------------------------------
+const KeyMapTable& KeyMap();
+void RebuildKeyMap();
+// A key event of TAVRIN's own through XTEST, remembered so that the hook never sees it.
+void SendKey(unsigned keycode, bool up);
+bool IsOwnKeyEvent(unsigned keycode, bool up, bool core);
+// Releases every key TAVRIN pressed and still holds (every exit path).
+void ReleaseOwnKeys();
+// After a crash of an earlier TAVRIN: modifiers the server shows down are released through
+// TAVRIN's device (a key the user holds on a real keyboard is not touched by it).
+void ReleaseStrandedModifiers();
+// Characters a command sends to another program's window (WM_CHAR), typed at the next flush.
+void QueueCharacter(unsigned char byte);
+void FlushTypedText();
+bool HandleSelectionEvent(XEvent& event);
+
+// --- Programs (x11_system.cpp) ------------------------------------------------------------------
+std::string ConfigDirectory();         // $XDG_CONFIG_HOME/tavrin or ~/.config/tavrin
+extern std::string commandLineIniPath; // the file /P or --ini named, as written (absolute)
+constexpr const char* COMMAND_LINE_INI_ALIAS = "@INI";
+
+// The time in milliseconds of a steady clock (GetCurrentTime).
+DWORD Milliseconds();
+
+} // namespace tv::x11
