@@ -5,7 +5,8 @@
 # (libFuzzer, TAVRIN_FUZZ_SECONDS each, default 30; 0 skips it), the native X11 program with its
 # unit tests (preset x11), then, when the Windows build is available, the end-to-end tests of
 # TAVRIN.EXE under Wine, and those of the native program on Xvfb with openbox, xterm and gedit.
-# Warnings are errors in every build.
+# Warnings are errors in the presets' builds; the README's plain Release build, built here
+# too, takes them as warnings.
 #   ./test.sh            everything
 #   ./test.sh --native   everything but the end-to-end tests
 set -euo pipefail
@@ -48,6 +49,17 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs"
+
+# The Release build as README.md gives it to users and packagers, with no preset: it must build
+# with whatever warnings their compiler gives (GCC 12 warns falsely inside libstdc++ at -O2).
+# It builds in a directory of its own, so that the benchmarks' build/release keeps its options.
+readme_release='cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BENCH=ON && cmake --build build/release -j'
+if ! grep -qF -- "$readme_release" README.md; then
+    echo "README.md no longer gives the Release build that test.sh checks: $readme_release" >&2
+    exit 1
+fi
+cmake -S . -B build/readme-release -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BENCH=ON >/dev/null
+cmake --build build/readme-release -j"$jobs"
 
 # The unit and scenario tests again under the sanitizers (the timing test is left out: the
 # instrumentation slows everything down).

@@ -67,13 +67,17 @@ target_link_options(tavrin_preview PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municod
 # --- dist/windows ------------------------------------------------------------------------------
 file(GLOB TAVRIN_HELP_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/*.html
     ${CMAKE_SOURCE_DIR}/docs/help/*.css)
+# The Japanese pages, in help\ja (the style sheet is the English pages', one folder up).
+file(GLOB TAVRIN_HELP_PAGES_JA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/ja/*.html)
 add_custom_target(tavrin_dist ALL
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVRIN_DIST_DIR}/help
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVRIN_DIST_DIR}/help/ja
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tavrin> ${TAVRIN_DIST_DIR}/
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tavrin_companion>
             ${TAVRIN_DIST_DIR}/
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVRIN_HELP_PAGES} ${TAVRIN_DIST_DIR}/help/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVRIN_HELP_PAGES_JA} ${TAVRIN_DIST_DIR}/help/ja/
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/docs/help/tavrin.ini
             ${TAVRIN_DIST_DIR}/tavrin.ini
-    DEPENDS tavrin tavrin_companion ${TAVRIN_HELP_PAGES} ${CMAKE_SOURCE_DIR}/docs/help/tavrin.ini
+    DEPENDS tavrin tavrin_companion ${TAVRIN_HELP_PAGES} ${TAVRIN_HELP_PAGES_JA}
+            ${CMAKE_SOURCE_DIR}/docs/help/tavrin.ini
     COMMENT "Collecting TAVRIN.EXE, TAVRIN.DLL, help and tavrin.ini in ${TAVRIN_DIST_DIR}")

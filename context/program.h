@@ -19,6 +19,8 @@ constexpr UINT WM_RUNITEM = WM_USER + 1002;   // 2026
 constexpr WPARAM SHOW_POPUP_IF_REQUESTED = 1;
 
 constexpr const char* HELP_FILE = "TAVRIN.HLP";
+// The help file of the language: the Japanese pages are in a folder of their own.
+constexpr const char* HELP_FILE_JAPANESE = "ja\\TAVRIN.HLP";
 
 extern WORD LanguageIndex; // 0 English, 1 Japanese
 extern HINSTANCE ProgramInstance;
@@ -32,8 +34,13 @@ bool IsOwnWindow(HWND window);
 // LoadText, the string service, is declared with the backends' entry points (platform/program.h).
 // A message box of string id (see LoadText) with the caption "TAVRIN".
 int ShowMessage(HWND owner, UINT id, UINT type, const char* argument);
+// The help in the language of LanguageIndex: the index (HELP_INDEX) or a dialog's context
+// (HELP_CONTEXT). When no browser can show it, a message names the page to open.
+void ShowHelp(UINT command, DWORD context);
 // Runs dialog templateId + 1000 * LanguageIndex modally, with a procedure instance around it.
 int OpenDialog(int templateId, HWND owner, DLGPROC_T proc);
+// How many of TAVRIN's dialogs are open (they nest).
+extern WORD OpenDialogCount;
 
 // --- The configuration dialogs' shared editing state ---------------------------------------------
 constexpr std::size_t EDIT_BUFFER_SIZE = 256;

@@ -110,7 +110,7 @@ bool AnswerControlColour(UINT message, WPARAM wParam, BOOL* answer) {
 }
 
 void ShowDialogHelp(DWORD context) {
-    WinHelp(ResidentWindow, HELP_FILE, HELP_CONTEXT, context);
+    ShowHelp(HELP_CONTEXT, context);
 }
 
 int SelectedLine(HWND dialog, int listId, char* out, int size, int* index) {

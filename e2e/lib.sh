@@ -203,12 +203,28 @@ screenshot_of() {
 }
 
 # --- Programs ---------------------------------------------------------------------------------
-# start_program DIR EXE ARGS...: starts a Windows program in DIR; its PID is in LAST_PID.
+# start_program DIR EXE ARGS...: starts a Windows program in DIR; its PID is in LAST_PID, and what
+# Wine says of it on stderr (its errors) goes to LAST_ERRORS, for a report when it shows nothing.
 start_program() {
     local dir=$1 exe=$2
     shift 2
-    (cd "$dir" && exec wine "$exe" "$@" >/dev/null 2>&1) &
+    LAST_ERRORS=$(mktemp "${E2E_WORK:-/tmp}/program.XXXXXX")
+    (cd "$dir" && WINEDEBUG=err+all,fixme-all exec wine "$exe" "$@" >/dev/null 2>"$LAST_ERRORS") &
     LAST_PID=$!
+}
+
+# The session's desktop, before any program of a test. The first process of a Wine session that
+# needs a desktop starts explorer.exe for it and waits for it only ten seconds; on a loaded
+# machine explorer can take longer, and that process then makes the desktop window itself: a
+# desktop without explorer, in which the windows of the session are not shown (the program, or a
+# probe started beside it, waits the whole test in vain). Started alone and waited for, explorer
+# makes the desktop every program of the test then finds. The session's server stays until the
+# scene ends (wineserver -k): with only explorer left it would otherwise end the session.
+e2e_desktop_ready() { [ -n "$(e2e_desktop_xwindow)" ] && wine "$E2E_PROBE" windows >/dev/null 2>&1; }
+e2e_start_desktop() {
+    wineserver -p
+    (exec wine explorer.exe /desktop=e2e,1024x768 >/dev/null 2>&1) &
+    wait_until 40 e2e_desktop_ready || { log "the Wine desktop did not come up"; return 1; }
 }
 
 # The centre of a window, from the probe: "x y".

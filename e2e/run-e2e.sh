@@ -149,6 +149,10 @@ report_start() { # report_start WHAT PID
     fi
     echo "$1; the program $state; the windows:"
     probe windows
+    if [ -s "${LAST_ERRORS:-}" ]; then
+        echo "what Wine said of it:"
+        tail -n 20 "$LAST_ERRORS" | sed 's/^/    /'
+    fi
 }
 
 test_second_instance_refused() {
@@ -366,6 +370,41 @@ test_press_and_drag_chooses() {
     close_tavrin
 }
 
+# Press mode, a quick right click: the menu stays open, and the first move presses the left
+# button for it. Escape closes the menu before any release: TAVRIN releases the button it
+# pressed, so the window under the cursor is not left with a left press and no release.
+press_record() { echo "$WINEPREFIX/drive_c/press.rec"; }
+# The left presses the target got that no release followed (a release may come alone: the menu
+# had the press).
+press_record_open_presses() { awk '$0 == "L" { n++ } $0 == "l" && n > 0 { n-- } END { print n + 0 }' "$(press_record)"; }
+press_record_all_released() { [ "$(press_record_open_presses)" = 0 ]; }
+left_button_up() { ! wine "$E2E_PROBE" key-down 0x01 >/dev/null 2>&1; }
+test_press_quick_click_releases_left() {
+    use_config "$E2E_ROOT/e2e/configs/press.ini"
+    start_tavrin /E || return 1
+    start_program "$RUN_DIR" "$E2E_PROBE" recorder 'Press target' 200 150 800 600 'C:\press.rec'
+    wait_until 20 probe find 'Press target' || { report_start "no target window" "$LAST_PID"; return 1; }
+    local xy
+    xy=$(window_centre 'Press target') || return 1
+    e2e_focus_desktop
+    xdotool mousemove $xy click 1
+    wait_until 10 bash -c "wine '$E2E_PROBE' foreground 2>/dev/null | grep -q 'Press target'" ||
+        { echo "the target is not in the foreground: $(probe foreground)"; return 1; }
+    xdotool click 3
+    probe --wait 10 menu-shown >/dev/null || { echo "a quick right click showed no menu"; return 1; }
+    set -- $xy
+    xdotool mousemove $(($1 + 10)) $(($2 + 6)) mousemove $(($1 + 20)) $(($2 + 12))
+    wait_until 10 probe key-down 0x01 ||
+        { echo "press mode did not press the left button for the menu"; return 1; }
+    screenshot press-quick-click-menu
+    xdotool key Escape
+    wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }
+    wait_until 10 left_button_up || { echo "the left button stays down after the menu"; return 1; }
+    wait_until 10 press_record_all_released ||
+        { echo "the target is left with $(press_record_open_presses) left presses not released"; return 1; }
+    close_tavrin
+}
+
 # A configuration that cannot be written (read-only file in a read-only directory) is read and
 # used as it is, and is still the same afterwards.
 test_read_only_config() {
@@ -420,6 +459,25 @@ test_desktop_double_click() {
     screenshot popup-menu-desktop
     xdotool key Escape
     wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }
+    close_tavrin
+}
+
+# A single right click on the desktop (Desktop on) shows the menu of the application the user
+# was working in: the desktop is no application, and a click on it leaves that one active; the
+# item chosen types into it.
+test_desktop_single_click() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    xdotool mousemove 900 600 click 3
+    wait_until 10 bash -c "wine '$E2E_PROBE' tavrin popup 2>/dev/null | tr -d '\r' | grep -qx '1	Time stamp'" ||
+        { echo "pop-up: $(probe tavrin popup); $(probe foreground | head -1)"; return 1; }
+    screenshot popup-menu-desktop-single
+    xdotool key --delay 80 Down Down Return # Greeting
+    wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }
+    wait_until 10 edit_text_is '*Notepad' $'Dear Sir,\r\n' ||
+        { echo "Notepad has: $(probe edit-text '*Notepad'); $(probe foreground | head -1)"; return 1; }
     close_tavrin
 }
 
@@ -606,15 +664,19 @@ test_alt_popup_choice_then_typing() {
     close_tavrin
 }
 
-# Help on the icon's menu opens the index page of the help folder beside TAVRIN.EXE.
+# Help on the icon's menu opens the index page of the help folder beside TAVRIN.EXE in the
+# browser (a stand-in, e2e/help_edit_tests.sh).
 test_help_opens_index() {
     use_config "$CONFIG_EXAMPLE"
+    use_stand_in_browser
     start_tavrin /E || return 1
     open_system_menu || return 1
     xdotool key --delay 80 Up Up Return # Help is the last but one entry
     wait_until 10 bash -c "wine '$E2E_PROBE' tavrin help 2>/dev/null | tr -d '\r' | grep -q 'help.index\.html\$'" ||
         { echo "help: $(probe tavrin help)"; return 1; }
-    close_tavrin
+    wait_until 20 grep -q 'help/index\.html' "$BROWSER_GIVEN" ||
+        { echo "the browser was given: $(cat "$BROWSER_GIVEN" 2>/dev/null)"; return 1; }
+    close_tavrin || { echo "TAVRIN did not end"; return 1; }
 }
 
 # --- Dialog templates -----------------------------------------------------------------------------
@@ -664,9 +726,11 @@ ALL_TESTS=(
     right_click_menu
     right_double_click_switches
     desktop_double_click
+    desktop_single_click
     hotkey_menu_greeting
     item_hotkey
     press_and_drag_chooses
+    press_quick_click_releases_left
     exec_starts_notepad
     active_brings_forward
     target_closed_before_command
@@ -685,6 +749,8 @@ ALL_TESTS=(
 ALL_TESTS+=("${DIALOG_TESTS[@]}")
 . "$E2E_ROOT/e2e/menu_dialog_tests.sh"
 ALL_TESTS+=("${MENU_DIALOG_TESTS[@]}")
+. "$E2E_ROOT/e2e/help_edit_tests.sh"
+ALL_TESTS+=("${HELP_EDIT_TESTS[@]}")
 . "$E2E_ROOT/e2e/bad_file_tests.sh"
 ALL_TESTS+=("${BAD_FILE_TESTS[@]}")
 . "$E2E_ROOT/e2e/load_tests.sh"
@@ -735,7 +801,8 @@ main() {
 run_one() {
     local name=$1 status=0
     fresh_run_dir
-    (set -u; timeout_guard "${E2E_TRY_LIMIT:-180}" "test_$name") >"$E2E_ARTIFACTS/$name.log" 2>&1 || status=1
+    (set -u; e2e_start_desktop && timeout_guard "${E2E_TRY_LIMIT:-180}" "test_$name") \
+        >"$E2E_ARTIFACTS/$name.log" 2>&1 || status=1
     [ $status -eq 0 ] || screenshot "failed-$name"
     end_scene
     return $status

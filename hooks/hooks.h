@@ -37,7 +37,8 @@ extern bool LookUpsKept;
 // Searches a menu and its submenus, depth first, for an item whose hot key is virtualKey with
 // exactly modifiers held; on a match sets PendingHotKeyItem to its ItemId and returns non-zero.
 // Levels are handed out by the pop-up's rule, so the ItemId is the item's command id in the
-// pop-up of the same menu. A search starts at level 0 with all level marks cleared.
+// pop-up of the same menu. A search starts at level 0 with all level marks cleared; it ends, as
+// the pop-up's build does, at a submenu entry that meets the level limit.
 int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
                    WPARAM virtualKey);
 // HotKeyChords, the list of every chord the hook acts on, is declared in platform/program.h: the
@@ -72,6 +73,9 @@ int PositionNumber(const char* text);
 BOOL ENUMPROC3(HWND window, LPARAM rectangle);
 
 void ResetKeyboardHookState();
+// After a pop-up has closed: releases the left press that press mode gave its menu when no
+// release followed (mouse_event), so that a button TAVRIN pressed never stays down.
+void ReleaseMenuButton();
 void ResetMouseHookState();
 void ResetPlacementState();
 

@@ -128,20 +128,22 @@ class HotKeyWalk : public MenuVisitor {
     ~HotKeyWalk() = default;
 };
 
-// The search for the item whose hot key was pressed. A submenu that meets the level limit is not
-// searched, nor the rest of the menu that holds it; the search goes on in that menu's parent.
+// The search for the item whose hot key was pressed. It ends where the pop-up's build ends, at
+// the submenu that meets the level limit: an item the pop-up never shows does not run by its key.
 class ItemSearch final : public HotKeyWalk {
   public:
     ItemSearch(WORD modifiers, WPARAM virtualKey)
         : modifiers_(modifiers), virtualKey_(virtualKey) {}
     bool LevelLimitMet() override {
         SubmenuLimitMessagePending = 1;
-        return false;
+        return true;
     }
+    bool Found() const { return found_; }
 
   private:
     WORD modifiers_;
     WPARAM virtualKey_;
+    bool found_ = false;
 
     bool HotKeyItem(unsigned id, const char* definition) override {
         if (static_cast<WORD>(definition[1] & 7) != modifiers_) return false;
@@ -151,6 +153,7 @@ class ItemSearch final : public HotKeyWalk {
         if (!IsKey(digit, row, virtualKey_, modifiers_)) return false;
         PendingHotKeyItem = static_cast<WORD>(id);
         KeepHotKeyLists();
+        found_ = true;
         return true;
     }
 };
@@ -179,7 +182,7 @@ class HotKeyCollector final : public HotKeyWalk {
     explicit HotKeyCollector(MenuHotKeys& keys) : keys_(keys) {}
     bool LevelLimitMet() override {
         keys_.limitMet = true;
-        return false;
+        return true; // the search ends there too
     }
 
   private:
@@ -371,7 +374,8 @@ const char* DoubleClickMenuEntry() {
 int FindItemHotKey(int level, const char* menuName, PairList* list, WORD modifiers,
                    WPARAM virtualKey) {
     ItemSearch search(modifiers, virtualKey);
-    return WalkMenuTree(level, menuName, list, search) ? 1 : 0;
+    WalkMenuTree(level, menuName, list, search);
+    return search.Found() ? 1 : 0;
 }
 
 const HotKeyChordList& HotKeyChords(const char* title) {

@@ -16,6 +16,11 @@ namespace {
 using MouseEventProc = void (*)(DWORD flags, DWORD dx, DWORD dy, DWORD buttons, DWORD extra);
 MouseEventProc MouseEventEntry = nullptr; // USER's mouse_event, found on first use
 
+// Press mode gave the menu a left press that no release has followed yet. A quick right click
+// leaves the menu open with it, and a menu closed then (by a key, or a choice by keys) would
+// leave the left button down for whatever window has the mouse next: ReleaseMenuButton lets it go.
+bool LeftPressOpen = false;
+
 // A right button released this long after the menu appeared chooses; sooner, it was a click
 // that opened the menu and leaves it up.
 constexpr DWORD PRESS_RELEASE_MS = 350;
@@ -102,7 +107,11 @@ void ApplyPressTable(MSG& msg) {
         if (PressDownPending) {
             PressDownPending = 0;
             msg.message = WM_LBUTTONDOWN;
+            LeftPressOpen = true;
         }
+        break;
+    case WM_LBUTTONUP: // the user's own release lets the button go as well
+        LeftPressOpen = false;
         break;
     case WM_RBUTTONDOWN:
         if (since <= GetDoubleClickTime()) DoubleClickSwitch(true);
@@ -111,6 +120,7 @@ void ApplyPressTable(MSG& msg) {
         break;
     case WM_RBUTTONUP:
         msg.message = since > PRESS_RELEASE_MS ? WM_LBUTTONUP : WM_MOUSEMOVE;
+        if (msg.message == WM_LBUTTONUP) LeftPressOpen = false;
         break;
     default:
         break;
@@ -173,8 +183,15 @@ int MouseMovesWatched() {
     return MenuTracking && ScrollState == 0 ? 1 : 0;
 }
 
+void ReleaseMenuButton() {
+    if (!LeftPressOpen) return;
+    LeftPressOpen = false;
+    SendMouseEvent(WM_LBUTTONUP);
+}
+
 void ResetMouseHookState() {
     MouseEventEntry = nullptr;
+    LeftPressOpen = false;
 }
 
 } // namespace tv

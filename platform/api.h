@@ -101,7 +101,11 @@ void EndPaint(HWND window, const PAINTSTRUCT* paint);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 DWORD SetBkColor(HDC dc, DWORD color);
 DWORD SetTextColor(HDC dc, DWORD color);
+// The help (platform/help_pages.h): FALSE when the page could not be shown (no browser).
 BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data);
+// Ours, beside WinHelp: the full name of the page that the last WinHelp call showed or tried to
+// show, into out (size bytes, cut to fit); its length, 0 when there was none.
+int LastHelpPage(char* out, int size);
 
 // --- Hooks (Win16 arguments) --------------------------------------------------------------------
 // WH_KEYBOARD: wParam the generic virtual key, lParam bit 31 the transition (1 = going up);

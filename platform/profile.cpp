@@ -320,6 +320,7 @@ void Parse(Model& model, std::string bytes) {
 
 struct Entry {
     Stamp stamp;
+    std::uint64_t contentVersion = 0; // see ProfileContentVersion
     ProfileStatus status = ProfileStatus::Missing;
     int error = 0;        // the system's error number when status is NotPermitted or Unusable
     bool readable = true; // false: there is something we cannot read; writes must not replace it
@@ -341,6 +342,25 @@ void Adopt(Entry& entry, std::string bytes) {
     }
     entry.readable = entry.status == ProfileStatus::Readable;
     Parse(entry.model, std::move(bytes));
+}
+
+// Each new content read from disk, or a new entry, gets a number no entry had before.
+std::uint64_t lastContentVersion = 0;
+
+// After a read from disk: a content or status other than before is a new version.
+void NoteDiskContent(Entry& entry, const std::string& before, ProfileStatus statusBefore) {
+    if (entry.contentVersion == 0 || entry.model.bytes != before || entry.status != statusBefore)
+        entry.contentVersion = ++lastContentVersion;
+}
+
+void Load(Entry& entry, const std::string& path, const Stamp& current);
+
+// Load, noting a new version when the content changed.
+void Reload(Entry& entry, const std::string& path, const Stamp& current) {
+    const std::string before = entry.model.bytes;
+    const ProfileStatus statusBefore = entry.status;
+    Load(entry, path, current);
+    NoteDiskContent(entry, before, statusBefore);
 }
 
 void Load(Entry& entry, const std::string& path, const Stamp& current) {
@@ -410,13 +430,13 @@ Entry& CheckedEntry(const std::string& path) {
         }
         found = cache.emplace(path, std::make_unique<Entry>()).first;
         Entry& entry = *found->second;
-        Load(entry, path, StatPath(path));
+        Reload(entry, path, StatPath(path));
         return entry;
     }
     Entry& entry = *found->second;
     const Stamp current = StatPath(path);
     if (!(current == entry.stamp)) {
-        Load(entry, path, current);
+        Reload(entry, path, current);
     } else if (entry.model.codePage != ActiveCodePage()) {
         Parse(entry.model, std::string(entry.model.bytes));
     } else if (IsRacy(current)) {
@@ -424,10 +444,11 @@ Entry& CheckedEntry(const std::string& path) {
         Stamp stamp;
         int error = 0;
         if (!ReadWholeFile(path, bytes, stamp, error)) {
-            Load(entry, path, StatPath(path));
+            Reload(entry, path, StatPath(path));
         } else if (bytes != entry.model.bytes) {
             entry.stamp = stamp;
             Adopt(entry, std::move(bytes));
+            entry.contentVersion = ++lastContentVersion;
         } else {
             entry.stamp = stamp;
         }
@@ -951,6 +972,10 @@ ProfileStatus ProfileFileStatus(const char* fileName, int* error) {
     const Entry& entry = InBatch(path) ? CheckedEntry(path) : Acquire(path);
     if (error) *error = entry.error;
     return entry.status;
+}
+
+std::uint64_t ProfileContentVersion(const char* fileName) {
+    return CheckedEntry(HostPath(fileName)).contentVersion;
 }
 
 int ProfileVisitLines(const char* fileName, ProfileLineVisitor visit, void* context) {

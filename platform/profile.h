@@ -1,6 +1,7 @@
 // The profile functions over our own ini engine: parsed once, cached, written atomically.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,11 @@ enum class ProfileStatus {
 // The status of a profile file as the engine sees it now; *error (when given) gets the system's
 // error number behind NotPermitted and Unusable, or 0.
 ProfileStatus ProfileFileStatus(const char* fileName, int* error = nullptr);
+
+// A number for what the file holds as last read from disk: it changes when the file changed on
+// disk (by its size and modification time, and then its content), never through the engine's
+// own writes. The program compares it to the one its tables were loaded from.
+std::uint64_t ProfileContentVersion(const char* fileName);
 
 // One line of a profile file as the engine reads it, for tools that report on a file. The views
 // are valid during the visit only.

@@ -17,6 +17,9 @@ int PopupRequested();
 // press-and-drag). At other times it passes every move as it is, so a backend that builds each
 // mouse message at a cost need not build the moves.
 int MouseMovesWatched();
+// How many times the configuration file has been read whole (at start-up, and again after each
+// edit by hand), for the diagnostics channel.
+unsigned ConfigLoadCount();
 // The resident window, or null before start-up and after shut-down.
 HWND ProgramResidentWindow();
 // Loads string id + 1000 * LanguageIndex; with an argument the string is a format with one %s.

@@ -3,6 +3,7 @@
 
 #include "commands/runner.h"
 #include "context/program.h"
+#include "hooks/hooks.h"
 #include "store/config.h"
 #include "store/key_table.h"
 #include "store/menu_tree.h"
@@ -122,6 +123,10 @@ PairList* RequestedMenu(char* nameOut) {
     return ActiveAppMenu(nameOut);
 }
 
+bool PopupShowing() {
+    return PopupInProgress;
+}
+
 LRESULT OnShowPopup() {
     if (PopupInProgress) return 0;
     POINT position{0, 0};
@@ -146,6 +151,7 @@ LRESULT OnShowPopup() {
     TrackPopupMenu(MenuHandleTable[0], Press ? TPM_LEFTBUTTON : TPM_RIGHTBUTTON, position.x,
                    position.y, 0, ResidentWindow, nullptr);
     MenuTracking = 0;
+    ReleaseMenuButton();
     // Only this pop-up's own flag: a hot key pressed during a pop-up the mouse asked for made a
     // request of its own, which keeps its flag until it is shown.
     if (byHotKey) HotKeyPopup = 0;

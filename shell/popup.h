@@ -16,6 +16,8 @@ extern PairList* MenuListTable[MENU_LEVELS];
 // --- The resident window's handlers ------------------------------------------------------------
 // The PopupCountdown step of a tick; true when it showed the pop-up (the tick then ends).
 bool PopupTick();
+// True from the build of a pop-up until its menus are destroyed.
+bool PopupShowing();
 // WM_SHOWPOPUP: builds the requested menu, tracks it at the cursor and destroys it.
 LRESULT OnShowPopup();
 // WM_SHOWPOPUP with SHOW_POPUP_IF_REQUESTED, which a hot key posts: takes up the pending request

@@ -161,7 +161,16 @@ void ShutDown() {
     PostQuitMessage(0);
 }
 
+// A file edited by hand is read again before anything is looked up in it, but never under a
+// dialog (it holds what it shows and writes), a pop-up on screen, or an item hot key waiting for
+// its modifiers: each holds lists of the tables a reload replaces.
+void ReloadEditedConfig() {
+    if (OpenDialogCount || PopupShowing() || PendingHotKeyItem) return;
+    ReloadChangedConfig();
+}
+
 void Tick() {
+    ReloadEditedConfig();
     ScrollTick();
     PlacementTick();
     if (PopupTick()) return;
@@ -180,7 +189,7 @@ void SystemCommand(HWND window, WPARAM command, LPARAM lParam) {
         OpenDialog(IDD_SETUP, ResidentWindow, SETUPDLGPROC);
         break;
     case IDM_HELP:
-        WinHelp(ResidentWindow, HELP_FILE, HELP_INDEX, 0);
+        ShowHelp(HELP_INDEX, 0);
         break;
     case IDM_ABOUT:
         OpenDialog(IDD_ABOUT, ResidentWindow, ABOUTDLGPROC);

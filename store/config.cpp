@@ -25,6 +25,11 @@ namespace {
 // read again, so a file naming the same submenu many times cannot make the load explode.
 std::uint32_t LoadPass = 0;
 
+// What the file held when the settings and the menus were last read from it whole
+// (ProfileContentVersion).
+std::uint64_t LoadedVersion = 0;
+unsigned WholeLoads = 0;
+
 void ReplaceInKeyList(char* list, char from, char to) {
     for (char* name = list; *name; name += std::strlen(name) + 1)
         ReplaceChars(name, from, to);
@@ -123,19 +128,35 @@ void LoadAllMenus();
 void LoadMenuTree(const char* section);
 
 void ReadSettings() {
+    // One consistent file for the settings and the menus, checked on disk once.
+    ProfileHoldCache(true);
+    LoadedVersion = ProfileContentVersion(ConfigFile);
     SetPatternMode(&AppTable, 1);
     PopupDelayTicks = static_cast<WORD>(GetDoubleClickTime() / 50u + 2u);
     Press = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "Press", 1, ConfigFile));
     SCursor = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "SCursor", 1, ConfigFile));
     Desktop = static_cast<WORD>(GetPrivateProfileInt(SYSTEM_SECTION, "Desktop", 1, ConfigFile));
     LoadConfig();
+    ProfileHoldCache(false);
 }
 
 void LoadConfig() {
     // One consistent file for the whole load, checked on disk once.
     ProfileHoldCache(true);
+    LoadedVersion = ProfileContentVersion(ConfigFile);
+    ++WholeLoads;
     LoadAllMenus();
     ProfileHoldCache(false);
+}
+
+unsigned ConfigLoadCount() {
+    return WholeLoads;
+}
+
+int ReloadChangedConfig() {
+    if (ProfileContentVersion(ConfigFile) == LoadedVersion) return 0;
+    ReadSettings();
+    return 1;
 }
 
 void LoadAllMenus() {
@@ -342,6 +363,8 @@ void ResetStoreState() {
     SCursor = 1;
     Desktop = 1;
     LoadPass = 0;
+    LoadedVersion = 0;
+    WholeLoads = 0;
 }
 
 } // namespace tv

@@ -51,6 +51,9 @@ constexpr std::size_t KEY_LIST_MAX_BYTES = KEY_LIST_LARGEST_SIZE - KEY_LIST_SLAC
 void ReadSettings();
 // Reloads the application table (with the double-click menu last) and every menu.
 void LoadConfig();
+// When the file changed on disk since the settings and menus were read from it whole (an edit
+// by hand; never TAVRIN's own writes), reads them again (ReadSettings) and returns 1.
+int ReloadChangedConfig();
 // (Re)loads the menu of an application or submenu section from the file, submenus included; for
 // an application (or the double-click menu) its settings too.
 void LoadMenuSection(const char* section);

@@ -570,6 +570,38 @@ TEST_F(KeyboardHookTest, ASearchBeyondTheSubmenuLimitShowsTheMessageOnceAndPasse
         Keys(pad.edit)));
 }
 
+// The limit met inside a submenu: the pop-up stops there and shows neither the rest of that
+// submenu nor the item after it in the top menu, so neither runs by its hot key.
+TEST_F(KeyboardHookTest, AHotKeyPastTheSubmenuLimitRunsNothingAsThePopupShowsNothingThere) {
+    std::string config = "[AppsList$$]\r\nNotepad*=1\r\n[Notepad*]\r\nSub=<Menu Sub>\r\n"
+                         "After=<2Z>@after@\r\n[Notepad*<Sub>]\r\n";
+    for (int i = 1; i <= 98; ++i) // levels 2 to 98, and the limit
+        config += "S" + std::to_string(i) + "=<Menu S" + std::to_string(i) + ">\r\n";
+    config += "Late=<2X>@late@\r\n";
+    ASSERT_TRUE(Start(config));
+    sim::StartNotepad("Notepad - A");
+    Chord({VK_CONTROL}, 'Z');
+    sim::WaitMs(60);
+    sim::AnswerMessageBox(IDOK);
+    Chord({VK_CONTROL}, 'X');
+    sim::WaitMs(60);
+    sim::AnswerMessageBox(IDOK);
+    sim::RightDown(IN_NOTEPAD);
+    sim::RightUp(IN_NOTEPAD);
+    sim::WaitMs(60);
+    sim::AnswerMessageBox(IDOK);
+    sim::Do("look", [&] {
+        ASSERT_EQ(sim::OpenMenus().size(), 1u);
+        EXPECT_TRUE(SameLines({}, sim::OpenMenus()[0])); // Sub met the limit: not attached
+    });
+    sim::MenuEscape();
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(recorder.Count("msgbox"), 3u);
+    EXPECT_EQ(recorder.Count("char"), 0u); // neither "after" nor "late" typed
+    EXPECT_EQ(PendingHotKeyItem, 0);
+}
+
 // In Japanese mode a "*" right after a lead byte is that byte's trail byte, for the hooks as for
 // the pop-up: the pattern E0 2A names the title E0 2A exactly, so in a window titled E0 neither
 // the hot key nor a right click does anything, and in a window titled E0 2A both show the menu.

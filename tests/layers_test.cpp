@@ -90,9 +90,10 @@ TEST(Layers, BackendsSeeOnlyTheSeamOfTheProgram) {
     for (const Include& edge : ProgramIncludes()) {
         const std::string from = LayerOf(edge.file);
         if (from.rfind("platform/", 0) != 0 || LayerOf(edge.target) != "platform") continue;
-        const std::set<std::string> seam = {"platform/api.h",     "platform/api_types.h",
-                                            "platform/profile.h", "platform/profile_host.h",
-                                            "platform/text.h",    "platform/program.h"};
+        const std::set<std::string> seam = {"platform/api.h",       "platform/api_types.h",
+                                            "platform/profile.h",   "platform/profile_host.h",
+                                            "platform/text.h",      "platform/program.h",
+                                            "platform/help_pages.h"};
         EXPECT_TRUE(seam.count(edge.target)) << edge.file << " includes " << edge.target;
     }
 }

@@ -300,6 +300,45 @@ TEST_F(MouseHookTest, AQuickRightClickLeavesTheMenuOpenForAClick) {
         VisibleAnd({"user", "menu"})));
 }
 
+// The menu got the left press of the first move; the quick release left it open, and Escape
+// closes it before any left release: TAVRIN releases the button it pressed.
+TEST_F(MouseHookTest, AMenuClosedAfterAQuickRightClickReleasesTheLeftPressItGaveTheMenu) {
+    ASSERT_TRUE(Start(WORKED_EXAMPLE));
+    sim::Notepad pad = sim::StartNotepad("Notepad - README.TXT", NOTEPAD);
+    sim::RightDown(CLIENT);
+    sim::WaitMs(100);
+    sim::MouseMoveToItem("Greeting");
+    sim::RightUp(); // 50 ms after the menu appeared
+    sim::MenuEscape();
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(SawTimed({"0 user move 300,300", "0 user rightdown 300,300",
+                          "50 trackpopupmenu 0x00 300,300", "100 user move 400,332",
+                          "100 menu gets WM_LBUTTONDOWN 400,332", "100 user rightup 400,332",
+                          "100 menu gets WM_MOUSEMOVE 400,332", "100 menu cancel",
+                          "100 mouse_event leftup 400,332"},
+                         VisibleAnd({"user", "menu", "mouse_event"})));
+    Lines buttons; // the window under the cursor gets the release
+    for (const std::string& r : sim::Received(pad.edit))
+        if (r.find("BUTTON") != std::string::npos) buttons.push_back(r);
+    EXPECT_TRUE(SameLines({"WM_RBUTTONDOWN 0x00", "WM_LBUTTONUP 0x00"}, buttons));
+}
+
+// A release, by the right button held long enough or by the user's own left button, needs none.
+TEST_F(MouseHookTest, AMenuClosedAfterTheLeftPressWasReleasedReleasesNothingMore) {
+    ASSERT_TRUE(Start(WORKED_EXAMPLE));
+    sim::StartNotepad("Notepad - README.TXT", NOTEPAD);
+    sim::RightDown(CLIENT);
+    sim::WaitMs(100);
+    sim::MouseMoveToItem("Greeting");
+    sim::RightUp(); // quick: the menu stays open
+    sim::LeftDown();
+    sim::LeftUp(); // chooses Greeting
+    sim::WaitMs(100);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(recorder.Count("mouse_event"), 0u);
+}
+
 struct SwitchCase {
     const char* name;
     const char* press;

@@ -1,6 +1,8 @@
 // Start-up, the system menu, refusals and shut-down of TAVRIN on the simulated desktop.
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_paths.h"
+#include "context/program.h"
+#include "resources/string_ids.h"
 #include "dialogs/dialogs.h"
 #include "shell/shell.h"
 #include "store/config.h"
@@ -368,6 +370,72 @@ TEST_F(ShellTest, SystemMenuCommandsReachTheirTargets) {
     EXPECT_TRUE(
         recorder.Matches({"winhelp TAVRIN.HLP 3 0", "dialog 1 open", "dialog 1 end 0",
                           "dialog 13 open", "dialog 13 end 0", "dialog 2 open", "dialog 2 end 0"}));
+}
+
+// Help in TAVRIN's language, from the system menu and from the dialogs' Help buttons; with no
+// browser to show it, a message names the page to open.
+struct HelpCase {
+    const char* name;
+    const char* commandLine;
+    const char* menuLabel; // the system menu entry that opens the help or the dialog
+    int dialog;            // the dialog whose Help button is clicked, 0: the entry is Help
+    const char* winhelp;
+    const char* page;
+};
+const char* const HELP_LABEL_JA = "TAVRIN\x82\xcc\x8e\x67\x97\x70\x95\xfb\x96\x40(H)";
+const char* const PREFERENCES_LABEL_JA = "TAVRIN\x90\xdd\x92\xe8(P)...";
+const char* const DEFINE_MENU_LABEL_JA = "\x83\x81\x83\x6a\x83\x85\x81\x5b\x93\x6f\x98\x5e(S)...";
+const HelpCase HELP_CASES[] = {
+    {"index", "/E", "Help", 0, "winhelp TAVRIN.HLP 3 0", "C:\\TAVRIN\\help\\index.html"},
+    {"index, Japanese", "/J", HELP_LABEL_JA, 0, "winhelp ja\\TAVRIN.HLP 3 0",
+     "C:\\TAVRIN\\help\\ja\\index.html"},
+    {"applications", "/E", "Define Menu  (S)...", IDD_APPLICATIONS, "winhelp TAVRIN.HLP 1 2",
+     "C:\\TAVRIN\\help\\applications.html"},
+    {"applications, Japanese", "/J", DEFINE_MENU_LABEL_JA, IDD_APPLICATIONS + 1000,
+     "winhelp ja\\TAVRIN.HLP 1 2", "C:\\TAVRIN\\help\\ja\\applications.html"},
+    {"preferences", "/E", "Preferences...", IDD_SETUP, "winhelp TAVRIN.HLP 1 6",
+     "C:\\TAVRIN\\help\\preferences.html"},
+    {"preferences, Japanese", "/J", PREFERENCES_LABEL_JA, IDD_SETUP + 1000,
+     "winhelp ja\\TAVRIN.HLP 1 6", "C:\\TAVRIN\\help\\ja\\preferences.html"},
+};
+constexpr int ID_HELP_BUTTON = 8;
+
+class HelpTest : public ShellTest, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(HelpTest, HelpOpensThePagesOfTheLanguageAndNamesThePageWhenNoBrowserCanShowIt) {
+    const HelpCase& c = GetParam();
+    for (const bool browser : {true, false}) {
+        ResetDesktop();
+        sim::State().helpBrowser = browser;
+        ASSERT_TRUE(sim::RunProgram(c.commandLine).scriptEnded);
+        recorder.Restart();
+        // In the language the program speaks, as it runs.
+        const std::string message = LoadText(STRING_NO_HELP_BROWSER, nullptr, c.page);
+        sim::ChooseSystemMenu(ResidentWindow, c.menuLabel);
+        if (c.dialog) sim::ClickControl(c.dialog, ID_HELP_BUTTON);
+        if (!browser) sim::AnswerMessageBox(message, IDOK);
+        if (c.dialog) sim::PressEscape(c.dialog);
+        ASSERT_TRUE(sim::Resume().scriptEnded);
+        test::Lines expected{c.winhelp};
+        if (!browser) expected.push_back("msgbox 0x40 TAVRIN: " + message);
+        EXPECT_TRUE(recorder.Matches(expected, test::Only({"winhelp", "msgbox"})))
+            << (browser ? "with a browser" : "without one");
+        EXPECT_EQ(sim::State().lastHelpPage, c.page);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, HelpTest, ::testing::ValuesIn(HELP_CASES), test::ByCaseName());
+
+TEST_F(ShellTest, TheNoBrowserMessageNamesThePageInBothLanguages) {
+    ASSERT_TRUE(sim::RunProgram("/E").scriptEnded);
+    EXPECT_STREQ(LoadText(STRING_NO_HELP_BROWSER, nullptr, "C:\\TAVRIN\\help\\index.html"),
+                 "No browser could be started to show the help. Open "
+                 "C:\\TAVRIN\\help\\index.html in a browser.");
+    LanguageIndex = 1;
+    const std::string japanese = LoadText(STRING_NO_HELP_BROWSER, nullptr, "C:\\X.html");
+    LanguageIndex = 0;
+    EXPECT_NE(japanese.find("C:\\X.html"), std::string::npos);
+    EXPECT_NE(japanese.rfind("No browser", 0), 0u);
 }
 
 int timerMessages = 0;

@@ -23,7 +23,8 @@
 //   move <title> <x> <y>             moves the window's top-left corner (an icon too)
 //   key-down <vk>                    succeeds while the key (a number) is down system-wide
 //   first-line <title>               the first visible line of the window's edit box
-//   tavrin <request>                 asks TAVRIN: sysmenu, popup, hooks, drop-hooks, hook-times,
+//   tavrin <request>                 asks TAVRIN: sysmenu, popup, hooks, loads (the configuration
+//                                    read whole, how often), drop-hooks, hook-times,
 //                                    hook-times-reset
 //   target <title> <l> <t> <r> <b>   shows a plain window of that title there until it is closed
 //   recorder <title> <l> <t> <r> <b> <file> [own-focus]

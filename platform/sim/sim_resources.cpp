@@ -1,4 +1,5 @@
 // The beep, cursors and help of the simulated desktop.
+#include "platform/help_pages.h"
 #include "platform/sim/sim_internal.h"
 
 namespace tv {
@@ -34,10 +35,20 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
+// The help's pages are in help\ beside the program, C:\TAVRIN\TAVRIN.EXE here.
 BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD data) {
     Log(std::string("winhelp ") + (helpFile ? helpFile : "") + " " + std::to_string(command) + " " +
         std::to_string(data));
-    return TRUE;
+    if (command == HELP_QUIT) return TRUE;
+    State().lastHelpPage =
+        "C:\\TAVRIN\\help\\" + HelpFolderOf(helpFile) + HelpPageOf(command, data);
+    return State().helpBrowser ? TRUE : FALSE;
+}
+
+int LastHelpPage(char* out, int size) {
+    if (!out || size <= 0) return 0;
+    CopyText(out, State().lastHelpPage.c_str(), static_cast<std::size_t>(size));
+    return lstrlen(out);
 }
 
 BOOL DestroyCursor(HCURSOR cursor) {

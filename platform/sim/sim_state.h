@@ -97,6 +97,8 @@ struct DesktopState : ModelState {
     DWORD version = 0x0A03;                        // Windows 3.10
     std::set<std::string> libraries{"TAVRIN.DLL"}; // names LoadLibrary finds (upper case)
     std::map<std::uintptr_t, std::string> loadedLibraries;
+    bool helpBrowser = true;  // false: no browser can show the help (WinHelp fails)
+    std::string lastHelpPage; // the page the last WinHelp call showed or tried to show
     // What the model's pop-up menus measure (the fixed geometry of sim.h unless a test sets
     // others, as a renderer's face would give them).
     MenuMetrics menuMetrics{MENU_WIDTH, MENU_BORDER, MENU_ITEM_HEIGHT, MENU_ITEM_HEIGHT};

@@ -138,6 +138,7 @@ std::string Answer(const std::string& command) {
                                                                                    : "none\n";
     }
     if (command == "hooks") return HookDiagnostics() + "\n";
+    if (command == "loads") return std::to_string(tv::ConfigLoadCount()) + "\n";
     if (command == "hook-times") return HookTimesReport();
     if (command == "trace") return TraceReport();
     if (command == "hook-times-reset") {

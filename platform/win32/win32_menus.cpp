@@ -108,7 +108,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     (void)rect;
     TraceMoment("track-asked");
     ::HWND ownerWindow = Native(owner);
-    ::HWND previous = ::GetForegroundWindow();
+    // The window the user worked in, as the program sees it: never the desktop, which a click
+    // on it made the foreground window (GetActiveWindow).
+    ::HWND previous = Native(GetActiveWindow());
     // Keys held as the menu comes up (Ctrl or Alt of the hot key) went down in the application;
     // while the menu has the keyboard their releases go to the menu instead.
     bool heldBefore[256];

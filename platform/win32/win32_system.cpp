@@ -1,4 +1,5 @@
 // Win32 backend: version, time, modules and libraries, programs, files, help and the system.
+#include "platform/help_pages.h"
 #include "platform/profile_host.h"
 #include "platform/win32/win32_internal.h"
 
@@ -254,42 +255,77 @@ std::wstring HelpDirectory() {
 std::wstring lastHelpPage;
 } // namespace win32
 
-// There is no WinHelp on current Windows: the help is a folder of HTML pages beside the program
-// (help\), opened with the associated browser. The help file's name chooses nothing more.
-BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data) {
-    (void)helpFile;
-    if (command == HELP_QUIT) return TRUE;
-    const wchar_t* page = L"index.html";
-    if (command == HELP_CONTEXT) {
-        switch (data) {
-        case 2:
-            page = L"applications.html";
-            break;
-        case 3:
-            page = L"menus.html";
-            break;
-        case 4:
-            page = L"items.html";
-            break;
-        case 5:
-            page = L"items.html";
-            break;
-        case 6:
-            page = L"preferences.html";
-            break;
-        default:
-            break;
+namespace {
+
+// How long the program started for the help may take to fail before it counts as a browser.
+constexpr DWORD HELP_BROWSER_WAIT_MS = 10000;
+
+bool FileExists(const std::wstring& path) {
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Waits, handling messages (the hooks and the tick go on), until the process has ended or the
+// time has passed; true when it ended with a status other than 0.
+bool EndsInFailure(::HANDLE process, DWORD milliseconds) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        const DWORD waited = ::GetTickCount() - start;
+        if (waited >= milliseconds) return false;
+        const DWORD ready =
+            ::MsgWaitForMultipleObjects(1, &process, FALSE, milliseconds - waited, QS_ALLINPUT);
+        if (ready == WAIT_OBJECT_0) {
+            ::DWORD code = 0;
+            return ::GetExitCodeProcess(process, &code) && code != 0;
+        }
+        if (ready != WAIT_OBJECT_0 + 1) return false;
+        ::MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam)); // for the message loop
+                return false;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
         }
     }
-    std::wstring path = HelpDirectory() + page;
-    if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-        path = HelpDirectory() + L"index.html";
+}
+
+} // namespace
+
+// There is no WinHelp on current Windows: the help is a folder of HTML pages beside the program
+// (help\, platform/help_pages.h), opened with the associated browser. A page missing in the
+// language's folder is taken from the English pages.
+BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data) {
+    if (command == HELP_QUIT) return TRUE;
+    const std::wstring page = Widen(HelpPageOf(command, data));
+    const std::wstring folder = HelpDirectory() + Widen(HelpFolderOf(helpFile).c_str());
+    std::wstring path = folder + page;
+    if (!FileExists(path)) path = folder + L"index.html";
+    if (!FileExists(path)) path = HelpDirectory() + page;
+    if (!FileExists(path)) path = HelpDirectory() + L"index.html";
     ::OutputDebugStringW((L"TAVRIN help: " + path + L"\n").c_str());
     lastHelpPage = path;
     ::AllowSetForegroundWindow(ASFW_ANY);
-    ::HINSTANCE result =
-        ::ShellExecuteW(Native(window), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<std::uintptr_t>(result) > 32 ? TRUE : FALSE;
+    // No UI of the system's own: the program says itself that no browser could show the page.
+    ::SHELLEXECUTEINFOW run{};
+    run.cbSize = sizeof run;
+    run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    run.hwnd = Native(window);
+    run.lpVerb = L"open";
+    run.lpFile = path.c_str();
+    run.nShow = SW_SHOWNORMAL;
+    if (!::ShellExecuteExW(&run)) return FALSE;
+    if (!run.hProcess) return TRUE; // handed to a browser that runs already
+    // A launcher that finds no browser (Wine's winebrowser without one) ends at once, failing;
+    // a browser keeps running, or its launcher ends with success.
+    const bool failed = EndsInFailure(run.hProcess, HELP_BROWSER_WAIT_MS);
+    ::CloseHandle(run.hProcess);
+    return failed ? FALSE : TRUE;
+}
+
+int LastHelpPage(char* out, int size) {
+    if (!out || size <= 0) return 0;
+    return Narrow(lastHelpPage, out, size);
 }
 
 // A profile file name without a directory lives in the Windows directory, as in Windows 3.1.

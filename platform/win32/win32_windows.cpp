@@ -79,10 +79,27 @@ bool FindRaw(::HWND h, UINT m, WPARAM w, LPARAM l, WPARAM* rw, LPARAM* rl) {
 
 namespace {
 ::HWND foreignForeground = nullptr;
+
+// Windows 3.1's desktop never becomes the active window: a click on it leaves active the window
+// the user worked in. Win32 and Wine's virtual desktop make the desktop (or the shell's window
+// that stands for it) the foreground instead; the last other foreground window stands in.
+::HWND lastNotDesktopForeground = nullptr;
+
+bool IsDesktopLike(::HWND window) {
+    if (window == ::GetDesktopWindow()) return true;
+    wchar_t name[32] = L"";
+    ::GetClassNameW(window, name, 32);
+    return lstrcmpiW(name, L"Progman") == 0 || lstrcmpiW(name, L"WorkerW") == 0;
+}
+
+void NoteNotDesktopForeground(::HWND foreground) {
+    if (foreground && !IsDesktopLike(foreground)) lastNotDesktopForeground = foreground;
+}
 } // namespace
 
 void NoteForeignForeground() {
     ::HWND window = ::GetForegroundWindow();
+    NoteNotDesktopForeground(window);
     if (window && !IsOurProcessWindow(window)) foreignForeground = window;
 }
 
@@ -346,6 +363,10 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
 // --- Activation and focus, system-wide as in Windows 3.1 ----------------------------------------
 HWND GetActiveWindow() {
     ::HWND foreground = ::GetForegroundWindow();
+    if (foreground && IsDesktopLike(foreground) && ::IsWindow(lastNotDesktopForeground) &&
+        ::IsWindowVisible(lastNotDesktopForeground))
+        return Ours(lastNotDesktopForeground);
+    NoteNotDesktopForeground(foreground);
     if (foreground) return Ours(foreground);
     return Ours(::GetActiveWindow());
 }

@@ -3,6 +3,7 @@
 // interface that the native program does not have yet (pop-up menus, message boxes, dialogs).
 #include "platform/x11/x11_internal.h"
 #include "platform/x11/x11_words.h"
+#include "platform/help_pages.h"
 #include "platform/profile_host.h"
 #include "resources/resources.h"
 
@@ -380,31 +381,30 @@ DWORD SetTextColor(HDC, DWORD color) {
     return color;
 }
 
-BOOL WinHelp(HWND, const char*, UINT command, DWORD data) {
+namespace {
+std::string lastHelpPage; // the page the last WinHelp call showed or tried to show
+} // namespace
+
+// The pages of platform/help_pages.h; a page missing in the language's folder is taken from the
+// English pages.
+BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD data) {
     if (command == HELP_QUIT) return TRUE;
-    const char* page = "index.html";
-    if (command == HELP_CONTEXT) {
-        switch (data) {
-        case 2:
-            page = "applications.html";
-            break;
-        case 3:
-            page = "menus.html";
-            break;
-        case 4:
-        case 5:
-            page = "items.html";
-            break;
-        case 6:
-            page = "preferences.html";
-            break;
-        default:
-            break;
-        }
-    }
-    std::string path = HelpDirectory() + "/" + page;
+    const std::string page = HelpPageOf(command, data);
+    std::string folder = HelpFolderOf(helpFile);
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    std::string path = HelpDirectory() + "/" + folder + page;
+    if (!IsRegularFile(path)) path = HelpDirectory() + "/" + folder + "index.html";
+    if (!IsRegularFile(path)) path = HelpDirectory() + "/" + page;
     if (!IsRegularFile(path)) path = HelpDirectory() + "/index.html";
+    lastHelpPage = path;
     return OpenDocument(path) ? TRUE : FALSE;
+}
+
+int LastHelpPage(char* out, int size) {
+    if (!out || size <= 0) return 0;
+    CopyText(out, CodePageOfUtf8(lastHelpPage).c_str(), static_cast<std::size_t>(size));
+    return lstrlen(out);
 }
 
 // --- Programs ---------------------------------------------------------------------------------
