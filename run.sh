@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Windows program and runs TAVRIN.EXE under Wine, on your display (or on a virtual X
-# server when there is none). Arguments are handed to TAVRIN.EXE: ./run.sh /J for Japanese.
+# Starts TAVRIN.
 #
-# The Wine prefix is project-local: ${TAVRIN_WINEPREFIX:-~/.local/share/tavrin/wineprefix}.
+#   ./run.sh [ARGS...]          on a Linux desktop with an X11 display: builds the native program
+#                               (preset x11) and starts build/x11/tavrin, which serves the X11
+#                               applications of that desktop (in a Wayland session: XWayland ones)
+#   ./run.sh --wine [ARGS...]   builds the Windows program and runs TAVRIN.EXE under Wine, on your
+#                               display (or on a virtual X server when there is none)
+#
+# Without an X display the native program has nothing to serve: ./run.sh then runs TAVRIN.EXE
+# under Wine on a virtual X server, as --wine does. Arguments are handed to the program:
+# ./run.sh /J for Japanese.
+#
+# Native: TAVRIN's configuration is ~/.config/tavrin/tavrin.ini ($XDG_CONFIG_HOME), made on the
+# first start with menus for xterm and gedit.
+# Wine: the prefix is project-local: ${TAVRIN_WINEPREFIX:-~/.local/share/tavrin/wineprefix}.
 # TAVRIN's configuration is tavrin.ini in that prefix's Windows directory; on the first run it is
 # the worked example, adapted to Wine's notepad (*Notepad: Ctrl+F1 or a right click there).
 set -eu
@@ -10,6 +21,57 @@ set -eu
 ROOT=$(cd "$(dirname "$0")" && pwd)
 . "$ROOT/e2e/lib.sh"
 
+# A display that answers (without xdpyinfo, DISPLAY is trusted: tavrin says when it cannot open it).
+have_x_display() {
+    [ -n "${DISPLAY:-}" ] && { ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; }
+}
+
+# --- The native program -------------------------------------------------------------------------
+native_ensure_tools() {
+    local missing=()
+    command -v cmake >/dev/null || missing+=(cmake)
+    command -v c++ >/dev/null || missing+=(g++)
+    for package in libx11-dev libxi-dev libxtst-dev libxft-dev fonts-ipafont-gothic; do
+        dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    log "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -q >&2 &&
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" >&2
+}
+
+run_native() {
+    native_ensure_tools
+    log "Building the native program (cmake --preset x11)"
+    (cd "$ROOT" && cmake --preset x11 >/dev/null && cmake --build --preset x11 -j4 >/dev/null) || {
+        log "The x11 build failed:"
+        (cd "$ROOT" && cmake --build --preset x11 2>&1 | tail -30) >&2
+        exit 1
+    }
+    if [ "${XDG_SESSION_TYPE:-}" = wayland ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+        log "A Wayland session: TAVRIN serves only the XWayland applications (GDK_BACKEND=x11,"
+        log "QT_QPA_PLATFORM=xcb, MOZ_ENABLE_WAYLAND=0), and only while one of them has the focus."
+    fi
+    command -v zenity >/dev/null || command -v yad >/dev/null || command -v kdialog >/dev/null ||
+        log "No file chooser (zenity, yad or kdialog): the item editor's Exec button needs one."
+    command -v xdg-open >/dev/null || log "No xdg-open (xdg-utils): Help cannot open the help pages."
+    log "TAVRIN's configuration: ${XDG_CONFIG_HOME:-$HOME/.config}/tavrin/tavrin.ini"
+    log "Starting build/x11/tavrin $* on $DISPLAY — Ctrl+C or kill ends it."
+    exec "$ROOT/build/x11/tavrin" "$@"
+}
+
+# --- Which program ---------------------------------------------------------------------------------
+if [ "${1:-}" = --wine ]; then
+    shift
+elif [ "$(uname -s)" = Linux ] && have_x_display; then
+    run_native "$@"
+else
+    log "No X display: running TAVRIN.EXE under Wine on a virtual X server (./run.sh --wine)."
+fi
+
+# --- The Windows program under Wine ---------------------------------------------------------------
 e2e_ensure_tools
 log "Building the Windows program (cmake --preset windows)"
 e2e_build
@@ -51,7 +113,7 @@ fi
 
 XVFB_PID=""
 DESKTOP=()
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+if ! have_x_display; then
     e2e_start_xvfb
     XVFB_PID=$E2E_XVFB_PID
     # No window manager there: a Wine virtual desktop gives the windows their frames.

@@ -22,15 +22,25 @@ add_custom_command(TARGET tavrin POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:tavrin>/help
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVRIN_HELP_PAGES}
             $<TARGET_FILE_DIR:tavrin>/help/)
+# The pages of the other languages, each in a folder of its own (help/ja).
+file(GLOB TAVRIN_HELP_PAGES_JA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/ja/*.html)
+if(TAVRIN_HELP_PAGES_JA)
+    add_custom_command(TARGET tavrin POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:tavrin>/help/ja
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVRIN_HELP_PAGES_JA}
+                $<TARGET_FILE_DIR:tavrin>/help/ja/)
+endif()
 
 if(TAVRIN_TESTS)
     enable_testing()
     find_package(GTest REQUIRED)
     file(GLOB TAVRIN_X11_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/x11/*.cpp)
-    # The keyboard map, the text conversion and EXEC's words need no X server.
+    # The keyboard map, the text conversion, EXEC's words and the program browser's texts need no
+    # X server.
     add_executable(tavrin_x11_tests ${TAVRIN_X11_TEST_SOURCES}
         ${CMAKE_SOURCE_DIR}/platform/x11/x11_keymap.cpp
         ${CMAKE_SOURCE_DIR}/platform/x11/x11_text.cpp ${CMAKE_SOURCE_DIR}/platform/x11/x11_words.cpp
+        ${CMAKE_SOURCE_DIR}/platform/x11/x11_chooser.cpp
         ${CMAKE_SOURCE_DIR}/platform/text.cpp)
     target_include_directories(tavrin_x11_tests PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(tavrin_x11_tests PRIVATE GTest::gtest GTest::gtest_main)
@@ -43,3 +53,10 @@ add_executable(tavrin_xclient ${CMAKE_SOURCE_DIR}/e2e/x11/xclient.cpp)
 set_target_properties(tavrin_xclient PROPERTIES OUTPUT_NAME xclient
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
 target_link_libraries(tavrin_xclient PRIVATE X11::X11 X11::Xi X11::Xtst)
+
+# The e2e tests' way into the program browser, Select Window's list and the help while the
+# dialogs are not on the screen.
+add_executable(tavrin_seam_probe ${CMAKE_SOURCE_DIR}/e2e/x11/seam_probe.cpp)
+set_target_properties(tavrin_seam_probe PROPERTIES OUTPUT_NAME seam_probe
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+target_link_libraries(tavrin_seam_probe PRIVATE tavrin_x11)

@@ -171,15 +171,25 @@ probe() {
         shift 2
         set -- --wait "$limit" "$@"
     fi
-    local errors="${E2E_WORK:-/tmp}/probe-$BASHPID.err" status started=$SECONDS
-    wine "$E2E_PROBE" "$@" 2>"$errors" | tr -d '\r'
-    status=${PIPESTATUS[0]}
+    local errors="${E2E_WORK:-/tmp}/probe-$BASHPID.err" output="${E2E_WORK:-/tmp}/probe-$BASHPID.out"
+    local status started=$SECONDS
+    wine "$E2E_PROBE" "$@" >"$output" 2>"$errors"
+    status=$?
+    # Under load Wine's loader now and then dies before the probe runs (glibc's "Inconsistency
+    # detected by ld.so", status 127, nothing printed): the probe did nothing, so it runs again.
+    if [ "$status" -eq 127 ] && [ ! -s "$output" ] &&
+        grep -q 'Inconsistency detected by ld.so' "$errors"; then
+        echo "probe $*: Wine's loader died before the probe ran; it runs again" >&2
+        wine "$E2E_PROBE" "$@" >"$output" 2>"$errors"
+        status=$?
+    fi
+    tr -d '\r' <"$output"
     if [ "$status" -gt 1 ] || [ -s "$errors" ] ||
         { [ "$status" -eq 1 ] && [ $((SECONDS - started + 1)) -lt "$limit" ]; }; then
         echo "probe $*: exit status $status after $((SECONDS - started)) s, at $(date +%T)" >&2
         head -c 2000 "$errors" | sed 's/^/    /' >&2
     fi
-    rm -f "$errors"
+    rm -f "$errors" "$output"
     return "$status"
 }
 

@@ -12,6 +12,7 @@ E2E_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 E2E_ARTIFACTS=$E2E_ROOT/build/e2e-artifacts/x11
 TAVRIN=$E2E_ROOT/build/x11/tavrin
 XCLIENT=$E2E_ROOT/build/x11/e2e/xclient
+PROBE=$E2E_ROOT/build/x11/e2e/seam_probe
 log() { printf '%s\n' "$*" >&2; }
 
 # --- Tools and build ----------------------------------------------------------------------------
@@ -30,6 +31,7 @@ ensure_tools() {
     command -v import >/dev/null || missing+=(imagemagick)
     command -v xprop >/dev/null || missing+=(x11-utils)
     command -v setxkbmap >/dev/null || missing+=(x11-xkb-utils)
+    command -v zenity >/dev/null || missing+=(zenity)
     dpkg -s fonts-ipafont-gothic >/dev/null 2>&1 || missing+=(fonts-ipafont-gothic)
     [ ${#missing[@]} -eq 0 ] && return 0
     log "Installing: ${missing[*]}"
@@ -396,6 +398,166 @@ test_x_errors_never_end_tavrin() {
     start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
     xdotool key ctrl+F5
     wait_until 5 file_is "$WORK/xterm.txt" "still here" || { echo "got: $(cat "$WORK/xterm.txt")"; return 1; }
+}
+
+# --- The program browser, Select Window and Help, asked as the dialogs ask them (seam_probe) ------
+# A stand-in for a program the native program starts (zenity, xdg-open): records its arguments,
+# one a line, in FILE.args, and answers with FILE.answer on standard output and FILE.status.
+stand_in() { # stand_in DIRECTORY NAME FILE
+    mkdir -p "$1"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s.args"\ncat "%s.answer" 2>/dev/null\nexit $(cat "%s.status" 2>/dev/null || echo 0)\n' \
+        "$3" "$3" "$3" >"$1/$2"
+    chmod +x "$1/$2"
+}
+
+# The real zenity: the browser's title, its start (TAVRIN's configuration directory, the Windows
+# directory of the native program), its filter; /usr/bin/xterm typed as the item's EXEC, which
+# then starts xterm. In Japanese: the Japanese title; Escape chooses nothing.
+test_program_browser_chooses_xterm_and_the_item_starts_it() {
+    mkdir -p "$XDG_CONFIG_HOME/tavrin"
+    "$PROBE" browse >"$WORK/browse.out" 2>"$WORK/browse.err" &
+    PIDS+=($!)
+    wait_until 30 xdotool search --name '^Select Executable File$' || { echo "no chooser"; return 1; }
+    activate '^Select Executable File$' || return 1
+    sleep 0.5 # the chooser draws its folder after it is mapped
+    screenshot browser_en
+    # A "/" opens GTK's location entry with it; Return may first close the entry's completion.
+    xdotool type --delay 50 /usr/bin/xterm
+    local tries
+    for tries in 1 2 3; do
+        xdotool key Return
+        wait_until 2 test -s "$WORK/browse.out" && break
+    done
+    test -s "$WORK/browse.out" || { echo "no answer"; screenshot browser_stuck; return 1; }
+    [ "$(cat "$WORK/browse.out")" = "<Exec /usr/bin/xterm>" ] || { echo "typed: $(cat "$WORK/browse.out")"; return 1; }
+
+    "$PROBE" /J browse >"$WORK/browse-ja.out" 2>/dev/null &
+    PIDS+=($!)
+    wait_until 30 xdotool search --name '^実行ファイル選択$' || { echo "no Japanese chooser"; return 1; }
+    activate '^実行ファイル選択$' || return 1
+    sleep 0.5
+    screenshot browser_ja
+    xdotool key Escape
+    wait_until 10 test -s "$WORK/browse-ja.out" || { echo "no answer to Escape"; return 1; }
+    [ "$(cat "$WORK/browse-ja.out")" = nothing ] || { echo "Escape typed: $(cat "$WORK/browse-ja.out")"; return 1; }
+
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nRun=<2e>'"$(cat "$WORK/browse.out")"$'\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_until 20 xdotool search --name '^xterm$' || { echo "the item started no xterm"; return 1; }
+}
+
+# A program under a folder with a blank: typed so that EXEC splits it into that path, and the
+# item starts it. A name no command can hold (">") and no chooser at all: told, nothing typed.
+test_program_with_a_blank_in_its_path_is_started() {
+    local program="$WORK/My Apps/say \"hi\""
+    mkdir -p "$WORK/My Apps"
+    printf '#!/bin/sh\necho "started in $(pwd)" > "%s/started.txt"\n' "$WORK" >"$program"
+    chmod +x "$program"
+    stand_in "$WORK/bin" zenity "$WORK/zenity"
+    printf '%s\n' "$program" >"$WORK/zenity.answer"
+    PATH="$WORK/bin:$PATH" "$PROBE" browse >"$WORK/browse.out" 2>&1 || return 1
+    grep -qx -- "--title=Select Executable File" "$WORK/zenity.args" || { echo "asked: $(cat "$WORK/zenity.args")"; return 1; }
+    grep -qx -- "--file-filter=Program | \*" "$WORK/zenity.args" || { echo "asked: $(cat "$WORK/zenity.args")"; return 1; }
+    local typed
+    typed=$(cat "$WORK/browse.out")
+    [ "$typed" = "<Exec /usr/bin/env \"$WORK/My Apps/say \\\"hi\\\"\">" ] || { echo "typed: $typed"; return 1; }
+
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nRun=<2e>'"$typed"$'\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_until 10 test -s "$WORK/started.txt" || { echo "EXEC did not start it"; tail -5 "$WORK/tavrin.log"; return 1; }
+
+    mkdir -p "$WORK/a>b"
+    cp "$program" "$WORK/a>b/run"
+    printf '%s\n' "$WORK/a>b/run" >"$WORK/zenity.answer"
+    PATH="$WORK/bin:$PATH" "$PROBE" browse >"$WORK/refused.out" 2>&1
+    grep -q "cannot be written in a command that starts it" "$WORK/refused.out" || { echo "not told: $(cat "$WORK/refused.out")"; return 1; }
+    [ "$(tail -1 "$WORK/refused.out")" = nothing ] || { echo "typed: $(cat "$WORK/refused.out")"; return 1; }
+
+    : >"$WORK/zenity.answer" # Cancel
+    echo 1 >"$WORK/zenity.status"
+    PATH="$WORK/bin:$PATH" "$PROBE" browse >"$WORK/cancel.out" 2>&1
+    [ "$(cat "$WORK/cancel.out")" = nothing ] || { echo "Cancel typed: $(cat "$WORK/cancel.out")"; return 1; }
+
+    mkdir -p "$WORK/nothing-installed"
+    PATH="$WORK/nothing-installed" "$PROBE" /J browse >"$WORK/none.out" 2>&1
+    iconv -f UTF-8 -t UTF-8 "$WORK/none.out" >/dev/null || return 1
+    grep -q "zenity、yad、kdialog" "$WORK/none.out" || { echo "not told: $(cat "$WORK/none.out")"; return 1; }
+}
+
+# Select Window's rows: the desktop's titled windows, shown or iconic, not a withdrawn one; each
+# with ACTIVE's pattern and the program from _NET_WM_PID. The typed ACTIVE brings gedit forward,
+# and starts it once it is gone.
+test_select_window_lists_the_desktops_windows_and_types_active() {
+    start_gedit "$WORK/notes.txt" || return 1
+    xterm -T "Iconic term" -e sleep 60 &
+    PIDS+=($!)
+    xterm -T "Withdrawn term" -e sleep 60 &
+    PIDS+=($!)
+    wait_until 20 xdotool search --name '^Iconic term$' || return 1
+    wait_until 20 xdotool search --name '^Withdrawn term$' || return 1
+    xdotool windowminimize "$(xdotool search --name '^Iconic term$')"
+    xdotool windowunmap "$(xdotool search --name '^Withdrawn term$')"
+    wait_until 5 sh -c "xprop -id $(xdotool search --name '^Iconic term$') WM_STATE | grep -q Iconic"
+    wait_until 5 sh -c "xprop -id $(xdotool search --name '^Withdrawn term$') WM_STATE | grep -qv Normal"
+    "$PROBE" windows >"$WORK/windows.txt" 2>&1 || return 1
+    cat "$WORK/windows.txt"
+    grep -qx $'Iconic term\t"Iconic term" /usr/bin/xterm' "$WORK/windows.txt" || { echo "no iconic row"; return 1; }
+    grep -q '^Withdrawn term' "$WORK/windows.txt" && { echo "a withdrawn window listed"; return 1; }
+    local row choice
+    row=$(grep 'notes.txt.*gedit' "$WORK/windows.txt") || { echo "no gedit row"; return 1; }
+    choice=${row#*$'\t'}
+    [[ $choice == '"notes.txt'*'*" /usr/bin/gedit' ]] || { echo "choice: $choice"; return 1; }
+
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nGo=<2e><Active '"${choice//\"/@}"$'>\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_until 10 sh -c 'xdotool getwindowname "$(xdotool getactivewindow)" | grep -q gedit' ||
+        { echo "active: $(active_title)"; return 1; }
+    kill "$GEDIT_PID"
+    wait_until 20 sh -c "! xdotool search --name 'notes.txt.*gedit'"
+    activate '^Recorder$' || return 1
+    xdotool key ctrl+F5
+    wait_until 30 xdotool search --name 'gedit' || { echo "ACTIVE started no gedit"; return 1; }
+    PIDS+=($(xdotool getwindowpid "$(xdotool search --name 'gedit' | head -1)"))
+}
+
+# Help: the dialog's page handed to xdg-open; xdg-open without a browser (it ends with 3) and no
+# xdg-open at all: TAVRIN's message names the page. Japanese: the Japanese pages.
+test_help_opens_the_dialogs_page_with_xdg_open() {
+    local help=$E2E_ROOT/docs/help out
+    stand_in "$WORK/bin" xdg-open "$WORK/open"
+    out=$(PATH="$WORK/bin:$PATH" "$PROBE" help 4 2>&1)
+    [ "$out" = "page $help/items.html" ] || { echo "help 4: $out"; return 1; }
+    [ "$(cat "$WORK/open.args")" = "$help/items.html" ] || { echo "opened: $(cat "$WORK/open.args")"; return 1; }
+    out=$(PATH="$WORK/bin:$PATH" "$PROBE" help 0 2>&1)
+    [ "$out" = "page $help/index.html" ] || { echo "index: $out"; return 1; }
+    out=$(PATH="$WORK/bin:$PATH" "$PROBE" /J help 6 2>&1)
+    [ "$out" = "page $help/ja/preferences.html" ] || { echo "Japanese help 6: $out"; return 1; }
+    [ "$(cat "$WORK/open.args")" = "$help/ja/preferences.html" ] || { echo "opened: $(cat "$WORK/open.args")"; return 1; }
+
+    echo 3 >"$WORK/open.status"
+    out=$(PATH="$WORK/bin:$PATH" "$PROBE" help 2 2>&1)
+    [ "$out" = "TAVRIN: No browser could be started to show the help. Open $help/applications.html in a browser.
+page $help/applications.html" ] || { echo "no browser: $out"; return 1; }
+    mkdir -p "$WORK/nothing-installed"
+    out=$(PATH="$WORK/nothing-installed" "$PROBE" /J help 3 2>&1)
+    [ "$out" = "TAVRIN: ヘルプを表示するブラウザーを起動できませんでした。$help/ja/menus.html をブラウザーで開いてください。
+page $help/ja/menus.html" ] || { echo "no xdg-open: $out"; return 1; }
+}
+
+# ./run.sh on an X11 display builds and starts the native program.
+test_run_sh_starts_the_native_program() {
+    "$E2E_ROOT/run.sh" /E >"$WORK/run.log" 2>&1 &
+    local pid=$!
+    PIDS+=($pid)
+    wait_until 60 xdotool search --name '^TAVRIN resident$' || { echo "nothing started"; cat "$WORK/run.log"; return 1; }
+    [ "$(readlink "/proc/$pid/exe")" = "$TAVRIN" ] || { echo "running: $(readlink "/proc/$pid/exe")"; return 1; }
+    grep -q "tavrin/tavrin.ini" "$WORK/run.log" || { cat "$WORK/run.log"; return 1; }
 }
 
 # --- Runner ---------------------------------------------------------------------------------------

@@ -151,10 +151,14 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 // --- Common dialogs and other programs' windows -------------------------------------------------
 // The open-file dialog, modal over its owner: TRUE with the chosen file's full path in lpstrFile
 // (and its name in lpstrFileTitle); FALSE on Cancel, or when the path does not fit the buffer.
+// The path is written as EXEC can start it (Win32: the short form of a name the code page cannot
+// hold; X11: a name with a blank through /usr/bin/env, quoted); a file that EXEC could not start
+// by any name is not chosen.
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 // The file of the program that made window: what Windows 3.1 gives as the module file name of
 // the window's instance (GetWindowWord GWW_HINSTANCE), for other programs' windows too. The
-// length, or 0 with an empty text when it cannot be known.
+// length, or 0 with an empty text when it cannot be known. Written as EXEC can start it, as
+// GetOpenFileName writes its path.
 int WindowModuleFileName(HWND window, char* out, int size);
 
 } // namespace tv

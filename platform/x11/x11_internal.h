@@ -114,6 +114,22 @@ std::string ConfigDirectory();         // $XDG_CONFIG_HOME/tavrin or ~/.config/t
 extern std::string commandLineIniPath; // the file /P or --ini named, as written (absolute)
 constexpr const char* COMMAND_LINE_INI_ALIAS = "@INI";
 
+// A program or document as a Linux user names it (a path, ~/, a program on PATH, a file of the
+// current directory): its absolute path, or empty when there is none.
+std::string Locate(const std::string& written);
+// Starts argv[0] (a full path) in its own session, in directory when one is given, its standard
+// input /dev/null, its standard output into output when that is a descriptor (>= 0).
+bool Spawn(const std::vector<std::string>& argv, const std::string& directory, int output = -1);
+// Starts argv (argv[0] a full path) with its standard output into a pipe and, while it runs,
+// goes on handling TAVRIN's messages (ticks, hooks, grabs), as a modal dialog does. Ended: it
+// closed its output, which is in *output; Running: still running after limitMs (negative: no
+// limit), no longer waited for; NotStarted.
+enum class ChildOutcome { Ended, Running, NotStarted };
+ChildOutcome RunCollectingOutput(const std::vector<std::string>& argv, std::string* output,
+                                 int limitMs);
+// A message box of string id in the program's language, with the UTF-8 text argument in place
+// of its %s.
+void ShowBackendMessage(unsigned id, const std::string& argument);
 // The time in milliseconds of a steady clock (GetCurrentTime).
 DWORD Milliseconds();
 

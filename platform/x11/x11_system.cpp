@@ -1,9 +1,8 @@
 // X11 backend: the system around the program — modules, metrics, strings and resources, starting
-// programs and documents, help, the profile files' place — and the parts of TAVRIN's own user
+// programs and documents, the profile files' place — and the parts of TAVRIN's own user
 // interface that the native program does not have yet (pop-up menus, message boxes, dialogs).
 #include "platform/x11/x11_internal.h"
 #include "platform/x11/x11_words.h"
-#include "platform/help_pages.h"
 #include "platform/profile_host.h"
 #include "resources/resources.h"
 
@@ -71,6 +70,8 @@ std::string ExpandHome(const std::string& name) {
     return name;
 }
 
+} // namespace
+
 // A program or document as a Linux user names it: a path (~/ for the home directory), or a
 // program found on PATH, or a file of the current directory. Empty when there is none.
 std::string Locate(const std::string& written) {
@@ -92,13 +93,13 @@ std::string Locate(const std::string& written) {
     return IsRegularFile(name) ? Absolute(name) : "";
 }
 
-// Starts argv[0] (a full path) in its own session, in directory when one is given.
-bool Spawn(const std::vector<std::string>& argv, const std::string& directory) {
+bool Spawn(const std::vector<std::string>& argv, const std::string& directory, int output) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (devNull >= 0) posix_spawn_file_actions_adddup2(&actions, devNull, 0);
+    if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults, empty;
@@ -123,20 +124,11 @@ bool Spawn(const std::vector<std::string>& argv, const std::string& directory) {
     return error == 0;
 }
 
+namespace {
+
 bool OpenDocument(const std::string& path) {
     const std::string opener = Locate("xdg-open");
     return !opener.empty() && Spawn({opener, path}, "");
-}
-
-std::string HelpDirectory() {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        std::string directory(self, static_cast<std::size_t>(n));
-        directory = directory.substr(0, directory.rfind('/')) + "/help";
-        if (IsDirectory(directory)) return directory;
-    }
-    return TAVRIN_HELP_DIRECTORY;
 }
 
 // --- What the native program does not show yet: said once each on standard error ---------------
@@ -381,32 +373,6 @@ DWORD SetTextColor(HDC, DWORD color) {
     return color;
 }
 
-namespace {
-std::string lastHelpPage; // the page the last WinHelp call showed or tried to show
-} // namespace
-
-// The pages of platform/help_pages.h; a page missing in the language's folder is taken from the
-// English pages.
-BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD data) {
-    if (command == HELP_QUIT) return TRUE;
-    const std::string page = HelpPageOf(command, data);
-    std::string folder = HelpFolderOf(helpFile);
-    for (char& c : folder)
-        if (c == '\\') c = '/';
-    std::string path = HelpDirectory() + "/" + folder + page;
-    if (!IsRegularFile(path)) path = HelpDirectory() + "/" + folder + "index.html";
-    if (!IsRegularFile(path)) path = HelpDirectory() + "/" + page;
-    if (!IsRegularFile(path)) path = HelpDirectory() + "/index.html";
-    lastHelpPage = path;
-    return OpenDocument(path) ? TRUE : FALSE;
-}
-
-int LastHelpPage(char* out, int size) {
-    if (!out || size <= 0) return 0;
-    CopyText(out, CodePageOfUtf8(lastHelpPage).c_str(), static_cast<std::size_t>(size));
-    return lstrlen(out);
-}
-
 // --- Programs ---------------------------------------------------------------------------------
 
 int OpenFile(const char* name, OFSTRUCT* info, UINT) {
@@ -489,11 +455,6 @@ BOOL CheckDlgButton(HWND, int, UINT) {
 
 UINT IsDlgButtonChecked(HWND, int) {
     return 0;
-}
-
-BOOL GetOpenFileName(OPENFILENAME*) {
-    NotYet("The open-file dialog");
-    return FALSE;
 }
 
 } // namespace tv

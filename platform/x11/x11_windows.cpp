@@ -1,10 +1,12 @@
 // X11 backend: TAVRIN's own windows (records in this process, with their window procedures) and
 // other programs' windows (top-level X clients, through the window manager's properties).
+#include "platform/x11/x11_chooser.h"
 #include "platform/x11/x11_internal.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -572,7 +574,12 @@ int WindowModuleFileName(HWND handle, char* out, int size) {
             if (n > 0) path.assign(target, static_cast<std::size_t>(n));
         }
     }
-    const std::string text = CodePageOfUtf8(path);
+    // Select Window types it after ACTIVE's pattern, for EXEC: a program that is no longer on
+    // the disk (its file replaced, "... (deleted)") or that no command can name is not given.
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    const std::string text = CodePageOfUtf8(ExecTextOfPath(path));
+    if (text.empty() || Utf8OfCodePage(text.c_str()) != ExecTextOfPath(path)) return 0;
     if (static_cast<int>(text.size()) >= size) return 0;
     CopyText(out, text.c_str(), static_cast<std::size_t>(size));
     return lstrlen(out);
