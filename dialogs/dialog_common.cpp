@@ -147,6 +147,24 @@ void NewTableValue(char* out, std::size_t size, const char* settings) {
     }
 }
 
+int RunnableProgramPath(const char* path, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    out[0] = '\0';
+    if (!path || !*path) return 0;
+    if (!FindChar(path, ' ')) {
+        CopyText(out, path, static_cast<std::size_t>(size));
+        return std::strlen(path) < static_cast<std::size_t>(size);
+    }
+    if (GetShortPathName(path, out, size) > 0 && !FindChar(out, ' ')) return 1;
+    out[0] = '\0';
+    return 0;
+}
+
+void RefuseUnrunnablePath(HWND owner, const char* path) {
+    ShowMessage(owner, STRING_PATH_NOT_RUNNABLE, MB_OK, path);
+    SetFocus(owner);
+}
+
 std::vector<std::string> SubmenuSectionsBelow(const char* section, PairList* list) {
     std::unordered_set<std::string> seen{ProfileComparableName(section)};
     std::vector<std::string> sections;

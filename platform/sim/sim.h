@@ -197,6 +197,12 @@ void AddFile(const std::string& dosPath);
 void AddStandardFiles();
 void SetCurrentDirectory(const std::string& dosPath);
 void SetPath(const std::vector<std::string>& directories);
+// GetShortPathName gives a file's short form, each long name of it made an 8.3 name as FAT and
+// NTFS make them (C:\PROGRAM FILES\WINDOWS NT\ACCESSORIES\WORDPAD.EXE gives
+// C:\PROGRA~1\WINDOW~1\ACCESS~1\WORDPAD.EXE), and OpenFile and ShellExecute find a file by that
+// form too. SetShortNames(false): a disk that keeps no short names, whose GetShortPathName gives
+// the path unchanged (reset: true).
+void SetShortNames(bool kept);
 // ShellExecute logs "shellexecute FILE|PARAMS|DIRECTORY|SHOW" (and "|OPERATION" when one is
 // given), then finds the file (the directory first, then as OpenFile does): 2 when it is not
 // there; a program (.EXE .COM .BAT .PIF) starts a simulated application titled as Windows 3.1's

@@ -66,6 +66,7 @@ struct SystemState {
     std::vector<std::string> path; // the PATH's directories, in order
     int shellExecuteResult = 0;    // non-zero: what every ShellExecute returns
     std::vector<HWND> started;
+    bool shortNames = true; // the disk keeps an 8.3 name of every long name
 };
 
 // What the program asked for in a GetOpenFileName.
