@@ -3,6 +3,7 @@
 #include "tests/case_table.h"
 #include "tests/menu_dialog_harness.h"
 
+#include "dialogs/dialog_common.h"
 #include "dialogs/dialogs.h"
 #include "resources/resources.h"
 
@@ -543,6 +544,31 @@ TEST_P(LongPathTest, AProgramWhosePathHoldsABlankIsTypedSoThatItRuns) {
 
 INSTANTIATE_TEST_SUITE_P(ItemDialog, LongPathTest, ::testing::ValuesIn(LONG_PATH_CASES),
                          ByCaseName());
+
+// What the Exec button and Select Window type for each form of path a backend gives: a drive path
+// with a blank has no runnable form on a disk without short names; the native Linux program's
+// POSIX paths come already written as EXEC splits them.
+TEST(RunnableProgramPath, EachFormIsTypedAsExecSplitsIt) {
+    struct Case {
+        const char* path;
+        int runnable;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"C:\\WINDOWS\\NOTEPAD.EXE", 1, "C:\\WINDOWS\\NOTEPAD.EXE"},
+        {"C:\\No Such Folder\\TOOL.EXE", 0, ""},
+        {"/usr/bin/xterm", 1, "/usr/bin/xterm"},
+        {"/usr/bin/env \"/opt/My Apps/run\"", 1, "/usr/bin/env \"/opt/My Apps/run\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        char typed[260] = "junk";
+        EXPECT_EQ(RunnableProgramPath(c.path, typed, sizeof typed), c.runnable);
+        EXPECT_STREQ(typed, c.typed);
+    }
+    char small[8];
+    EXPECT_EQ(RunnableProgramPath("/usr/bin/gnome-terminal", small, sizeof small), 0);
+}
 
 TEST(WordBreakProc, TheWholeCommandIsOneWord) {
     char text[] = "<Exec C:\\WINDOWS\\NOTEPAD.EXE> and more";
