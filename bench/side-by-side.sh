@@ -17,7 +17,7 @@
 # build/bench/side-by-side.md, every trial to build/bench/side-by-side.json; bench/plot.py draws
 # them.
 #
-#   bench/side-by-side.sh            ROUNDS=5 bench/side-by-side.sh
+#   bench/side-by-side.sh            ROUNDS=5 bench/side-by-side.sh    PIXELS=0 bench/side-by-side.sh
 set -u
 . "$(dirname "$0")/wine-scene.sh"
 
@@ -25,6 +25,7 @@ ROUNDS=${ROUNDS:-20}
 TOOLS=${TOOLS:-all} # TOOLS=TAVRIN: TAVRIN alone
 BENCH_OBSERVER=$BENCH_ROOT/build/windows/bench/OBSERVER.EXE
 HOLD_MS=${HOLD_MS:-24}
+PIXELS=${PIXELS:-1} # PIXELS=0: xchord does not watch the screen (no "drawn" figures)
 PYTHON=/usr/bin/python3 # the system's, with python3-xlib
 
 # A text of letters and blanks, LENGTH characters long.
@@ -160,7 +161,10 @@ main() {
     tools+=']'
     scene_focus_notepad || exit 1
     log "Measuring, $ROUNDS rounds"
+    local pixels=()
+    [ "$PIXELS" = 0 ] && pixels=(--no-pixels)
     "$PYTHON" "$BENCH_ROOT/bench/side_by_side.py" --probe "$E2E_PROBE" --rounds "$ROUNDS" --hold-ms "$HOLD_MS" \
+        "${pixels[@]}" \
         --observer "$BENCH_OBSERVER" --xchord "$xchord" \
         --tools "$tools" --out "$BENCH_OUT/side-by-side.json" 2>"$BENCH_OUT/side-by-side.log" ||
         { log "the driver failed:"; tail -5 "$BENCH_OUT/side-by-side.log" >&2; exit 1; }

@@ -139,8 +139,11 @@ class Tool:
 
 
 class Scene:
-    def __init__(self, probe, observer, xchord):
+    def __init__(self, probe, observer, xchord, pixels=True):
         self.probe = probe
+        # Whether xchord watches the screen's pixels (about 5,000 reads of a patch a second,
+        # which keep the X server busy too): without, only OBSERVER.EXE's figures.
+        self.pixels = pixels
         self.observer = observer
         self.keyboard = Keyboard(xchord)
         left, top, right, bottom = map(int, self.run_probe("rect", "*Notepad").stdout.split())
@@ -202,11 +205,22 @@ class Scene:
             self.keyboard.watch_patch_at_pointer()
         else:
             self.keyboard.watch_first_glyph(edit_x, edit_y)
-        start, released, (drawn, drawn_before) = self.keyboard.chord(modifiers, key, hold,
-                                                                     watch_ms=3000)
+        start, released, (drawn, drawn_before) = self.keyboard.chord(
+            modifiers, key, hold, watch_ms=3000 if self.pixels else 0)
         result = {"tool": tool.name, "length": length, "hold_ms": hold * 1000}
         chosen = None
-        if drawn is None:
+        if not self.pixels:
+            if choice:
+                watcher_line = watcher.stdout.readline().split()  # the menu, seen
+                if watcher_line and watcher_line[0] == "menu":
+                    seen, before = int(watcher_line[1]) / 1e6, int(watcher_line[2]) / 1e6
+                    result["menu_ms"] = (seen - start) * 1000
+                    result["menu_within_ms"] = (seen - before) * 1000
+                else:
+                    result["error"] = "no menu seen"
+                time.sleep(0.1)  # the menu has painted and takes keys
+                chosen = self.keyboard.keys(choice)
+        elif drawn is None:
             result["error"] = "nothing drawn"
             if choice:
                 self.keyboard.keys(["Escape"])
@@ -247,6 +261,12 @@ class Scene:
         result["cpu_ms"] = (tool.cpu_ns() - cpu_before) / 1e6
         if tool.name == "TAVRIN":
             trace = list(trace_lines(self.run_probe("tavrin", "trace").stdout))
+            # Every moment of the trial, in milliseconds from the hot key's press, for a look at
+            # where a trial's time went (side-by-side.json).
+            result["trace"] = [[round((at - start) * 1000, 3), what, value]
+                               for at, what, value in trace if at >= start - 0.001]
+            if chosen is not None:
+                result["chosen_at"] = (chosen - start) * 1000
             if choice:
                 result.update(popup_trace(trace, start, chosen, result))
             elif "first_ms" in result:
@@ -298,6 +318,11 @@ def where_it_went(trace, start, released, result):
             "sent_to_notepad_ms": (first - sent) * 1000}
 
 
+# The steps of a choice in TAVRIN's trace, in the order TrackPopupMenu takes them.
+CHOICE_STEPS = ("tracked", "foreground-set", "releases-sent", "x-focus-released",
+                "foreground-back")
+
+
 def popup_trace(trace, start, chosen, result):
     """TAVRIN's own trace of a pop-up and a choice from it: from its keyboard adapter's seeing
     the hot key to TrackPopupMenu; and from the adapter's seeing the Return that chose to the
@@ -313,18 +338,25 @@ def popup_trace(trace, start, chosen, result):
         elif (what == "key-down" and value == 0x0D and chosen and at >= chosen - 0.001 and
               "return" not in times):
             times["return"] = at
-        elif what in ("tracked", "foreground-set", "activate-sent", "foreground-back") and \
-                "return" in times and what not in times:
+        elif what in ("cursor-asked", "cursor-read", "owner-in-front") and "hot_key" in times \
+                and "track" not in times and what not in times:
+            times[what] = at
+        elif what in CHOICE_STEPS and "return" in times and what not in times:
             times[what] = at
     out = {}
     if "hot_key" in times:
         out["press_to_adapter_ms"] = (times["hot_key"] - start) * 1000
         if "track" in times:
             out["adapter_to_track_ms"] = (times["track"] - times["hot_key"]) * 1000
+        for a, b, name in (("cursor-asked", "cursor-read", "cursor_ms"),
+                           ("cursor-read", "owner-in-front", "owner_in_front_ms"),
+                           ("owner-in-front", "track", "x_focus_taken_ms")):
+            if a in times and b in times:
+                out[name] = (times[b] - times[a]) * 1000
     if "return" in times:
         out["return_to_adapter_ms"] = (times["return"] - chosen) * 1000
         sent = first_sent(trace, times["return"])
-        steps = ["return", "tracked", "foreground-set", "activate-sent", "foreground-back"]
+        steps = ["return"] + list(CHOICE_STEPS)
         present = [s for s in steps if s in times]
         for a, b in zip(present, present[1:]):
             out[f"{a}_to_{b}_ms".replace("-", "_")] = (times[b] - times[a]) * 1000
@@ -371,12 +403,14 @@ def main():
                              "a kind is a text's length, 'key' (an item typing one key) or "
                              "'popup' (the pop-up and a choice from it)")
     parser.add_argument("--out", required=True)
+    parser.add_argument("--no-pixels", action="store_true",
+                        help="xchord does not watch the screen; OBSERVER.EXE's figures only")
     parser.add_argument("--hold-ms", type=float, default=24,
                         help="also press TAVRIN's item hot key held this long (0: not)")
     args = parser.parse_args()
     tools = [Tool(t["name"], t["pids"], t["hot_keys"], t.get("cpu_log"), t.get("hold_ms", 0))
              for t in json.loads(args.tools)]
-    scene = Scene(args.probe, args.observer, args.xchord)
+    scene = Scene(args.probe, args.observer, args.xchord, pixels=not args.no_pixels)
     trials = []
 
     def record(t, kind, round_number):

@@ -44,7 +44,15 @@ scene_setup() { # scene_setup TEXT: tools, build, Xvfb, prefix, TAVRIN and Notep
     mkdir -p "$SCENE_RUN"
     cp "$E2E_DIST/TAVRIN.EXE" "$E2E_DIST/TAVRIN.DLL" "$SCENE_RUN/"
     scene_config "$1" >"$WINEPREFIX/drive_c/windows/tavrin.ini"
-    start_program "$SCENE_RUN" TAVRIN.EXE /E
+    if [ -n "${TAVRIN_WINEDEBUG:-}" ]; then
+        # Wine's debug channels for TAVRIN alone (TAVRIN_WINEDEBUG=+timestamp,+msg, say), its log
+        # in build/bench/tavrin-wine.log: what Wine does inside the calls of TAVRIN's trace.
+        (cd "$SCENE_RUN" && WINEDEBUG=$TAVRIN_WINEDEBUG exec wine TAVRIN.EXE /E \
+            2>"$BENCH_OUT/tavrin-wine.log" >/dev/null) &
+        LAST_PID=$!
+    else
+        start_program "$SCENE_RUN" TAVRIN.EXE /E
+    fi
     TAVRIN_PID=$LAST_PID
     wait_until 30 probe tavrin hooks || { log "TAVRIN did not start"; return 1; }
     start_program "$SCENE_RUN" notepad.exe

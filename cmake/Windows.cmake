@@ -50,6 +50,15 @@ target_compile_definitions(tavrin_observer PRIVATE UNICODE _UNICODE WIN32_LEAN_A
 target_link_libraries(tavrin_observer PRIVATE user32 winmm)
 target_link_options(tavrin_observer PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
 
+# What one message sent to another program's edit box costs the sender (bench/char-cost.sh)
+add_executable(tavrin_sendtimes ${CMAKE_SOURCE_DIR}/bench/observer/sendtimes.cpp)
+set_target_properties(tavrin_sendtimes PROPERTIES OUTPUT_NAME SENDTIMES SUFFIX .EXE
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_compile_definitions(tavrin_sendtimes PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+    _WIN32_WINNT=0x0601)
+target_link_libraries(tavrin_sendtimes PRIVATE user32)
+target_link_options(tavrin_sendtimes PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
+
 # --- The e2e preview: TAVRIN's dialog templates under a neutral procedure -----------------------
 file(GLOB TAVRIN_PREVIEW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/preview/*.cpp)
 add_executable(tavrin_preview ${TAVRIN_PREVIEW_SOURCES}

@@ -24,6 +24,13 @@ constexpr std::size_t HELP_PAGE_SIZE = 1024; // a full path of Windows, in the c
 char sharedText[256];
 } // namespace
 
+bool IsOwnWindow(HWND window) {
+    constexpr int OWNER_DEPTH_LIMIT = 32;
+    for (int depth = 0; window && depth < OWNER_DEPTH_LIMIT; ++depth, window = GetParent(window))
+        if (window == ResidentWindow) return true;
+    return false;
+}
+
 const char* LoadText(UINT id, char* out, const char* argument) {
     char loaded[255];
     LoadString(ProgramInstance, id + 1000u * LanguageIndex, loaded, sizeof loaded);

@@ -28,6 +28,8 @@ extern HWND ResidentWindow;
 extern HMODULE CompanionLibrary;
 // The window that was active before the resident window was last activated.
 extern HWND PreviousActiveWindow;
+// True for the resident window and the dialogs and message boxes it owns, at any depth.
+bool IsOwnWindow(HWND window);
 
 // LoadText, the string service, is declared with the backends' entry points (platform/program.h).
 // A message box of string id (see LoadText) with the caption "TAVRIN".

@@ -1,6 +1,7 @@
 // What every configuration dialog does alike.
 #include "dialogs/dialog_common.h"
 
+#include "commands/exec.h"
 #include "context/program.h"
 #include "platform/profile.h"
 #include "store/config.h"
@@ -147,6 +148,30 @@ void NewTableValue(char* out, std::size_t size, const char* settings) {
     }
 }
 
+int RunnableProgramPath(const char* path, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    out[0] = '\0';
+    if (!path || !*path) return 0;
+    if (!FindChar(path, ' ')) {
+        CopyText(out, path, static_cast<std::size_t>(size));
+        return std::strlen(path) < static_cast<std::size_t>(size);
+    }
+    // The native Linux program gives a path with a blank already in the form EXEC splits back
+    // into that one program (quoted, after /usr/bin/env); Linux keeps no short names.
+    if (PathFormOf(path) == PathForm::Posix) {
+        CopyText(out, path, static_cast<std::size_t>(size));
+        return std::strlen(path) < static_cast<std::size_t>(size);
+    }
+    if (GetShortPathName(path, out, size) > 0 && !FindChar(out, ' ')) return 1;
+    out[0] = '\0';
+    return 0;
+}
+
+void RefuseUnrunnablePath(HWND owner, const char* path) {
+    ShowMessage(owner, STRING_PATH_NOT_RUNNABLE, MB_OK, path);
+    SetFocus(owner);
+}
+
 std::vector<std::string> SubmenuSectionsBelow(const char* section, PairList* list) {
     std::unordered_set<std::string> seen{ProfileComparableName(section)};
     std::vector<std::string> sections;
@@ -155,8 +180,8 @@ std::vector<std::string> SubmenuSectionsBelow(const char* section, PairList* lis
 }
 
 SectionsInUse::SectionsInUse() {
-    names_.insert(ProfileComparableName("AppsList$$"));
-    names_.insert(ProfileComparableName("System$$"));
+    names_.insert(ProfileComparableName(APPS_SECTION));
+    names_.insert(ProfileComparableName(SYSTEM_SECTION));
     const PairList& apps = AppTable;
     for (const Pair* app = apps.head; apps.end && app != apps.end; app = app->next)
         AddMenu(app->key, ResolveItemList(app->value));

@@ -26,6 +26,14 @@ int SelectedLine(HWND dialog, int listId, char* out, int size, int* index = null
 // Tells the user, owned by owner, that a change could not be written to the configuration file.
 void ReportUnstoredChange(HWND owner);
 
+// A program's path as EXEC and ACTIVE can take it, into out (size bytes): EXEC ends the program's
+// name at the first blank, so a path with a blank ("C:\Program Files\...") becomes its short
+// form; a POSIX path (the native Linux program's) is taken as the backend wrote it. 0, out empty,
+// when the system gives no form without a blank: a command typed with it could not run.
+int RunnableProgramPath(const char* path, char* out, int size);
+// Tells the user, owned by owner, that the program at path cannot be typed as a command.
+void RefuseUnrunnablePath(HWND owner, const char* path);
+
 // The application table's entry of exactly this name (not one whose pattern fits it).
 const char* ExactAppValue(const char* name);
 // An application or submenu table value: the settings text, "|" and the reference of a new item

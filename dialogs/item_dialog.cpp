@@ -235,7 +235,11 @@ void BrowseForProgram(HWND dialog, char* path) {
 void OnExec(HWND dialog) {
     char path[PATH_SIZE];
     BrowseForProgram(dialog, path);
-    const std::string command = path[0] ? std::string(InsertTextOf(ID_EXEC)) + path + ">" : "";
+    char program[PATH_SIZE] = "";
+    if (path[0] && !RunnableProgramPath(path, program, sizeof program))
+        RefuseUnrunnablePath(dialog, path);
+    const std::string command =
+        program[0] ? std::string(InsertTextOf(ID_EXEC)) + program + ">" : "";
     TypeIntoCommand(dialog, command.c_str());
 }
 

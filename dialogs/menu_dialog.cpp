@@ -368,9 +368,13 @@ void OnRename(HWND dialog) {
 bool MoveKeyPast(const char* section, const char* caption, const char* passed, bool after) {
     char* list = ReadKeyList(section);
     if (!list) return false;
+    // The keys as captions, "~" read as the blank it stands for: ReadKey and WriteKey store the
+    // blanks as "~" themselves, and WriteKey refuses a caption with a "~" of its own.
     std::vector<std::string> keys;
-    for (const char* key = list; *key; key += std::strlen(key) + 1)
-        keys.emplace_back(key); // in the file's form: ReadKey and WriteKey take it as it is
+    for (char* key = list; *key; key += std::strlen(key) + 1) {
+        ReplaceChars(key, '~', ' ');
+        keys.emplace_back(key);
+    }
     FreeKeyList(list);
     const auto find = [&](const std::vector<std::string>& in, const char* name) {
         const std::string wanted = ProfileComparableName(name);
@@ -378,17 +382,12 @@ bool MoveKeyPast(const char* section, const char* caption, const char* passed, b
             if (ProfileComparableName(in[i]) == wanted) return i;
         return in.size();
     };
-    char storedCaption[EDIT_BUFFER_SIZE], storedPassed[EDIT_BUFFER_SIZE];
-    CopyText(storedCaption, caption, sizeof storedCaption);
-    CopyText(storedPassed, passed, sizeof storedPassed);
-    ReplaceChars(storedCaption, ' ', '~');
-    ReplaceChars(storedPassed, ' ', '~');
-    const std::size_t from = find(keys, storedCaption);
-    if (from == keys.size() || find(keys, storedPassed) == keys.size())
+    const std::size_t from = find(keys, caption);
+    if (from == keys.size() || find(keys, passed) == keys.size())
         return true; // the file has no such item to move, or none to pass
     std::vector<std::string> moved = keys;
     moved.erase(moved.begin() + static_cast<std::ptrdiff_t>(from));
-    const std::size_t at = find(moved, storedPassed) + (after ? 1 : 0);
+    const std::size_t at = find(moved, passed) + (after ? 1 : 0);
     moved.insert(moved.begin() + static_cast<std::ptrdiff_t>(at), keys[from]);
     std::size_t first = 0;
     while (first < keys.size() && keys[first] == moved[first])

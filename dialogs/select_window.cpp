@@ -49,7 +49,12 @@ void OnOk(HWND dialog) {
     AppNameFromTitle(pattern, title, sizeof pattern);
     std::string choice = std::string("\"") + pattern + "\"";
     // Without a known program ACTIVE gets the pattern alone.
-    if (module && *module) choice += std::string(" ") + module;
+    if (module && *module) {
+        char program[TEXT_SIZE];
+        if (!RunnableProgramPath(module, program, sizeof program))
+            return RefuseUnrunnablePath(dialog, module); // the dialog stays for another choice
+        choice += std::string(" ") + program;
+    }
     CopyWholeCharacters(WindowChoice, choice.c_str(), sizeof WindowChoice);
     ForgetWindows();
     EndDialog(dialog, 0);

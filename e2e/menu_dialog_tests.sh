@@ -255,6 +255,125 @@ test_read_only_add_told() {
     chmod 644 "$(TAVRIN_INI)"
 }
 
+# WordPad lives under "Program Files": EXEC ends a program's name at the first blank, so the
+# item editor types its short name, and the item's hot key starts it.
+WORDPAD_LONG='C:\Program Files\Windows NT\Accessories\wordpad.exe'
+# The titles of the visible WordPad windows, one a line.
+wordpad_titles() { probe windows | awk -F'\t' 'index($4, "visible") == 1 && tolower($5) ~ /wordpad/ { print $5 }'; }
+wordpads() { wordpad_titles | wc -l; }
+wordpads_are() { [ "$(wordpads)" = "$1" ]; }
+wait_wordpads() { # wait_wordpads COUNT
+    wait_until 30 wordpads_are "$1" || { echo "WordPad windows: $(wordpads)"; probe windows; return 1; }
+}
+# The command box holds KEYWORD-PATTERN, a blank and a program path without blanks: WordPad's
+# short form (with a "~"), and the closing ">".
+short_command() { probe item-text "$1" 102 | grep -qiE "^$2 [^ ]*~[^ ]*wordpad\\.exe>\$"; }
+wait_short_command() { # wait_short_command EDITOR KEYWORD-PATTERN
+    wait_until 10 short_command "$1" "$2" || { echo "command: $(probe item-text "$1" 102)"; return 1; }
+}
+foreground_is_wordpad() { probe foreground | grep -qi wordpad; }
+
+test_exec_program_files() {
+    local apps="Application Definition" menu="Menu Definition" editor="Add Menu Item"
+    local browser="Select Executable File"
+    use_config "$CONFIG_MENUS"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    open_notepad_menu "$apps" "$menu" || return 1
+    click_item "$menu" 105 || return 1
+    wait_dialog "$editor" || return 1
+    click_item "$editor" 101 || return 1
+    xdotool type --delay 60 "Pad"
+    click_item "$editor" 141 || return 1 # Ctrl
+    choose_key_row "$editor" 143 55 || return 1 # F7
+    click_item "$editor" 112 || return 1
+    wait_dialog "$browser" || return 1
+    wait_painted "$browser" || return 1
+    xdotool type --delay 40 "$WORDPAD_LONG"
+    xdotool key Return
+    wait_dialog_count "$browser" 0 || return 1
+    wait_short_command "$editor" '<Exec' || return 1
+    screenshot exec-short-path
+    click_item "$editor" 1 || return 1
+    wait_dialog_count "$editor" 0 || return 1
+    grep -qiE '^Pad=<2g><Exec [^ ]*~[^ ]*wordpad\.exe>' "$(TAVRIN_INI)" ||
+        { echo "[*Notepad]:"; ini_section '*Notepad'; return 1; }
+    close_menu_dialogs "$apps" "$menu" || return 1
+    [ "$(wordpads)" = 0 ] || { echo "a WordPad runs already"; return 1; }
+    focus_notepad || return 1
+    xdotool key ctrl+F7
+    wait_wordpads 1 || return 1
+    screenshot exec-short-path-started
+    close_tavrin
+}
+
+test_active_program_files() {
+    local apps="Application Definition" menu="Menu Definition" editor="Add Menu Item"
+    local select="Select Window" row
+    use_config "$CONFIG_MENUS"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    start_program "$RUN_DIR" "$WORDPAD_LONG"
+    wait_wordpads 1 || return 1
+    probe move "$(wordpad_titles | head -1)" 760 560 >/dev/null # off Notepad, which gets clicks
+    open_notepad_menu "$apps" "$menu" || return 1
+    click_item "$menu" 105 || return 1
+    wait_dialog "$editor" || return 1
+    click_item "$editor" 101 || return 1
+    xdotool type --delay 60 "Go"
+    click_item "$editor" 141 || return 1 # Ctrl
+    choose_key_row "$editor" 143 56 || return 1 # F8
+    click_item "$editor" 113 || return 1
+    wait_dialog "$select" || return 1
+    row=$(probe list-items "$select" 101 | tr -d '\r' | grep -i wordpad | head -1)
+    [ -n "$row" ] || { echo "the list: $(probe list-items "$select" 101)"; return 1; }
+    click_line "$select" 101 "$row" 2 || return 1 # a double click chooses
+    wait_dialog_count "$select" 0 || return 1
+    wait_short_command "$editor" '<Active "[^"]*"' || return 1
+    screenshot active-short-path
+    click_item "$editor" 1 || return 1
+    wait_dialog_count "$editor" 0 || return 1
+    close_menu_dialogs "$apps" "$menu" || return 1
+    # WordPad runs: the hot key brings it forward.
+    focus_notepad || return 1
+    xdotool key ctrl+F8
+    wait_until 20 foreground_is_wordpad || { echo "foreground: $(probe foreground)"; return 1; }
+    # WordPad closed: the hot key starts it by the short name.
+    probe post "$(wordpad_titles | head -1)" 16 0 >/dev/null # WM_CLOSE
+    wait_wordpads 0 || return 1
+    focus_notepad || return 1
+    xdotool key ctrl+F8
+    wait_wordpads 1 || return 1
+    close_tavrin
+}
+
+# An item hot key without a modifier (s) runs in Notepad, but what the user types into TAVRIN's
+# own dialogs stays text.
+test_plain_hotkey_in_own_dialog() {
+    local apps="Application Definition" name="Add Current Application"
+    use_config "$E2E_ROOT/e2e/configs/plain_hotkey.ini"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    tavrin_command 5 || return 1
+    wait_dialog "$apps" || return 1
+    click_item "$apps" 104 || return 1 # New
+    wait_dialog "$name" || return 1
+    click_item "$name" 101 || return 1
+    xdotool type --delay 80 "Sis sees"
+    wait_until 10 bash -c "[ \"\$(wine '$E2E_PROBE' item-text '$name' 101 2>/dev/null | tr -d '\r')\" = 'Sis sees' ]" ||
+        { echo "the name box: $(probe item-text "$name" 101)"; return 1; }
+    screenshot plain-hotkey-own-dialog
+    xdotool key Escape
+    wait_dialog_count "$name" 0 || return 1
+    click_item "$apps" 101 || return 1
+    wait_dialog_count "$apps" 0 || return 1
+    focus_notepad || return 1
+    xdotool type --delay 80 "s"
+    wait_until 10 probe edit-has '*Notepad' 'hello' ||
+        { echo "Notepad holds: $(probe edit-text '*Notepad')"; return 1; }
+    close_tavrin
+}
+
 # Every dialog of the menu editor in one language, one screenshot each: dialog-<id>-<language>.
 menu_dialogs_tour() { # menu_dialogs_tour OPTION LANGUAGE APPS MENU ADD EDIT RENAME SUBMENU SELECT BROWSER
     local option=$1 language=$2 apps=$3 menu=$4 add=$5 edit=$6 rename=$7 submenu=$8 select=$9
@@ -527,6 +646,9 @@ MENU_DIALOG_TESTS=(
     item_up
     select_window_active
     program_browser_exec
+    exec_program_files
+    active_program_files
+    plain_hotkey_in_own_dialog
     foreign_edit_english
     foreign_edit_japanese
     read_only_add_told

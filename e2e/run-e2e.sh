@@ -291,6 +291,36 @@ test_hotkey_menu_greeting() {
     close_tavrin
 }
 
+# The hot key's menu comes up where the pointer is, after the pointer has moved and rested
+# (under Wine, once it has been still for 100 ms, asking for the cursor goes to the X server).
+test_hotkey_menu_at_pointer() {
+    use_config "$CONFIG_EXAMPLE"
+    start_tavrin /E || return 1
+    start_notepad || return 1
+    focus_notepad || return 1
+    local centre
+    centre=$(window_centre '*Notepad')
+    set -- $centre
+    local cx=$1 cy=$2 point
+    for point in "$((cx - 120)) $((cy - 60))" "$((cx + 40)) $((cy + 30))"; do
+        set -- $point
+        xdotool mousemove "$1" "$2"
+        sleep 0.3 # the pointer at rest
+        xdotool key ctrl+F1
+        probe --wait 10 menu-shown >/dev/null || { echo "Ctrl+F1 showed no menu"; return 1; }
+        local rect
+        rect=$(probe tavrin popup-rects | awk '$1 == 0 { print $2, $3 }')
+        set -- $point $rect
+        xdotool key Escape
+        wait_until 10 menu_closed || { echo "the menu did not close"; return 1; }
+        [ $# -eq 4 ] && [ $(($3 - $1)) -ge 0 ] && [ $(($3 - $1)) -le 12 ] &&
+            [ $(($4 - $2)) -ge 0 ] && [ $(($4 - $2)) -le 12 ] ||
+            { echo "pointer at $point, the menu's first entry at ${rect:-nothing}"; return 1; }
+    done
+    no_reinstall || return 1
+    close_tavrin
+}
+
 test_right_click_menu() {
     use_config "$CONFIG_EXAMPLE"
     start_tavrin /E || return 1
@@ -728,6 +758,7 @@ ALL_TESTS=(
     desktop_double_click
     desktop_single_click
     hotkey_menu_greeting
+    hotkey_menu_at_pointer
     item_hotkey
     press_and_drag_chooses
     press_quick_click_releases_left

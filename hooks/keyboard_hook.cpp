@@ -328,6 +328,16 @@ bool MatchHotKeys(WPARAM vk) {
     return false;
 }
 
+// Keys typed into TAVRIN's own dialogs and message boxes are the user's text: a caption, a
+// command, an answer. No hot key is taken from them, not even the double-click menu's, whose hot
+// keys work in every other window. The icon itself takes no text (it is active after one of our
+// dialogs closes), and a pop-up menu on screen is no dialog: their keys still search.
+bool TypingIntoOwnWindow() {
+    if (MenuTracking) return false;
+    HWND active = GetActiveWindow();
+    return active && active != ResidentWindow && IsOwnWindow(active);
+}
+
 // Marks every chord of one menu's hot keys, as the hook's matching reads them.
 void MarkChords(const MenuHotKeys& keys, bool (&marked)[8][256]) {
     auto mark = [&](int modifiers, int row) {
@@ -407,7 +417,7 @@ LRESULT KEYHOOKPROC(int code, WPARAM wParam, LPARAM lParam) {
         if (bit == MODIFIER_ALT && up) AltTapMasked = false;
     }
     if (!up && !HotKeyPopup && ScrollState == 0 && !CommandBlocksTriggers()) {
-        if (MatchHotKeys(wParam)) return Discard(wParam, up);
+        if (!TypingIntoOwnWindow() && MatchHotKeys(wParam)) return Discard(wParam, up);
     } else if (HeldModifiers == 0 && PendingHotKeyItem && ScrollState == 0 &&
                !CommandBlocksTriggers()) {
         PostMessage(ResidentWindow, WM_RUNITEM, PendingHotKeyItem, 0);

@@ -99,6 +99,16 @@ void DoubleClickSwitch(bool press) {
     ShowCursor(TRUE);
 }
 
+// A right press while a menu is on screen is the second click of a double click when it came
+// within one double-click time after the pop-up started, or before it: under load the first
+// click's menu can appear after the user's second press, whose time is then older than the menu.
+// A press from longer before than that is another click's.
+bool IsSecondClick(const MSG& msg) {
+    const DWORD since = msg.time - PopupStartTime;
+    const DWORD before = PopupStartTime - msg.time;
+    return since <= GetDoubleClickTime() || before <= GetDoubleClickTime();
+}
+
 // Press mode: the menu is tracked with the left button, which the held right button drives.
 void ApplyPressTable(MSG& msg) {
     const DWORD since = msg.time - PopupStartTime; // a message from before the pop-up: huge
@@ -114,7 +124,7 @@ void ApplyPressTable(MSG& msg) {
         LeftPressOpen = false;
         break;
     case WM_RBUTTONDOWN:
-        if (since <= GetDoubleClickTime()) DoubleClickSwitch(true);
+        if (IsSecondClick(msg)) DoubleClickSwitch(true);
         PressDownPending = 1;
         msg.message = WM_RBUTTONUP;
         break;
@@ -129,8 +139,7 @@ void ApplyPressTable(MSG& msg) {
 
 // Plain mode: the menu is tracked with the right button and works by clicks.
 void ApplyPlainTable(const MSG& msg) {
-    if (msg.message == WM_RBUTTONDOWN && msg.time - PopupStartTime <= GetDoubleClickTime())
-        DoubleClickSwitch(false);
+    if (msg.message == WM_RBUTTONDOWN && IsSecondClick(msg)) DoubleClickSwitch(false);
 }
 
 DWORD MouseEventFlag(UINT message) {

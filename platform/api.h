@@ -131,6 +131,10 @@ HWND GetCapture();
 HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, const char* params,
                        const char* directory, int show);    // below 32: error
 int OpenFile(const char* name, OFSTRUCT* info, UINT style); // HFILE_ERROR when not found
+// The short (8.3) form of an existing file's full path, as the file system names it; a file
+// system that keeps no short names gives the path unchanged. The length, or 0 (out empty) when
+// the file cannot be found or its short form does not fit size bytes.
+int GetShortPathName(const char* longPath, char* out, int size);
 BOOL ExitWindows(DWORD code, UINT reserved);
 
 // --- Dialogs and controls -----------------------------------------------------------------------

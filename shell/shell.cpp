@@ -161,14 +161,6 @@ void ShutDown() {
     PostQuitMessage(0);
 }
 
-// True for the resident window and the dialogs and boxes it owns, at any depth.
-bool IsOwnWindow(HWND window) {
-    constexpr int OWNER_DEPTH_LIMIT = 32;
-    for (int depth = 0; window && depth < OWNER_DEPTH_LIMIT; ++depth, window = GetParent(window))
-        if (window == ResidentWindow) return true;
-    return false;
-}
-
 // A file edited by hand is read again before anything is looked up in it, but never under a
 // dialog (it holds what it shows and writes), a pop-up on screen, or an item hot key waiting for
 // its modifiers: each holds lists of the tables a reload replaces.

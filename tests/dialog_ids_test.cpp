@@ -109,7 +109,10 @@ TEST_F(ResgenTest, WritesTheNamesOfTheTemplates) {
     ASSERT_EQ(Run().first, 0);
     const std::string header = Header();
     EXPECT_NE(header.find("constexpr int IDD_MENU = 3;"), std::string::npos) << header;
-    EXPECT_NE(header.find("namespace menu {\nconstexpr int ID_MENU_NAME = 120;"), std::string::npos)
+    // In template order: Close comes first.
+    EXPECT_NE(header.find("namespace menu {\nconstexpr int ID_CLOSE = 106;\n"
+                          "constexpr int ID_MENU_NAME = 120;"),
+              std::string::npos)
         << header;
     // A control renumbered in its template is renumbered for its procedure.
     Change("control ID_ITEMS=101 LISTBOX", "control ID_ITEMS=131 LISTBOX");

@@ -3,6 +3,7 @@
 #include "tests/case_table.h"
 #include "tests/menu_dialog_harness.h"
 
+#include "dialogs/dialog_common.h"
 #include "dialogs/dialogs.h"
 #include "resources/resources.h"
 
@@ -440,6 +441,133 @@ TEST_F(ItemDialogTest, SelectWindowListsTheVisibleTitledWindowsAndTypesActive) {
             InMenuDialog(Sequence{"dialog 5 open", "dialog 12 open", "beep", "dialog 12 end 0"} +
                          selectWindow + selectWindow + selectWindow + Sequence{"dialog 5 end 1"})));
     EXPECT_EQ(Stored("New"), "<Active @Twin@ " + twinModule + ">");
+}
+
+// EXEC ends a program's name at the first blank: a program under "Program Files" is typed by its
+// short name, which the system gives; a system without short names gets a message in both
+// languages and nothing typed, and Select Window stays open for another choice.
+const char* const WORDPAD = "C:\\PROGRAM FILES\\WINDOWS NT\\ACCESSORIES\\WORDPAD.EXE";
+const char* const WORDPAD_SHORT = "C:\\PROGRA~2\\WINDOW~1\\ACCESS~1\\WORDPAD.EXE";
+
+struct LongPathCase {
+    const char* name;
+    bool shortNames;
+    int language; // 0 English, 1 Japanese
+    bool throughSelectWindow;
+};
+const LongPathCase LONG_PATH_CASES[] = {
+    {"the browser types the short name", true, 0, false},
+    {"Select Window types the short name", true, 0, true},
+    {"no short name: the browser refuses", false, 0, false},
+    {"no short name: Select Window refuses", false, 0, true},
+    {"no short name: the Japanese browser refuses", false, 1, false},
+};
+
+class LongPathTest : public ItemDialogTest, public ::testing::WithParamInterface<LongPathCase> {};
+
+TEST_P(LongPathTest, AProgramWhosePathHoldsABlankIsTypedSoThatItRuns) {
+    const LongPathCase& c = GetParam();
+    ASSERT_TRUE(Start(ONE_MENU, c.language ? "/J" : "/E"));
+    const int offset = 1000 * c.language;
+    sim::AddStandardFiles();
+    sim::AddFile(WORDPAD);
+    // A name of the same stem, before it in name order, takes the first number.
+    sim::AddFile("C:\\PROGRAM DATA\\TOOL.EXE");
+    sim::SetShortNames(c.shortNames);
+    HWND running = nullptr;
+    if (c.throughSelectWindow) {
+        running = sim::StartAppWindow("WordPadClass", "Document - WordPad", WS_OVERLAPPEDWINDOW,
+                                      {10, 10, 300, 300}, false);
+        sim::SetTaskModule(sim::TaskOf(running), WORDPAD);
+    }
+    OpenMenu("Notepad*", c.language);
+    sim::ClickControl(MENU + offset, menu::ADD);
+    sim::TypeInto(ADD_ITEM + offset, editor::CAPTION, "Pad");
+    sim::ClickControl(ADD_ITEM + offset, editor::CTRL);
+    sim::ChooseComboRow(ADD_ITEM + offset, editor::HOT_KEY, "F5");
+    if (c.throughSelectWindow) {
+        sim::ClickControl(ADD_ITEM + offset, editor::ACTIVE);
+        sim::DoubleClickRow(SELECT_WINDOW + offset, 101, "Document - WordPad");
+    } else {
+        sim::ClickControl(ADD_ITEM + offset, editor::EXEC);
+        sim::AnswerOpenFile(WORDPAD);
+    }
+    const std::string message = LoadText(40, nullptr, WORDPAD); // in the language started
+    if (!c.shortNames) {
+        sim::AnswerMessageBox(message, IDOK);
+        if (c.throughSelectWindow) sim::PressEscape(SELECT_WINDOW + offset);
+    }
+    const std::string typed = !c.shortNames ? ""
+                              : c.throughSelectWindow
+                                  ? std::string("<Active \"Document*\" ") + WORDPAD_SHORT + ">"
+                                  : std::string("<Exec ") + WORDPAD_SHORT + ">";
+    ExpectCommand(ADD_ITEM + offset, typed);
+    sim::ClickControl(ADD_ITEM + offset, IDOK);
+    sim::ClickControl(MENU + offset, menu::CLOSE);
+    sim::ClickControl(APPLICATIONS + offset, 101);
+    // The item's hot key in Notepad: the program starts (or its window comes forward).
+    sim::Notepad pad;
+    sim::Do("Notepad", [&] { pad = sim::StartNotepad("Notepad - A"); });
+    sim::KeyDown(VK_CONTROL);
+    sim::KeyPress(0x74);
+    sim::KeyUp(VK_CONTROL);
+    sim::WaitMs(500);
+    HWND activated = nullptr;
+    if (c.throughSelectWindow) {
+        // With its window gone, ACTIVE starts the program by the path typed.
+        sim::Do("WordPad's window closes", [&] {
+            activated = GetActiveWindow();
+            DestroyWindow(running);
+        });
+        sim::KeyDown(VK_CONTROL);
+        sim::KeyPress(0x74);
+        sim::KeyUp(VK_CONTROL);
+        sim::WaitMs(500);
+    }
+    ASSERT_TRUE(Play());
+    std::string stored = typed;
+    std::replace(stored.begin(), stored.end(), '"', '@');
+    EXPECT_EQ(Stored("Pad"), "<2e>" + stored);
+    if (!c.shortNames) {
+        EXPECT_TRUE(Saw(Sequence{"msgbox 0x00 TAVRIN: " + message}, Only({"msgbox"})));
+        return;
+    }
+    if (c.throughSelectWindow) {
+        EXPECT_EQ(activated, running);
+    }
+    ASSERT_EQ(sim::StartedApplications().size(), 1u);
+    char title[64];
+    GetWindowText(sim::StartedApplications()[0], title, sizeof title);
+    EXPECT_STREQ(title, "WORDPAD");
+    EXPECT_TRUE(Saw(Sequence{}, Only({"msgbox", "beep"})));
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemDialog, LongPathTest, ::testing::ValuesIn(LONG_PATH_CASES),
+                         ByCaseName());
+
+// What the Exec button and Select Window type for each form of path a backend gives: a drive path
+// with a blank has no runnable form on a disk without short names; the native Linux program's
+// POSIX paths come already written as EXEC splits them.
+TEST(RunnableProgramPath, EachFormIsTypedAsExecSplitsIt) {
+    struct Case {
+        const char* path;
+        int runnable;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"C:\\WINDOWS\\NOTEPAD.EXE", 1, "C:\\WINDOWS\\NOTEPAD.EXE"},
+        {"C:\\No Such Folder\\TOOL.EXE", 0, ""},
+        {"/usr/bin/xterm", 1, "/usr/bin/xterm"},
+        {"/usr/bin/env \"/opt/My Apps/run\"", 1, "/usr/bin/env \"/opt/My Apps/run\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        char typed[260] = "junk";
+        EXPECT_EQ(RunnableProgramPath(c.path, typed, sizeof typed), c.runnable);
+        EXPECT_STREQ(typed, c.typed);
+    }
+    char small[8];
+    EXPECT_EQ(RunnableProgramPath("/usr/bin/gnome-terminal", small, sizeof small), 0);
 }
 
 TEST(WordBreakProc, TheWholeCommandIsOneWord) {

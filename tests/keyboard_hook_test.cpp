@@ -716,5 +716,77 @@ TEST(FindApplicationTest, FindsTheEntryFindValueFinds) {
     Clear(&AppTable);
 }
 
+// Keys typed into TAVRIN's own dialogs are text: neither an item's hot key nor a pop-up hot key
+// takes them, not even the double-click menu's, nor one of an application whose pattern fits the
+// dialog's title. In the user's window the same keys are hot keys.
+struct OwnDialogCase {
+    const char* name;
+    const char* config;
+    const char* window; // where the key works
+    bool menu;          // the key pops up a menu (else it runs an item that types "hello")
+};
+const OwnDialogCase OWN_DIALOG_CASES[] = {
+    {"an item key without modifiers of the double-click menu",
+     "[AppsList$$]\r\nNotepad*=0\r\n[System$$]\r\n(DoubleClick)=0\r\n"
+     "[(DoubleClick)]\r\nSay=<0S>@hello@\r\n",
+     "Calculator", false},
+    {"the double-click menu's pop-up key Shift+S",
+     "[AppsList$$]\r\nNotepad*=0\r\n[System$$]\r\n(DoubleClick)=0K4S\r\n"
+     "[(DoubleClick)]\r\nSay=@hello@\r\n",
+     "Calculator", true},
+    {"an item key Shift+S of an application whose pattern fits the dialog",
+     "[AppsList$$]\r\nAdd*=0\r\n[Add*]\r\nSay=<4S>@hello@\r\n", "Add Notes", false},
+};
+
+class OwnDialogTest : public KeyboardHookTest, public ::testing::WithParamInterface<OwnDialogCase> {
+  protected:
+    std::size_t inDialogs = 0; // log lines up to the last dialog's end
+};
+
+TEST_P(OwnDialogTest, KeysTypedIntoTavrinsOwnDialogsAreNoHotKeys) {
+    const OwnDialogCase& c = GetParam();
+    ASSERT_TRUE(Start(c.config));
+    const std::string typed = "Sis sees Sue";
+    sim::Do("choose Define Menu", [] { PostMessage(ResidentWindow, WM_SYSCOMMAND, 100, 0); });
+    sim::SelectRow(2, 103, 0);
+    sim::ClickControl(2, 110);
+    sim::ClickControl(3, 105);
+    sim::TypeInto(5, 101, typed);
+    sim::TypeInto(5, 102, typed);
+    std::string caption, command;
+    sim::InDialog(5, "what was typed", [&](HWND dialog) {
+        caption = sim::Control(dialog, 101).text;
+        command = sim::Control(dialog, 102).text;
+    });
+    sim::PressEscape(5);
+    sim::PressEscape(3);
+    sim::PressEscape(2);
+    sim::Do("look at the log", [this] { inDialogs = sim::State().events.size(); });
+    sim::Notepad pad;
+    sim::Do("a window of the user's", [&] { pad = sim::StartNotepad(c.window); });
+    sim::KeyDown(VK_SHIFT);
+    sim::KeyPress('S');
+    sim::KeyUp(VK_SHIFT);
+    sim::KeyPress('S');
+    sim::WaitMs(300);
+    if (c.menu) sim::MenuEscape();
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(caption, typed);
+    EXPECT_EQ(command, typed);
+    const std::vector<std::string>& events = sim::State().events;
+    const auto popup = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+        return e.rfind("trackpopupmenu", 0) == 0;
+    });
+    EXPECT_EQ(popup != events.end(), c.menu) << "a pop-up in the user's window";
+    EXPECT_GE(popup - events.begin(), static_cast<std::ptrdiff_t>(inDialogs))
+        << "a pop-up while the user typed into the dialog";
+    if (!c.menu) {
+        EXPECT_NE(sim::EditText(pad.edit).find("hello"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardHook, OwnDialogTest, ::testing::ValuesIn(OWN_DIALOG_CASES),
+                         ByCaseName());
+
 } // namespace
 } // namespace tv::test

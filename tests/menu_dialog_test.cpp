@@ -259,6 +259,59 @@ TEST_F(MenuDialogTest, UpAndDownStopAtTheEndsAndTheSectionFollowsTheList) {
     EXPECT_EQ(Section("Notepad*<Tools>"), (Lines{"One=1", "More=<Menu More>", "Two=2"}));
 }
 
+// The file keeps the blanks of captions as "~": a move writes the lines it moves back as captions,
+// which the refusal of "~" in a caption does not stop. A Shift-JIS character whose trail byte is
+// "~" ("\x81\x7e", a multiplication sign) stays itself.
+struct MoveBlankCase {
+    const char* name;
+    const char* commandLine;
+    const char* moved;  // the caption moved, as shown
+    const char* stored; // and as the file keeps it
+};
+const MoveBlankCase MOVE_BLANK_CASES[] = {
+    {"captions with blanks", "/E", "Print Setup", "Print~Setup"},
+    {"a Japanese caption with a trail byte like a tilde", "/J",
+     "\x81\x7e"
+     "2 x",
+     "\x81\x7e"
+     "2~x"},
+};
+
+class MoveBlankTest : public MenuDialogTest, public ::testing::WithParamInterface<MoveBlankCase> {};
+
+TEST_P(MoveBlankTest, ItemUpAndDownMoveCaptionsWithBlanks) {
+    const MoveBlankCase& c = GetParam();
+    const std::string moved = c.stored;
+    ASSERT_TRUE(Start("[AppsList$$]\r\nNotepad*=0\r\n[Notepad*]\r\nSave~As=<Alt>FA\r\n" + moved +
+                          "=<Alt>FU\r\nTools~Menu=<Menu Tools Menu>\r\n[Notepad*<Tools Menu>]\r\n"
+                          "x=y\r\n",
+                      c.commandLine));
+    const int offset = c.commandLine[1] == 'J' ? 1000 : 0;
+    OpenMenu("Notepad*", offset / 1000);
+    sim::SelectRow(MENU + offset, menu::ITEMS, c.moved);
+    sim::ClickControl(MENU + offset, menu::UP);
+    sim::InDialog(MENU + offset, "moved up", [&](HWND) {
+        EXPECT_TRUE(
+            SameLines({moved + "=<Alt>FU", "Save~As=<Alt>FA", "Tools~Menu=<Menu Tools Menu>"},
+                      Section("Notepad*")));
+    });
+    sim::SelectRow(MENU + offset, menu::ITEMS, "Tools Menu");
+    sim::ClickControl(MENU + offset, menu::UP);
+    sim::ClickControl(MENU + offset, menu::CLOSE);
+    sim::ClickControl(APPLICATIONS + offset, 101);
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(Saw(Sequence{}, Only({"msgbox"}))) << "no message";
+    const Lines order = {moved + "=<Alt>FU", "Tools~Menu=<Menu Tools Menu>", "Save~As=<Alt>FA"};
+    EXPECT_TRUE(SameLines(order, Section("Notepad*")));
+    std::string shown = c.moved;
+    EXPECT_EQ(ItemsInMemory("Notepad*"),
+              (Lines{shown + "=<Alt>FU", "Tools Menu=<Menu Tools Menu>", "Save As=<Alt>FA"}));
+    EXPECT_EQ(Section("Notepad*<Tools Menu>"), (Lines{"x=y"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuDialog, MoveBlankTest, ::testing::ValuesIn(MOVE_BLANK_CASES),
+                         ByCaseName());
+
 struct DeleteCase {
     const char* row;
     int answer;

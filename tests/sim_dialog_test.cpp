@@ -19,8 +19,9 @@ using test::Lines;
 using test::SameLines;
 
 constexpr int TEST_DIALOG = 9001;
-constexpr int SMALL_DIALOG = 9002; // no default button, no OK button, no tab stop
-constexpr int BOXES_DIALOG = 9003; // edit boxes of several kinds
+constexpr int SMALL_DIALOG = 9002;     // no default button, no OK button, no tab stop
+constexpr int BOXES_DIALOG = 9003;     // edit boxes of several kinds
+constexpr int MNEMONICS_DIALOG = 9004; // controls with "&" letters in their texts
 constexpr std::uint32_t SHOWN = WS_CHILD | WS_VISIBLE;
 
 sim::TestDialog TestTemplate() {
@@ -65,6 +66,24 @@ sim::TestDialog SmallTemplate() {
             0,
             100,
             40};
+}
+
+sim::TestDialog MnemonicsTemplate() {
+    return {MNEMONICS_DIALOG,
+            "Mnemonics",
+            {{-1, "STATIC", SHOWN, 5, 5, 40, 8, "&Name:"},
+             {301, "EDIT", SHOWN | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 50, 5, 80, 12, "Ann"},
+             {302, "BUTTON", SHOWN | WS_TABSTOP, 5, 25, 40, 14, "&Go"},
+             {303, "BUTTON", SHOWN | WS_TABSTOP | BS_AUTOCHECKBOX, 50, 25, 60, 10, "&Check"},
+             {304, "BUTTON", SHOWN | WS_TABSTOP, 5, 45, 60, 14, "Save && &Quit"},
+             {-1, "STATIC", SHOWN | SS_NOPREFIX, 5, 65, 40, 8, "&Raw"},
+             {305, "BUTTON", SHOWN | WS_TABSTOP, 50, 65, 40, 14, "Raw target"},
+             {306, "BUTTON", SHOWN | WS_TABSTOP | WS_DISABLED, 5, 85, 40, 14, "&Off"},
+             {307, "BUTTON", SHOWN | WS_TABSTOP, 50, 85, 40, 14, "&Go on"},
+             {1, "BUTTON", SHOWN | WS_TABSTOP | BS_DEFPUSHBUTTON, 100, 85, 40, 14, "OK"}},
+            0,
+            150,
+            110};
 }
 
 // Characters a line: (dialog units × 2 − frame − scroll bar) / 8 pixels.
@@ -188,6 +207,7 @@ class SimDialogTest : public test::DesktopTest {
         sim::AddTestDialog(TestTemplate());
         sim::AddTestDialog(SmallTemplate());
         sim::AddTestDialog(BoxesTemplate());
+        sim::AddTestDialog(MnemonicsTemplate());
         recorder.Restart();
     }
     void TearDown() override {
@@ -1179,6 +1199,302 @@ TEST_P(TemplateTest, TheProgramsTemplatesOpenWithEveryControlInBothLanguages) {
 
 INSTANTIATE_TEST_SUITE_P(SimDialog, TemplateTest, ::testing::ValuesIn(ProgramDialogs()),
                          [](const auto& info) { return "Dialog" + std::to_string(info.param); });
+
+// --- Mnemonics: the "&" letters of the controls' texts -------------------------------------------
+
+struct MnemonicCase {
+    const char* name;
+    int focusFirst; // the control given the focus before the key
+    BYTE key;
+    int modifiers;
+    Lines commands; // besides the focus coming and going
+    int focusAfter;
+    int checked;      // of 303
+    std::string text; // of 301
+};
+
+const MnemonicCase MNEMONIC_CASES[] = {
+    {"Alt and a label's letter focus the box it names, its text selected",
+     302,
+     'N',
+     sim::MOD_ALT,
+     {},
+     301,
+     0,
+     "Ann"},
+    {"Alt and a push button's letter click it where the focus is",
+     301,
+     'G',
+     sim::MOD_ALT,
+     {"302 clicked"},
+     301,
+     0,
+     "Ann"},
+    {"Alt and a check box's letter focus and click it",
+     301,
+     'C',
+     sim::MOD_ALT,
+     {"303 clicked"},
+     303,
+     1,
+     "Ann"},
+    {"A doubled ampersand is no mnemonic, the letter after a single one is",
+     301,
+     'Q',
+     sim::MOD_ALT,
+     {"304 clicked"},
+     301,
+     0,
+     "Ann"},
+    {"A static without prefixes has no mnemonic", 301, 'R', sim::MOD_ALT, {}, 301, 0, "Ann"},
+    {"A disabled control is passed over for the next with the letter",
+     303,
+     'O',
+     sim::MOD_ALT,
+     {},
+     303,
+     0,
+     "Ann"},
+    {"Two with one letter: the next after the focus acts",
+     302,
+     'G',
+     sim::MOD_ALT,
+     {"307 clicked"},
+     302,
+     0,
+     "Ann"},
+    {"The letter alone works where the focus takes no characters",
+     303,
+     'Q',
+     0,
+     {"304 clicked"},
+     303,
+     0,
+     "Ann"},
+    {"The letter alone is typed where the focus takes characters",
+     301,
+     'G',
+     0,
+     {"301 change"},
+     301,
+     0,
+     "Anng"},
+};
+
+class MnemonicTest : public SimDialogTest, public ::testing::WithParamInterface<MnemonicCase> {};
+
+TEST_P(MnemonicTest, TheControlWithTheLetterActs) {
+    const MnemonicCase& c = GetParam();
+    int focusAfter = 0, checked = -1;
+    std::string text;
+    sim::InDialog(MNEMONICS_DIALOG, "before the key", [&](HWND d) {
+        SetFocus(GetDlgItem(d, c.focusFirst));
+        SendDlgItemMessage(d, 301, EM_SETSEL, 3, 3); // the caret at the end, nothing selected
+    });
+    sim::PressKey(MNEMONICS_DIALOG, c.key, c.modifiers);
+    sim::InDialog(MNEMONICS_DIALOG, "after the key", [&](HWND d) {
+        focusAfter = GetDlgCtrlID(GetFocus());
+        checked = static_cast<int>(IsDlgButtonChecked(d, 303));
+        text = Text(d, 301);
+        if (c.focusAfter == 301 && c.focusFirst != 301) {
+            EXPECT_EQ(Selection(d, 301), std::make_pair(DWORD{0}, DWORD{3}))
+                << "the box named gets its text selected";
+        }
+    });
+    sim::PressEscape(MNEMONICS_DIALOG);
+    sim::RunResult r = Open(MNEMONICS_DIALOG);
+    ASSERT_TRUE(r.returned) << r.failure;
+    Lines expected = c.commands;
+    expected.push_back("2 clicked");
+    EXPECT_TRUE(SameLines(expected, CommandsWithoutFocus()));
+    EXPECT_EQ(focusAfter, c.focusAfter);
+    EXPECT_EQ(checked, c.checked);
+    EXPECT_EQ(text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(SimDialog, MnemonicTest, ::testing::ValuesIn(MNEMONIC_CASES),
+                         ByCaseName());
+
+TEST_F(SimDialogTest, ArrowsMoveTheFocusRoundItsGroupCheckingTheRadioButtons) {
+    std::vector<std::pair<int, int>> seen; // the focus and the radio button checked, after each
+    auto note = [&](HWND d) {
+        int checked = 0;
+        for (int id : {107, 108, 109})
+            if (IsDlgButtonChecked(d, id)) checked = id;
+        seen.emplace_back(GetDlgCtrlID(GetFocus()), checked);
+    };
+    sim::InDialog(TEST_DIALOG, "the first radio button", [&](HWND d) {
+        SetFocus(GetDlgItem(d, 107));
+        CheckDlgButton(d, 107, 1);
+    });
+    for (BYTE key : {VK_DOWN, VK_RIGHT, VK_DOWN, VK_UP, VK_LEFT}) {
+        sim::PressKey(TEST_DIALOG, key);
+        sim::InDialog(TEST_DIALOG, "after an arrow", note);
+    }
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    const std::vector<std::pair<int, int>> expected = {
+        {108, 108}, {109, 109}, {107, 107}, {109, 109}, {108, 108}};
+    EXPECT_EQ(seen, expected) << "round the group of 107 to 109, never to 110 of the next";
+}
+
+TEST_F(SimDialogTest, ClicksOnAListsScrollBarMoveItsRowsAndKeepTheSelection) {
+    // List 103: 140 by 70 pixels, four rows in view, its bar 16 pixels wide inside the frame.
+    RECT list{};
+    std::vector<int> tops;
+    int selection = -2;
+    sim::InDialog(TEST_DIALOG, "ten rows", [&](HWND d) {
+        for (const char* row : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"})
+            SendDlgItemMessage(d, 103, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+        SendDlgItemMessage(d, 103, LB_SETCURSEL, 0, 0);
+        GetWindowRect(GetDlgItem(d, 103), &list);
+    });
+    auto click = [&](int fromTop, bool fromBottom) {
+        // The point is known once the dialog is open: the click enters the model from there.
+        sim::InDialog(TEST_DIALOG, "a click on the bar", [&list, fromTop, fromBottom](HWND) {
+            const POINT at{list.right - 1 - 8,
+                           fromBottom ? list.bottom - 1 - fromTop : list.top + 1 + fromTop};
+            wm::InjectMouse(WM_LBUTTONDOWN, at);
+            wm::InjectMouse(WM_LBUTTONUP, at);
+        });
+        sim::InDialog(TEST_DIALOG, "after a click on the bar", [&](HWND d) {
+            tops.push_back(static_cast<int>(SendDlgItemMessage(d, 103, LB_GETTOPINDEX, 0, 0)));
+            selection = static_cast<int>(SendDlgItemMessage(d, 103, LB_GETCURSEL, 0, 0));
+        });
+    };
+    click(8, true);   // the down arrow
+    click(8, true);   // again
+    click(8, false);  // the up arrow
+    click(20, true);  // the track below the thumb: a page
+    click(20, true);  // the last page: no further than the last row
+    click(20, false); // the track above the thumb: a page back
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(tops, (std::vector<int>{1, 2, 1, 5, 6, 2}));
+    EXPECT_EQ(selection, 0) << "scrolling leaves the selection where it was";
+}
+
+TEST_F(SimDialogTest, TheMousePutsTheCaretAndDragsTheSelectionInEditBoxes) {
+    // 101: one line from 1 pixel inside its frame, 8 pixels a byte; 102: three lines in view, its
+    // text 1 pixel further right.
+    std::vector<std::pair<DWORD, DWORD>> selections;
+    int firstLine = -1;
+    auto at = [](HWND d, int id, int byte, int line) {
+        RECT box{};
+        GetWindowRect(GetDlgItem(d, id), &box); // its text area begins inside its 1-pixel frame
+        const int left = box.left + 1 + (id == 102 ? 1 : 0);
+        return POINT{left + byte * 8 + 2, box.top + 1 + line * 16 + 8};
+    };
+    auto note = [&](HWND d) {
+        selections.push_back(Selection(d, 101));
+        selections.push_back(Selection(d, 102));
+    };
+    sim::InDialog(TEST_DIALOG, "texts", [&](HWND d) {
+        SetDlgItemText(d, 101, "hello world");
+        SetDlgItemText(d, 102, "line one\r\nline two\r\nline three\r\nline four");
+        wm::InjectMouse(WM_LBUTTONDOWN, at(d, 101, 3, 0)); // a click after "hel"
+        wm::InjectMouse(WM_LBUTTONUP, at(d, 101, 3, 0));
+    });
+    sim::InDialog(TEST_DIALOG, "clicked", [&](HWND d) {
+        note(d);
+        wm::InjectMouse(WM_LBUTTONDOWN, at(d, 101, 3, 0)); // dragged on to "hello wor"
+        wm::InjectMouse(WM_MOUSEMOVE, at(d, 101, 6, 0));
+        wm::InjectMouse(WM_MOUSEMOVE, at(d, 101, 9, 0));
+        wm::InjectMouse(WM_LBUTTONUP, at(d, 101, 9, 0));
+    });
+    sim::InDialog(TEST_DIALOG, "dragged", [&](HWND d) {
+        note(d);
+        wm::InjectMouse(WM_LBUTTONDOWN, at(d, 102, 20, 2)); // beyond the end of "line three"
+        wm::InjectMouse(WM_LBUTTONUP, at(d, 102, 20, 2));
+    });
+    sim::InDialog(TEST_DIALOG, "the third line", [&](HWND d) {
+        note(d);
+        SendDlgItemMessage(d, 102, EM_SETSEL, 40, 40); // the caret in the fourth line
+        firstLine = wm::Find(GetDlgItem(d, 102))->listTop;
+        wm::InjectMouse(WM_LBUTTONDOWN, at(d, 102, 4, 0)); // the first line in view: "line two"
+        wm::InjectMouse(WM_LBUTTONUP, at(d, 102, 4, 0));
+    });
+    sim::InDialog(TEST_DIALOG, "scrolled", note);
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    using S = std::pair<DWORD, DWORD>;
+    const std::vector<S> expected = {S{3, 3}, S{0, 0},    // the caret after "hel"
+                                     S{3, 9}, S{0, 0},    // "lo wor" selected by the drag
+                                     S{3, 9}, S{30, 30},  // the end of the third line
+                                     S{3, 9}, S{14, 14}}; // "line" of the second line
+    EXPECT_EQ(selections, expected);
+    EXPECT_EQ(firstLine, 1) << "the caret's line is kept in view";
+}
+
+TEST_F(SimDialogTest, EditBoxesCopyCutAndPasteThroughTheClipboard) {
+    std::vector<std::string> seen; // the box's text and the clipboard after each key
+    auto select = [](int start, int end) {
+        sim::InDialog(TEST_DIALOG, "a selection", [start, end](HWND d) {
+            SendDlgItemMessage(d, 101, EM_SETSEL, static_cast<WPARAM>(start), end);
+        });
+    };
+    auto press = [&](BYTE key, int modifiers) {
+        sim::PressKey(TEST_DIALOG, key, modifiers);
+        sim::InDialog(TEST_DIALOG, "after the key",
+                      [&](HWND d) { seen.push_back(Text(d, 101) + "|" + sim::State().clipboard); });
+    };
+    sim::InDialog(TEST_DIALOG, "a text", [](HWND d) {
+        SetDlgItemText(d, 101, "hello world");
+        SendDlgItemMessage(d, 101, EM_LIMITTEXT, 18, 0);
+    });
+    sim::ClickControl(TEST_DIALOG, 101);
+    select(0, 5);
+    press('C', sim::MOD_CTRL); // copies "hello"
+    select(11, 11);
+    press('V', sim::MOD_CTRL); // pastes it at the end
+    select(0, 6);
+    press('X', sim::MOD_CTRL); // cuts "hello "
+    sim::InDialog(TEST_DIALOG, "two lines on the clipboard",
+                  [](HWND) { sim::State().clipboard = "ab\r\ncd"; });
+    select(0, 0);
+    press(VK_INSERT, sim::MOD_SHIFT); // a one-line box takes the first line
+    sim::InDialog(TEST_DIALOG, "a long text on the clipboard",
+                  [](HWND) { sim::State().clipboard = "0123456789"; });
+    select(17, 17);
+    press('V', sim::MOD_CTRL); // as much as the limit of 18 lets in
+    select(0, 0);
+    press('C', sim::MOD_CTRL); // nothing selected: the clipboard stays
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(seen, (std::vector<std::string>{"hello world|hello", "hello worldhello|hello",
+                                              "worldhello|hello ", "abworldhello|ab\r\ncd",
+                                              "abworldhello012345|0123456789",
+                                              "abworldhello012345|0123456789"}));
+}
+
+TEST_F(SimDialogTest, DialogUnitsAreQuartersAndEighthsOfTheFacesMeasures) {
+    // A face 6 pixels wide on average and 13 high, as a backend that draws might measure it.
+    sim::State().dialogMetrics = {6, 13};
+    RECT dialog{}, edit{}, combo{};
+    sim::InDialog(TEST_DIALOG, "measured", [&](HWND d) {
+        GetWindowRect(d, &dialog);
+        GetWindowRect(GetDlgItem(d, 101), &edit);
+        GetWindowRect(GetDlgItem(d, 105), &combo);
+    });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    // 200 by 150 units: 300 by 243 pixels inside a 1-pixel frame and the 20-pixel caption.
+    EXPECT_EQ(dialog.right - dialog.left, 302);
+    EXPECT_EQ(dialog.bottom - dialog.top, 265);
+    // 101 at 10, 10, 100 by 12 units: each edge from its own units (15, 16 to 165, 35).
+    const POINT client{dialog.left + 1, dialog.top + 21};
+    EXPECT_EQ(edit.left - client.x, 15);
+    EXPECT_EQ(edit.top - client.y, 16);
+    EXPECT_EQ(edit.right - client.x, 165);
+    EXPECT_EQ(edit.bottom - client.y, 35);
+    // The closed combo box: 12 units of 13 / 8 pixels.
+    EXPECT_EQ(combo.bottom - combo.top, 19);
+}
 
 } // namespace
 } // namespace tv

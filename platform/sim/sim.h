@@ -197,6 +197,12 @@ void AddFile(const std::string& dosPath);
 void AddStandardFiles();
 void SetCurrentDirectory(const std::string& dosPath);
 void SetPath(const std::vector<std::string>& directories);
+// GetShortPathName gives a file's short form, each long name of it made an 8.3 name as FAT and
+// NTFS make them (C:\PROGRAM FILES\WINDOWS NT\ACCESSORIES\WORDPAD.EXE gives
+// C:\PROGRA~1\WINDOW~1\ACCESS~1\WORDPAD.EXE), and OpenFile and ShellExecute find a file by that
+// form too. SetShortNames(false): a disk that keeps no short names, whose GetShortPathName gives
+// the path unchanged (reset: true).
+void SetShortNames(bool kept);
 // ShellExecute logs "shellexecute FILE|PARAMS|DIRECTORY|SHOW" (and "|OPERATION" when one is
 // given), then finds the file (the directory first, then as OpenFile does): 2 when it is not
 // there; a program (.EXE .COM .BAT .PIF) starts a simulated application titled as Windows 3.1's
@@ -219,6 +225,10 @@ const std::vector<HWND>& StartedApplications(); // the main windows ShellExecute
 // The loop is the dialog manager of Windows: Enter presses the push button that has the focus,
 // else the default button (DM_GETDEFID: DM_SETDEFID, else the first BS_DEFPUSHBUTTON), else
 // sends IDOK; Escape sends IDCANCEL; Tab and Shift+Tab move through the WS_TABSTOP controls;
+// arrows (where the focus takes none) move round the control's WS_GROUP group, checking
+// automatic radio buttons; Alt and a control's "&" letter (the letter alone where the focus
+// takes no characters) clicks that push button, focuses and clicks that check box or radio
+// button, or focuses the first tab stop after that label;
 // WM_CLOSE (the system menu's Close) sends IDCANCEL unless the IDCANCEL control is disabled
 // (then a beep). Commands arrive as WM_COMMAND with the id in the low word of wParam, the
 // notification in the high word and the control in lParam. A multi-line edit box takes Enter
@@ -236,14 +246,18 @@ const std::vector<HWND>& StartedApplications(); // the main windows ShellExecute
 // one line without ES_AUTOHSCROLL takes no more than fits its width, multi-line without
 // ES_AUTOVSCROLL no more lines than fit its height; multi-line without ES_AUTOHSCROLL wraps,
 // asking the word-break procedure (EM_SETWORDBREAKPROC, or the blank-delimited default) with
-// WB_RIGHT; EM_FMTLINES TRUE hands the text out with "\r\r\n" at each wrap); ListBox (sorted
-// with LBS_SORT; LBN_SELCHANGE on each click and LBN_DBLCLK with LBS_NOTIFY); ComboBox (every
-// style as a drop-down list: a click opens the list, a click on a row chooses it, CBN_SELCHANGE).
-// Geometry: a dialog unit is DIALOG_UNIT pixels both ways; a dialog without a position is
-// centred on the screen; a line of text (a list row, a line of an edit box) is LINE_HEIGHT
-// pixels high; an edit box holds one character (byte) per EDIT_CHAR_WIDTH pixels of its width
-// inside frame and scroll bar. A combo box is 12 dialog units high closed, its template's height
-// less that open.
+// WB_RIGHT; EM_FMTLINES TRUE hands the text out with "\r\r\n" at each wrap; a click puts the
+// caret at the character under the mouse, Shift+click and a drag select; the caret's line is
+// kept in view); ListBox (sorted with LBS_SORT; LBN_SELCHANGE on each click and LBN_DBLCLK with
+// LBS_NOTIFY; a click on its scroll bar's arrows scrolls a row, on its track a page); ComboBox
+// (every style as a drop-down list: a click opens the list, a click on a row chooses it,
+// CBN_SELCHANGE).
+// Geometry (the model asks the backend, MeasureDialog and MeasureText in wm_backend.h; these
+// are the simulated desktop's answers): a dialog unit is DIALOG_UNIT pixels both ways; a dialog
+// without a position is centred on the screen; a line of text (a list row, a line of an edit
+// box) is LINE_HEIGHT pixels high; an edit box holds one character (byte) per EDIT_CHAR_WIDTH
+// pixels of its width inside frame and scroll bar. A combo box is 12 dialog units high closed,
+// its template's height less that open.
 // Logged: "dialog N open" when a dialog appears, "dialog N end RESULT" when DialogBox returns
 // ("dialog N missing" / "dialog N fails: no window class \"X\"" when it cannot be built), and one
 // "user ..." line for each step below.
@@ -267,8 +281,9 @@ void AddTestDialog(const TestDialog& dialog);
 // another one, a message box or nothing fails with a description of the screen, and so does a
 // step on a control that is missing, hidden, disabled or covered. A step's first press never
 // pairs with an earlier step's into a double click.
-// Clicks the middle of the control (a push button, check box or radio button: the click; an edit
-// box: the focus with the caret at the end; a combo box: opens or closes its list).
+// Clicks the middle of the control (a push button, check box or radio button: the click; a combo
+// box: opens or closes its list); an edit box just after the end of its text, scrolled into view
+// first (the focus with the caret at the end).
 void ClickControl(const DialogRef& dialog, int id);
 // Clicks into the edit box unless it has the focus, then types the text key by key (bytes that no
 // key makes, such as Shift-JIS, arrive as WM_CHAR as an input method sends them; "\n" is

@@ -57,6 +57,12 @@ POINT Middle(HWND control) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+// Where a click goes: the middle of the control; an edit box is clicked after the end of its text
+// (scrolled into view first), so that the caret goes there.
+POINT ClickPoint(HWND control) {
+    return ClassIs(*Find(control), "Edit") ? EditEndPoint(control) : Middle(control);
+}
+
 // The mouse must reach the control there: nothing above it, and not a control that lets it pass.
 void RequireReachable(HWND control, POINT at, const std::string& step) {
     HWND under = WindowFromPoint(at);
@@ -120,7 +126,7 @@ void FocusEdit(const DialogRef& ref, int id, const std::string& what) {
     DialogStep(ref, what, [id](HWND dialog, const std::string& step) {
         HWND edit = StepControl(dialog, id, step, "Edit");
         if (State().focus == edit) return;
-        const POINT at = Middle(edit);
+        const POINT at = ClickPoint(edit);
         RequireReachable(edit, at, step);
         UserLog(dialog, "clicks " + std::to_string(id));
         ClickAt(at, 1);
@@ -273,7 +279,7 @@ void AddTestDialog(const TestDialog& dialog) {
 void ClickControl(const DialogRef& dialog, int id) {
     DialogStep(dialog, "click " + std::to_string(id), [id](HWND d, const std::string& step) {
         HWND control = StepControl(d, id, step);
-        const POINT at = Middle(control);
+        const POINT at = ClickPoint(control);
         RequireReachable(control, at, step);
         UserLog(d, "clicks " + std::to_string(id));
         ClickAt(at, 1);

@@ -39,8 +39,28 @@ MenuMetrics MeasureMenu(HMENU) {
     return sim::State().menuMetrics;
 }
 
-// Nothing is drawn: tests read the frames' descriptions (DescribeScreen) and the log.
+// The dialogs' fixed geometry (sim.h): 2 pixels a dialog unit, rows 16 pixels high, 8 a byte;
+// a test may set other measures of the face (State().dialogMetrics).
+DialogMetrics MeasureDialog(const DialogResource&) {
+    return sim::State().dialogMetrics;
+}
+int MeasureText(HWND, const std::string& text) {
+    return FixedTextWidth(text);
+}
+
+// The clipboard is the desktop's record's (a test may set it or read it).
+void PutClipboardText(const std::string& text) {
+    sim::State().clipboard = text;
+}
+std::string ClipboardText() {
+    return sim::State().clipboard;
+}
+
+// Nothing is drawn: tests read the frames' descriptions (DescribeScreen) and the log, and the
+// controls' colours (LastPaint).
 void ShowModal(const ModalFrame&) {}
 void HideModal(const ModalFrame&) {}
+void Painted(HWND) {}
+void FocusMoved(HWND, HWND) {}
 
 } // namespace tv::wm

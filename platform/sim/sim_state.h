@@ -66,6 +66,7 @@ struct SystemState {
     std::vector<std::string> path; // the PATH's directories, in order
     int shellExecuteResult = 0;    // non-zero: what every ShellExecute returns
     std::vector<HWND> started;
+    bool shortNames = true; // the disk keeps an 8.3 name of every long name
 };
 
 // What the program asked for in a GetOpenFileName.
@@ -101,6 +102,8 @@ struct DesktopState : ModelState {
     // What the model's pop-up menus measure (the fixed geometry of sim.h unless a test sets
     // others, as a renderer's face would give them).
     MenuMetrics menuMetrics{MENU_WIDTH, MENU_BORDER, MENU_ITEM_HEIGHT, MENU_ITEM_HEIGHT};
+    DialogMetrics dialogMetrics; // what the dialogs' face measures: 8 by 16 unless a test sets it
+    std::string clipboard;       // the system's clipboard: what edit boxes copied, what they paste
 
     AppsState apps;
     CreatedWindowsState created;

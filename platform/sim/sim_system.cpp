@@ -2,6 +2,8 @@
 // (ShellExecute, which may start a simulated application) and ExitWindows, each recorded.
 #include "platform/sim/sim_internal.h"
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace tv::sim {
@@ -100,6 +102,77 @@ std::string Join(const std::string& directory, const std::string& name) {
     return directory + "\\" + name;
 }
 
+// --- Short (8.3) names, made as FAT and NTFS make them: a name that is no 8.3 name gets the
+// first six characters of its stem without blanks and dots, "~", a number counting the names of
+// its directory that give the same stem and extension (in name order), and three characters of
+// its extension: C:\PROGRAM FILES gives C:\PROGRA~1. The same disk always gives the same names.
+bool IsShortNameCharacter(char c) {
+    return static_cast<unsigned char>(c) > ' ' && !std::strchr("\"*+,/:;<=>?[\\]|.", c);
+}
+
+bool IsShortName(const std::string& name) {
+    const std::size_t dot = name.find('.');
+    const std::string stem = name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    auto plain = [](const std::string& part) {
+        return std::all_of(part.begin(), part.end(), IsShortNameCharacter);
+    };
+    return !stem.empty() && stem.size() <= 8 && extension.size() <= 3 && plain(stem) &&
+           plain(extension);
+}
+
+// The stem and extension a long name's short name is made of, "STEM.EXT" ("STEM" without one).
+std::string ShortBasis(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    auto keep = [](const std::string& part, std::size_t limit) {
+        std::string out;
+        for (char c : part)
+            if (IsShortNameCharacter(c) && out.size() < limit) out += c;
+        return out;
+    };
+    const std::string stem = keep(name.substr(0, dot), 6);
+    const std::string extension = dot == std::string::npos ? "" : keep(name.substr(dot + 1), 3);
+    return extension.empty() ? stem : stem + "." + extension;
+}
+
+// The short name of the entry name of directory parent (both upper case).
+std::string ShortNameIn(const std::string& parent, const std::string& name) {
+    if (IsShortName(name)) return name;
+    // The entries of the directory with the same basis, in name order, number from 1.
+    std::set<std::string> alike;
+    const std::string inside = parent + "\\";
+    for (const std::string& file : State().system.files) {
+        if (file.compare(0, inside.size(), inside) != 0) continue;
+        const std::string entry =
+            file.substr(inside.size(), file.find('\\', inside.size()) - inside.size());
+        if (!IsShortName(entry) && ShortBasis(entry) == ShortBasis(name)) alike.insert(entry);
+    }
+    const auto number = std::distance(alike.begin(), alike.find(name)) + 1;
+    const std::string basis = ShortBasis(name);
+    const std::size_t dot = basis.find('.');
+    return basis.substr(0, dot) + "~" + std::to_string(number) +
+           (dot == std::string::npos ? "" : basis.substr(dot));
+}
+
+// The short form of a full path on the disk (upper case).
+std::string ShortPathOf(const std::string& full) {
+    const std::vector<std::string> parts = Components(full);
+    std::string longSoFar = parts[0], shortSoFar = parts[0];
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        shortSoFar += "\\" + ShortNameIn(longSoFar, parts[i]);
+        longSoFar += "\\" + parts[i];
+    }
+    return shortSoFar;
+}
+
+// The file of the disk whose short form is full, or empty.
+std::string FileOfShortPath(const std::string& full) {
+    if (!State().system.shortNames) return "";
+    for (const std::string& file : State().system.files)
+        if (ShortPathOf(file) == full) return file;
+    return "";
+}
+
 // Where the system finds a file: a name with a directory there; a bare name in the first of
 // the first directory given (ShellExecute's), the current directory, the Windows and system
 // directories and the PATH. Empty when it is not on the disk.
@@ -110,7 +183,9 @@ std::string Locate(const std::string& name, const std::string& firstDirectory = 
                                             (name.size() > 1 && name[1] == ':')
                                         ? name
                                         : Join(firstDirectory, name));
-        return State().system.files.count(Upper(full)) ? Upper(full) : "";
+        if (State().system.files.count(Upper(full))) return Upper(full);
+        // A short form names the file as well, and is what the system then reports.
+        return FileOfShortPath(Upper(full)).empty() ? "" : Upper(full);
     }
     std::vector<std::string> directories;
     if (!firstDirectory.empty()) directories.push_back(firstDirectory);
@@ -247,6 +322,10 @@ void SetPath(const std::vector<std::string>& directories) {
     State().system.path = directories;
 }
 
+void SetShortNames(bool kept) {
+    State().system.shortNames = kept;
+}
+
 void SetShellExecuteResult(int result) {
     State().system.shellExecuteResult = result;
 }
@@ -282,6 +361,18 @@ int OpenFile(const char* name, OFSTRUCT* info, UINT style) {
         info->fFixedDisk = found[1] == ':';
     }
     return 1;
+}
+
+int GetShortPathName(const char* longPath, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    out[0] = '\0';
+    const std::string found = Locate(longPath ? longPath : "");
+    if (found.empty() || !HasDirectory(longPath)) return 0;
+    std::string file = State().system.files.count(found) ? found : FileOfShortPath(found);
+    const std::string shortPath = State().system.shortNames ? ShortPathOf(file) : file;
+    if (shortPath.size() >= static_cast<std::size_t>(size)) return 0;
+    CopyText(out, shortPath.c_str(), static_cast<std::size_t>(size));
+    return static_cast<int>(shortPath.size());
 }
 
 HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, const char* params,

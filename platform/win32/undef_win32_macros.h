@@ -128,6 +128,7 @@
 #undef GetPrivateProfileString
 #undef GetProfileInt
 #undef GetProfileString
+#undef GetShortPathName
 #undef GetWindowLong
 #undef GetWindowText
 #undef GetWindowsDirectory

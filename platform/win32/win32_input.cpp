@@ -115,7 +115,10 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra) {
         ::HWND target = ::GetForegroundWindow();
         if (target && InputBlockedByIntegrity(target)) return;
     }
-    if (RunningUnderWine()) ReassertHeldModifiers();
+    if (RunningUnderWine()) {
+        FinishXFocusHandOver();
+        ReassertHeldModifiers();
+    }
     ::INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = vk;
@@ -131,6 +134,7 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, DWORD extra) {
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD buttons, DWORD extra) {
     (void)buttons; // Windows 3.1's button count; Win32 has no use for it
     (void)extra;
+    if (RunningUnderWine()) FinishXFocusHandOver(); // a click may go with a latched modifier
     ::INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dx = static_cast<LONG>(dx);
@@ -152,7 +156,9 @@ UINT MapVirtualKey(UINT code, UINT mapType) {
 
 BOOL GetCursorPos(POINT* point) {
     ::POINT p;
+    TraceMoment("cursor-asked");
     if (!point || !::GetCursorPos(&p)) return FALSE;
+    TraceMoment("cursor-read");
     *point = {p.x, p.y};
     return TRUE;
 }

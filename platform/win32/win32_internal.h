@@ -68,6 +68,10 @@ extern ::HWND emulatedCapture;
 void ReleaseInjectedKeys();
 // One key release, marked as ours (the keyboard adapter does not show it to the program).
 void SendKeyRelease(BYTE vk);
+// After a menu, under Wine: waits until the desktop has taken the X focus from the menu's window
+// (and set its key state from the X server's), so that a key event sent next cannot be undone by
+// that. Does nothing when nothing is pending.
+void FinishXFocusHandOver();
 
 // --- Low-level hook context --------------------------------------------------------------------
 // Non-zero while the program's hook procedures run inside a low-level hook or event callback:

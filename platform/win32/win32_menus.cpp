@@ -71,22 +71,32 @@ class XFocusCatcher {
     }
     // Call once another application is in the foreground: the X focus goes to the desktop.
     // The desktop's thread, given the X focus, sets the key state it keeps to what X says is
-    // down: a key that a command then latches (Ctrl) would be let go. Its X events are read
-    // before the message it is sent, so waiting for it once the X server has had our request
-    // puts that before the command's keys.
+    // down: a key that a command then latches (Ctrl) would be let go. That matters only to the
+    // keys a command sends as key events, not to the characters it sends as messages, so the
+    // wait for it is left to the first key event (FinishXFocusHandOver), and a command that
+    // begins with text starts at once.
     void Release() {
         if (!shown_) return;
         ::ShowWindow(window_, SW_HIDE);
         shown_ = false;
         ::MSG ignored;
         ::PeekMessageW(&ignored, nullptr, 0, 0, PM_NOREMOVE); // sends our X requests
+        desktopBehind_ = true;
+    }
+    // The desktop's X events are read before the message it is sent, so waiting for it once
+    // the X server has had the request to hide puts its key state reset before what follows.
+    void CatchUp() {
+        if (!desktopBehind_) return;
+        desktopBehind_ = false;
         SyncWithWindowThread(::GetDesktopWindow());
         SyncWithWindowThread(::GetDesktopWindow());
+        TraceMoment("desktop-caught-up");
     }
 
   private:
     ::HWND window_ = nullptr;
     bool shown_ = false;
+    bool desktopBehind_ = false; // hidden, and the desktop not yet waited for
 };
 XFocusCatcher xFocusCatcher;
 
@@ -99,6 +109,14 @@ void KeysDownInApplication(bool down[256]) {
         down[vk] = vk >= VK_BACK && (vk < VK_SHIFT || vk > VK_MENU) &&
                    KeyDownReachedApplication(static_cast<BYTE>(vk)) &&
                    (::GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+// The application still takes the keys it saw go down as held, and would read what the user
+// types next as Ctrl or Alt combinations (Wine keeps each thread's key state as its messages left
+// it): it gets the releases of those that went to the menu. Call once it is the foreground.
+void ReleaseKeysHeldBefore(const bool heldBefore[256]) {
+    for (int vk = 0; vk < 256; ++vk)
+        if (heldBefore[vk] && !(::GetAsyncKeyState(vk) & 0x8000))
+            SendKeyRelease(static_cast<BYTE>(vk));
 }
 } // namespace
 
@@ -135,36 +153,35 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     // The chosen command types into the application that was active before the menu: it must be
     // the foreground window again, with its focus back, before the first key is sent.
     if (previous && previous != ownerWindow && ::IsWindow(previous)) {
-        const bool back = BringToForeground(previous);
+        // Asked for first: once granted, input goes to the application's queue while its thread
+        // takes the activation, and the releases are sent meanwhile, not after.
+        const bool granted = ::SetForegroundWindow(previous) != FALSE;
+        if (granted) ReleaseKeysHeldBefore(heldBefore);
+        const bool back = BringToForeground(previous); // waits for it; pushes when refused
         TraceMoment("foreground-set", back);
-        if (!back) {
+        if (!back)
             ::OutputDebugStringW(L"TAVRIN: the system refused to give the foreground back\n");
-        } else {
-            // The application still takes the keys it saw go down as held, and would read what
-            // the user types next as Ctrl or Alt combinations (Wine keeps each thread's key state
-            // as its messages left it): give it the releases that went to the menu.
-            for (int vk = 0; vk < 256; ++vk)
-                if (heldBefore[vk] && !(::GetAsyncKeyState(vk) & 0x8000))
-                    SendKeyRelease(static_cast<BYTE>(vk));
-            TraceMoment("releases-sent");
-            // Under Wine the keys the user types follow the X input focus, which only a window's
-            // own thread moves, when it sets its focus. Coming back to the front with its focus
-            // where it was, the application sets none, and the X focus stays on our window,
-            // which then gets the keys. WM_ACTIVATE makes it set its focus (DefWindowProc).
-            if (RunningUnderWine()) {
-                DWORD_PTR ignored;
-                ::SendMessageTimeoutW(previous, WM_ACTIVATE, WA_ACTIVE,
-                                      reinterpret_cast<LPARAM>(ownerWindow), SMTO_ABORTIFHUNG, 500,
-                                      &ignored);
-                TraceMoment("activate-sent");
-            }
-        }
+        else if (!granted)
+            ReleaseKeysHeldBefore(heldBefore);
+        TraceMoment("releases-sent");
+        // Under Wine the X focus is the catcher's, and would stay on our windows, which would
+        // then get the keys the user types for the application: hidden, the catcher hands it to
+        // the desktop, which passes keys to the foreground window.
+        xFocusCatcher.Release();
+        TraceMoment("x-focus-released");
+        // The application's activation sets its focus anew (to its frame, then to the control
+        // that had it): the command asks for the focus, and must not see it half-way.
         SyncWithWindowThread(previous);
         TraceMoment("foreground-back");
     }
     xFocusCatcher.Release();
-    TraceMoment("x-focus-released");
     return result;
 }
+
+namespace win32 {
+void FinishXFocusHandOver() {
+    xFocusCatcher.CatchUp();
+}
+} // namespace win32
 
 } // namespace tv

@@ -177,6 +177,21 @@ HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, cons
     return reinterpret_cast<HINSTANCE>(result);
 }
 
+int GetShortPathName(const char* longPath, char* out, int size) {
+    if (!out || size <= 0) return 0;
+    out[0] = '\0';
+    if (!longPath || !*longPath) return 0;
+    const std::wstring wide = Widen(longPath);
+    wchar_t shortPath[MAX_PATH];
+    const DWORD n = ::GetShortPathNameW(wide.c_str(), shortPath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return 0;
+    // A path cut short would name another file: it fits whole or not at all.
+    const std::string narrow = NarrowString(shortPath, static_cast<int>(n));
+    if (narrow.empty() || narrow.size() >= static_cast<std::size_t>(size)) return 0;
+    CopyText(out, narrow.c_str(), size);
+    return static_cast<int>(narrow.size());
+}
+
 int OpenFile(const char* name, OFSTRUCT* info, UINT style) {
     (void)style; // only the existence test (OF_EXIST) is used
     if (info) {

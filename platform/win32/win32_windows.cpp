@@ -37,7 +37,14 @@ void SyncWithWindowThread(::HWND window) {
 bool BringToForeground(::HWND window) {
     if (!window || !::IsWindow(window)) return false;
     if (::GetForegroundWindow() == window) return true;
-    if (::SetForegroundWindow(window) && ::GetForegroundWindow() == window) return true;
+    if (::SetForegroundWindow(window)) {
+        if (::GetForegroundWindow() == window) return true;
+        // Under Wine a window of another thread is the foreground window once its thread has
+        // taken the activation it was sent: waiting for that thread is enough, where pushing
+        // the window to the top (below) would wait for it as well, and then again.
+        SyncWithWindowThread(window);
+        if (::GetForegroundWindow() == window) return true;
+    }
     // Windows refuses the foreground to a process that did not get the last input; sharing the
     // input state with the foreground thread for a moment lifts the refusal.
     ::HWND current = ::GetForegroundWindow();

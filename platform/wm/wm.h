@@ -44,6 +44,14 @@ constexpr std::uintptr_t HANDLE_STEP = 2;
 // A program that posts or paints this many messages without the script moving on is stuck.
 constexpr unsigned MESSAGE_STORM_LIMIT = 200000;
 
+// Geometry: the backend measures the dialogs' face (MeasureDialog, MeasureText in wm_backend.h).
+// Its defaults, the simulated desktop's: a dialog unit is DIALOG_UNIT pixels both ways; a line of
+// text (a list row, a line of an edit box) is LINE_HEIGHT pixels high; an edit box holds one
+// character (byte) per EDIT_CHAR_WIDTH pixels of its width inside frame and scroll bar.
+constexpr int DIALOG_UNIT = 2;
+constexpr int LINE_HEIGHT = 16;
+constexpr int EDIT_CHAR_WIDTH = 8;
+
 // --- Windows ------------------------------------------------------------------------------------
 using AppProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 
@@ -72,7 +80,7 @@ struct Window {
     // State of the standard controls (list box, combo box, button, edit, static).
     std::vector<std::string> listItems;
     int listSelection = -1;
-    int listTop = 0; // list boxes: the first row in view
+    int listTop = 0; // list boxes: the first row in view; edit boxes: the first line
     int checked = 0;
     bool pressed = false;   // buttons: held down by the mouse or the space bar
     int textLimit = 0;      // edit boxes: 0 until EM_LIMITTEXT sets one (then the default holds)
@@ -84,6 +92,9 @@ struct Window {
     bool transparent = false;   // lets the mouse through to what lies below (statics, frames)
     HWND droppedList = nullptr; // a drop-down combo box: its open list
     HICON icon = nullptr;       // icon statics: the picture shown
+    // A row of a list, a line of an edit box: the height of its dialog's face.
+    int lineHeight = LINE_HEIGHT;
+    int scrollX = 0; // one-line edit boxes: pixels of the text scrolled out to the left
 };
 
 enum class ModalKind { None, MessageBox, Menu, Dialog, OpenFile };
@@ -295,12 +306,7 @@ bool KeyIsDown(BYTE vk); // as the hardware has it
 void RegisterStandardControls();
 
 // --- Dialogs and their controls (wm_dialogs.cpp, wm_controls.cpp, wm_edit.cpp) -----------------
-// Geometry: a dialog unit is DIALOG_UNIT pixels both ways; a line of text (a list row, a line of an
-// edit box) is LINE_HEIGHT pixels high; an edit box holds one character (byte) per
-// EDIT_CHAR_WIDTH pixels of its width inside frame and scroll bar.
-constexpr int DIALOG_UNIT = 2;
-constexpr int LINE_HEIGHT = 16;
-constexpr int EDIT_CHAR_WIDTH = 8;
+// Geometry: DIALOG_UNIT, LINE_HEIGHT, EDIT_CHAR_WIDTH above, or the backend's measures.
 
 // Queries.
 struct ControlView {
@@ -322,9 +328,19 @@ int DialogTemplateId(HWND dialog);
 ControlView Control(HWND dialog, int id);
 std::vector<ControlView> Controls(HWND dialog); // in tab order
 std::string DescribeDialog(HWND dialog);
-// The lines an edit box shows, wrapped as it wraps them.
+// The lines an edit box shows, wrapped as it wraps them, and where each lies in its text (byte
+// offsets; end before the line break).
 std::vector<std::string> EditLines(HWND edit);
+struct EditLineSpan {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+std::vector<EditLineSpan> EditLineSpans(HWND edit);
 // The last painting of a window: what its parent answered to WM_CTLCOLOR*.
 ControlPaint LastPaint(HWND window);
+// The colour (a COLORREF, 0x00BBGGRR, as SetBkColor takes) of a brush a procedure answered (the
+// stock brushes of GetStockObject); false for none of them (no brush, NULL_BRUSH): the system's
+// colours then.
+bool BrushColor(std::uintptr_t brush, DWORD* rgb);
 
 } // namespace tv::wm

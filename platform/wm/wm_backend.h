@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/wm/wm.h"
+#include "resources/resources.h"
 
 namespace tv::wm {
 
@@ -28,6 +29,12 @@ void ObserveSentMessage(const CWPSTRUCT& sent);
 // in the model answers false.
 bool MenuBarTakes(TaskId task, const MSG& msg);
 
+// --- The clipboard ------------------------------------------------------------------------------
+// The system's clipboard, as text of the program's code page: an edit box's Ctrl+C and Ctrl+X put
+// their selection there, Ctrl+V takes what is there (empty: nothing).
+void PutClipboardText(const std::string& text);
+std::string ClipboardText();
+
 // --- The drawing --------------------------------------------------------------------------------
 // What the entries of a pop-up menu measure, in pixels: the model places and hit-tests the menu
 // with them, the renderer draws it in them.
@@ -38,6 +45,27 @@ struct MenuMetrics {
     int separatorHeight = 0; // a separator
 };
 MenuMetrics MeasureMenu(HMENU menu);
+// What the face of a dialog's text measures, in pixels. The model turns the template's dialog
+// units into pixels with it as Windows does (a horizontal unit is a quarter of the average
+// character width, a vertical one an eighth of the height), and a row of a list or a line of an
+// edit box is one height high. The defaults, an 8 by 16 face, give 2 pixels a unit both ways: the
+// simulated desktop's fixed geometry (DIALOG_UNIT, LINE_HEIGHT, EDIT_CHAR_WIDTH in wm.h).
+struct DialogMetrics {
+    int averageWidth = 8;
+    int height = 16;
+};
+DialogMetrics MeasureDialog(const DialogResource& dialog);
+// The width in pixels of a text of the program's code page as a control draws it: edit boxes wrap
+// their lines by it. A backend that draws nothing answers FixedTextWidth (the model defines it):
+// EDIT_CHAR_WIDTH pixels a byte, a double-byte character as two.
+int MeasureText(HWND control, const std::string& text);
+int FixedTextWidth(const std::string& text);
+// Tells the backend that a window of the program was painted (its WM_PAINT asked its parent for
+// its colours, LastPaint): a backend that draws shows it anew.
+void Painted(HWND window);
+// Tells the backend that the focus moved (either may be null): a backend that draws shows the
+// focus rectangle, the caret and the default push button anew.
+void FocusMoved(HWND from, HWND to);
 // A modal loop's picture: shown when it opens and whenever what it shows changes (a tracked menu:
 // an entry selected, a submenu opened or closed), hidden when it ends. Its frame's data is the
 // loop's record: MenuTracking (wm_menu.h), MessageBoxView (wm.h), the open dialog.

@@ -8,7 +8,12 @@ namespace tv::wm {
 
 namespace {
 
-constexpr int COMBO_FIELD_HEIGHT = 12 * DIALOG_UNIT; // the closed combo box; the rest is its list
+// The closed combo box is 12 dialog units high (an eighth of its face's height each); the rest of
+// its template's height is its list.
+constexpr int COMBO_FIELD_UNITS = 12;
+int ComboFieldHeight(const Window& combo) {
+    return COMBO_FIELD_UNITS * combo.lineHeight / 8;
+}
 
 short SignedWord(WORD value) {
     return static_cast<short>(value);
@@ -30,6 +35,31 @@ const RowControl LIST_BOX{[](HWND window, int row) { SelectListRow(window, row, 
                               if (Window* w = Find(window)) ClampTop(*w, RowsInView(*w));
                               Invalidate(window);
                           }};
+
+// A click on a list's vertical scroll bar (a screen y): its arrows move the rows in view by one,
+// the track above or below the thumb by a page; the selection stays.
+void ScrollListByClick(HWND window, int screenY) {
+    Window* w = Find(window);
+    if (!w) return;
+    const RECT area = TextArea(*w);
+    const int rows = RowsInView(*w);
+    const int total = RowCount(*w);
+    if (total <= rows) return;
+    const int button = std::min(SCROLL_BAR_SIZE, static_cast<int>(area.bottom - area.top) / 2);
+    const ScrollThumb thumb = ThumbOf(*w);
+    int top = w->listTop;
+    if (screenY < area.top + button)
+        --top;
+    else if (screenY >= area.bottom - button)
+        ++top;
+    else if (screenY < thumb.top)
+        top -= rows;
+    else if (screenY >= thumb.top + thumb.height)
+        top += rows;
+    w->listTop = top;
+    ClampTop(*w, rows);
+    Invalidate(window);
+}
 
 LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
@@ -67,6 +97,11 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDBLCLK:
         if (w->style & LBS_NOTIFY) NotifyParent(window, LBN_DBLCLK);
+        return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: // a quick second click on an arrow scrolls once more
+        if (wParam == HTVSCROLL)
+            ScrollListByClick(window, SignedWord(HIWORD(static_cast<DWORD>(lParam))));
         return 0;
     case WM_KEYDOWN: {
         const int row = RowAfterKey(*w, wParam, true);
@@ -109,12 +144,14 @@ void DropDown(HWND combo) {
     Window* c = Find(combo);
     if (!c || c->droppedList) return;
     const int listHeight = static_cast<int>(c->props["listHeight"]);
-    const int rows = std::clamp(RowCount(*c), 1, std::max(1, (listHeight - 2) / LINE_HEIGHT));
+    const int rowHeight = c->lineHeight;
+    const int rows = std::clamp(RowCount(*c), 1, std::max(1, (listHeight - 2) / rowHeight));
     Window list;
+    list.lineHeight = rowHeight;
     list.className = "ComboLBox";
     list.style = WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE;
     list.rect = {c->rect.left, c->rect.bottom, c->rect.right,
-                 c->rect.bottom + rows * LINE_HEIGHT + 2};
+                 c->rect.bottom + rows * rowHeight + 2};
     list.normalRect = list.rect;
     list.owner = combo;
     list.task = c->task;
@@ -144,6 +181,7 @@ void CloseUp(HWND combo, int row) {
         Model().capture = Find(previous) ? previous : nullptr;
     }
     DestroyWindowRecord(list);
+    Invalidate(combo); // its button is up again
     NotifyParent(combo, CBN_CLOSEUP);
     if (row < 0) return;
     SelectComboRow(combo, row);
@@ -202,8 +240,8 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         // The template's height holds the closed box and its list.
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         const int full = cs ? cs->cy : w->rect.bottom - w->rect.top;
-        w->props["listHeight"] = std::max(LINE_HEIGHT + 2, full - COMBO_FIELD_HEIGHT);
-        w->rect.bottom = w->rect.top + std::min(full, COMBO_FIELD_HEIGHT);
+        w->props["listHeight"] = std::max(w->lineHeight + 2, full - ComboFieldHeight(*w));
+        w->rect.bottom = w->rect.top + std::min(full, ComboFieldHeight(*w));
         w->normalRect = w->rect;
         return 0;
     }
@@ -518,6 +556,7 @@ void PaintAsking(HWND window, HWND parent, UINT ctlColorMessage) {
     paint.background = used.background;
     paint.textColor = used.textColor;
     paint.brush = static_cast<std::uintptr_t>(brush);
+    Painted(window);
 }
 
 ControlPaint LastPaint(HWND window) {

@@ -4,6 +4,7 @@
 #include "resources/resources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace tv::wm {
@@ -204,14 +205,117 @@ void PressDefault(OpenDialog& s) {
     SendMessage(s.window, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(s.window, IDOK)));
 }
 
+// The mnemonic of a control's text: the character after a single "&" ("&&" is an ampersand),
+// upper-cased; 0 when it has none or it is a double-byte character (no key types one alone).
+unsigned char MnemonicOf(const Window& w) {
+    if (ClassIs(w, "Static") && ((w.style & SS_NOPREFIX) || (w.style & SS_TYPEMASK) == SS_ICON))
+        return 0;
+    const std::string& text = w.title;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsDBCSLeadByte(c)) {
+            ++i;
+            continue;
+        }
+        if (c != '&') continue;
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if (next == '&') {
+            ++i;
+            continue;
+        }
+        if (IsDBCSLeadByte(next)) return 0;
+        return static_cast<unsigned char>(std::toupper(next));
+    }
+    return 0;
+}
+
+// An Alt+letter (or a letter where the focused control takes no characters): the next control
+// after the focus whose mnemonic it is acts. A push button is clicked; a check box or radio
+// button gets the focus and is clicked; a label (a static) gives the focus to the first tab stop
+// after it, the control it names. False when no visible, enabled control has the mnemonic.
+bool Mnemonic(OpenDialog& s, unsigned char typed) {
+    const unsigned char wanted = static_cast<unsigned char>(std::toupper(typed));
+    if (!wanted || wanted == ' ') return false;
+    const std::vector<HWND> controls = Children(s.window);
+    HWND focus = Model().focus;
+    while (focus && Find(focus) && Find(focus)->parent != s.window)
+        focus = Find(focus)->parent;
+    const auto at = std::find(controls.begin(), controls.end(), focus);
+    const std::size_t start =
+        at == controls.end() ? 0 : static_cast<std::size_t>(at - controls.begin()) + 1;
+    for (std::size_t n = 0; n < controls.size(); ++n) {
+        const std::size_t index = (start + n) % controls.size();
+        const HWND control = controls[index];
+        Window* w = Find(control);
+        if (!w || !w->visible || !w->enabled || MnemonicOf(*w) != wanted) continue;
+        if (ClassIs(*w, "Static")) {
+            for (std::size_t k = index + 1; k < controls.size(); ++k)
+                if (TabStop(controls[k])) {
+                    DialogFocus(controls[k]);
+                    return true;
+                }
+            return true;
+        }
+        const LRESULT code = SendMessage(control, WM_GETDLGCODE, 0, 0);
+        if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+            SendMessage(control, BM_CLICK, 0, 0);
+        } else if (code & DLGC_BUTTON) {
+            DialogFocus(control);
+            SendMessage(control, BM_CLICK, 0, 0);
+        } else {
+            DialogFocus(control);
+        }
+        return true;
+    }
+    return false;
+}
+
+// An arrow key where the focus takes none: the focus goes to the previous or next control of its
+// group (from a control with WS_GROUP up to the next one), round at the ends, passing over hidden
+// and disabled ones and labels; an automatic radio button it reaches is checked.
+void MoveInGroup(OpenDialog& s, bool backwards) {
+    const std::vector<HWND> controls = Children(s.window);
+    HWND focus = Model().focus;
+    while (focus && Find(focus) && Find(focus)->parent != s.window)
+        focus = Find(focus)->parent;
+    const auto at = std::find(controls.begin(), controls.end(), focus);
+    if (at == controls.end()) return;
+    auto first = at;
+    while (first != controls.begin() && !(Find(*first)->style & WS_GROUP))
+        --first;
+    auto last = at + 1;
+    while (last != controls.end() && !(Find(*last)->style & WS_GROUP))
+        ++last;
+    const std::vector<HWND> group(first, last);
+    const std::size_t count = group.size();
+    const std::size_t index = static_cast<std::size_t>(at - first);
+    for (std::size_t step = 1; step < count; ++step) {
+        const HWND next = group[(index + (backwards ? count - step : step)) % count];
+        const Window* w = Find(next);
+        if (!w || !w->visible || !w->enabled ||
+            (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+            continue;
+        DialogFocus(next);
+        if ((w->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON && ClassIs(*w, "Button"))
+            SendMessage(next, BM_CLICK, 0, 0);
+        return;
+    }
+}
+
 // The dialog manager's keyboard interface, before a message of the dialog is dispatched: true
-// when it took the message. A control that asks for every key (WM_GETDLGCODE) gets it.
+// when it took the message. A control that asks for every key (WM_GETDLGCODE) gets it, but for
+// Alt+letter, the mnemonics'.
 bool DialogMessage(OpenDialog& s, const MSG& msg) {
-    if (msg.message != WM_KEYDOWN) return false;
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSCHAR && msg.message != WM_CHAR)
+        return false;
     if (msg.hwnd != s.window && !IsDescendant(msg.hwnd, s.window)) return false;
+    const auto typed = static_cast<unsigned char>(msg.wParam);
+    if (msg.message == WM_SYSCHAR) return Mnemonic(s, typed);
     const LRESULT code = msg.hwnd == s.window ? 0
                                               : SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam,
                                                             reinterpret_cast<LPARAM>(&msg));
+    if (msg.message == WM_CHAR)
+        return !(code & DLGC_WANTCHARS) && typed > ' ' && Mnemonic(s, typed);
     if (code & DLGC_WANTALLKEYS) return false;
     switch (msg.wParam) {
     case VK_TAB:
@@ -225,6 +329,13 @@ bool DialogMessage(OpenDialog& s, const MSG& msg) {
     case VK_ESCAPE:
         SendMessage(s.window, WM_COMMAND, IDCANCEL,
                     reinterpret_cast<LPARAM>(GetDlgItem(s.window, IDCANCEL)));
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (code & DLGC_WANTARROWS) return false;
+        MoveInGroup(s, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
         return true;
     default:
         return false;
@@ -275,15 +386,24 @@ void Dismantle(OpenDialog& s, bool normally) {
     Model().dialogs.open.erase(s.window);
 }
 
-RECT DialogRect(const DialogResource& t, std::uint32_t style) {
+// Dialog units in pixels, as Windows turns them: a quarter of the face's average character width
+// across, an eighth of its height down.
+int UnitsAcross(const DialogMetrics& m, int units) {
+    return units * m.averageWidth / 4;
+}
+int UnitsDown(const DialogMetrics& m, int units) {
+    return units * m.height / 8;
+}
+
+RECT DialogRect(const DialogResource& t, std::uint32_t style, const DialogMetrics& m) {
     Window probe;
     probe.style = style;
     const int frame = FrameWidth(probe);
     const int caption = (style & WS_CAPTION) == WS_CAPTION ? Model().captionHeight : 0;
-    const int width = (t.width ? t.width : DEFAULT_WIDTH) * DIALOG_UNIT + 2 * frame;
-    const int height = (t.height ? t.height : DEFAULT_HEIGHT) * DIALOG_UNIT + 2 * frame + caption;
-    int x = t.x * DIALOG_UNIT;
-    int y = t.y * DIALOG_UNIT;
+    const int width = UnitsAcross(m, t.width ? t.width : DEFAULT_WIDTH) + 2 * frame;
+    const int height = UnitsDown(m, t.height ? t.height : DEFAULT_HEIGHT) + 2 * frame + caption;
+    int x = UnitsAcross(m, t.x);
+    int y = UnitsDown(m, t.y);
     if (t.x == 0 && t.y == 0) {
         x = (Model().screenWidth - width) / 2;
         y = (Model().screenHeight - height) / 2;
@@ -302,14 +422,17 @@ const char* ClassNameOf(const DialogControl& c) {
 }
 
 // Makes a control of the template; the class exists (DialogBox checked it).
-void MakeControl(HWND dialog, const DialogControl& c, POINT origin, HINSTANCE instance) {
+void MakeControl(HWND dialog, const DialogControl& c, POINT origin, const DialogMetrics& m,
+                 HINSTANCE instance) {
     const WNDCLASS& cls = Model().classes[Upper(ClassNameOf(c))];
     Window w;
     w.className = cls.lpszClassName ? cls.lpszClassName : ClassNameOf(c);
     w.title = c.text ? c.text : "";
     w.style = c.style | WS_CHILD;
-    w.rect = {origin.x + c.x * DIALOG_UNIT, origin.y + c.y * DIALOG_UNIT,
-              origin.x + (c.x + c.width) * DIALOG_UNIT, origin.y + (c.y + c.height) * DIALOG_UNIT};
+    // Each edge from its own units, as Windows places them: neighbours meet where their units do.
+    w.rect = {origin.x + UnitsAcross(m, c.x), origin.y + UnitsDown(m, c.y),
+              origin.x + UnitsAcross(m, c.x + c.width), origin.y + UnitsDown(m, c.y + c.height)};
+    w.lineHeight = m.height;
     w.normalRect = w.rect;
     w.parent = dialog;
     w.task = PROGRAM_TASK;
@@ -325,10 +448,10 @@ void MakeControl(HWND dialog, const DialogControl& c, POINT origin, HINSTANCE in
                     instance,
                     reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.id)),
                     dialog,
-                    c.height * DIALOG_UNIT,
-                    c.width * DIALOG_UNIT,
-                    c.y * DIALOG_UNIT,
-                    c.x * DIALOG_UNIT,
+                    UnitsDown(m, c.y + c.height) - UnitsDown(m, c.y),
+                    UnitsAcross(m, c.x + c.width) - UnitsAcross(m, c.x),
+                    UnitsDown(m, c.y),
+                    UnitsAcross(m, c.x),
                     static_cast<std::int32_t>(c.style | WS_CHILD),
                     text.c_str(),
                     className.c_str(),
@@ -518,7 +641,9 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
     window.className = DIALOG_CLASS;
     window.title = t->caption ? t->caption : "";
     window.style = (t->style ? t->style : DEFAULT_STYLE) & ~WS_VISIBLE;
-    window.rect = DialogRect(*t, window.style);
+    const DialogMetrics metrics = MeasureDialog(*t);
+    window.rect = DialogRect(*t, window.style, metrics);
+    window.lineHeight = metrics.height;
     window.normalRect = window.rect;
     window.owner = state.owner;
     window.task = PROGRAM_TASK;
@@ -531,7 +656,7 @@ int DialogBox(HINSTANCE instance, int templateId, HWND owner, DLGPROC_T proc) {
     SendMessage(state.window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
     const POINT origin = ClientOrigin(*Find(state.window));
     for (int i = 0; i < t->controlCount; ++i)
-        MakeControl(state.window, t->controls[i], origin, instance);
+        MakeControl(state.window, t->controls[i], origin, metrics, instance);
     state.proc = proc;
 
     const BOOL focusFirst = static_cast<BOOL>(SendMessage(

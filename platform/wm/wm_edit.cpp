@@ -6,6 +6,7 @@
 #include "platform/wm/wm_internal.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tv::wm {
 
@@ -13,6 +14,12 @@ namespace {
 
 constexpr int DEFAULT_LIMIT = 32767; // until EM_LIMITTEXT sets another
 constexpr int LARGEST_LIMIT = 0x7FFFFFFE;
+// The clipboard's messages of edit boxes.
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT WM_CLEAR = 0x0303;
+constexpr WPARAM SHIFT_HELD = 0x0004; // a mouse message's wParam: Shift was down (MK_SHIFT)
 
 struct Line {
     std::size_t start;
@@ -71,10 +78,21 @@ int DefaultWordBreak(char* text, int index, int length, int action) {
     }
 }
 
+// The width the box has for a line of text, and what a text measures in its face (the backend's
+// measure: a fixed width a byte on the simulated desktop).
+int Room(const Window& w) {
+    const RECT area = TextArea(w);
+    return std::max(1, static_cast<int>(area.right - area.left));
+}
+
+bool FitsRoom(const Window& w, const std::string& text, std::size_t length, int room) {
+    return MeasureText(w.handle, text.substr(0, length)) <= room;
+}
+
 // How many bytes of a line that is too long stay on it: up to the last word end that fits, as the
 // word-break procedure finds them going right; where it finds none (the whole line one word),
-// as many characters as fit.
-std::size_t WrapLength(const Window& w, const std::string& line, int columns) {
+// as many characters as fit, and at least one.
+std::size_t WrapLength(const Window& w, const std::string& line, int room) {
     EDITWORDBREAKPROC_T wordBreak = w.wordBreak ? w.wordBreak : DefaultWordBreak;
     std::string buffer = line; // the procedure gets its own copy to look at
     const int length = static_cast<int>(line.size());
@@ -87,13 +105,13 @@ std::size_t WrapLength(const Window& w, const std::string& line, int columns) {
             previous = 0;
             break;
         }
-    } while (next <= columns);
+    } while (FitsRoom(w, line, static_cast<std::size_t>(next), room));
     if (previous > 0) return static_cast<std::size_t>(previous);
     std::size_t fit = 0;
     while (fit < line.size()) {
         const std::size_t step =
             IsDBCSLeadByte(static_cast<unsigned char>(line[fit])) && fit + 1 < line.size() ? 2 : 1;
-        if (fit > 0 && fit + step > static_cast<std::size_t>(columns)) break;
+        if (fit > 0 && !FitsRoom(w, line, fit + step, room)) break;
         fit += step;
     }
     return fit;
@@ -102,14 +120,15 @@ std::size_t WrapLength(const Window& w, const std::string& line, int columns) {
 std::vector<Line> LinesOf(const Window& w, const std::string& text) {
     std::vector<Line> lines;
     if (!Multiline(w)) return {{0, text.size(), false}};
-    const int columns = ColumnsInView(w);
+    const int room = Room(w);
     std::size_t position = 0;
     for (;;) {
         std::size_t hardEnd = text.find("\r\n", position);
         if (hardEnd == std::string::npos) hardEnd = text.size();
         std::size_t start = position;
-        while (Wraps(w) && hardEnd - start > static_cast<std::size_t>(columns)) {
-            const std::size_t length = WrapLength(w, text.substr(start, hardEnd - start), columns);
+        while (Wraps(w) &&
+               !FitsRoom(w, text.substr(start, hardEnd - start), hardEnd - start, room)) {
+            const std::size_t length = WrapLength(w, text.substr(start, hardEnd - start), room);
             lines.push_back({start, start + length, true});
             start += length;
         }
@@ -138,8 +157,7 @@ std::string HandedOut(const Window& w) {
 // multi-line without ES_AUTOVSCROLL the lines that fit its height.
 bool Fits(const Window& w, const std::string& text) {
     if (!Multiline(w)) {
-        return (w.style & ES_AUTOHSCROLL) ||
-               text.size() <= static_cast<std::size_t>(ColumnsInView(w));
+        return (w.style & ES_AUTOHSCROLL) || FitsRoom(w, text, text.size(), Room(w));
     }
     if (w.style & ES_AUTOVSCROLL) return true;
     return LinesOf(w, text).size() <= static_cast<std::size_t>(RowsInView(w));
@@ -271,6 +289,41 @@ void EnterToDefaultButton(HWND dialog) {
     PostMessage(button, WM_KEYDOWN, VK_RETURN, 0);
 }
 
+std::string Selected(Window& w) {
+    Clamp(w);
+    const std::size_t from = std::min(w.caret, w.anchor);
+    return w.title.substr(from, std::max(w.caret, w.anchor) - from);
+}
+
+// The clipboard's commands: a copy of the selection (none: the clipboard stays), a cut, a paste of
+// the clipboard's text at the caret (a one-line box takes its first line; as EM_REPLACESEL, what
+// fits the limit), a clear of the selection.
+void ClipboardCommand(HWND window, UINT message) {
+    Window* w = Find(window);
+    if (!w) return;
+    const bool readOnly = (w->style & ES_READONLY) != 0;
+    switch (message) {
+    case WM_COPY:
+    case WM_CUT:
+        if (Selected(*w).empty()) return;
+        PutClipboardText(Selected(*w));
+        if (message == WM_CUT && !readOnly) ReplaceSelection(window, "", false, false);
+        return;
+    case WM_PASTE: {
+        if (readOnly) return;
+        std::string text = ClipboardText();
+        if (!Multiline(*w)) text = text.substr(0, text.find_first_of("\r\n"));
+        if (!text.empty()) ReplaceSelection(window, text, true, true);
+        return;
+    }
+    case WM_CLEAR:
+        if (!readOnly && !Selected(*w).empty()) ReplaceSelection(window, "", false, false);
+        return;
+    default:
+        return;
+    }
+}
+
 void EditKey(HWND window, Window& box, BYTE vk) {
     const bool shift = KeyStateDown(VK_SHIFT);
     const bool ctrl = KeyStateDown(VK_CONTROL);
@@ -307,7 +360,19 @@ void EditKey(HWND window, Window& box, BYTE vk) {
         caret = std::min(target + column, LineEnd(text, target));
         break;
     }
+    case 'C':
+    case 'X':
+    case 'V':
+        if (ctrl) ClipboardCommand(window, vk == 'C' ? WM_COPY : vk == 'X' ? WM_CUT : WM_PASTE);
+        return;
+    case VK_INSERT: // Ctrl+Insert copies, Shift+Insert pastes
+        if (ctrl || shift) ClipboardCommand(window, ctrl ? WM_COPY : WM_PASTE);
+        return;
     case VK_DELETE:
+        if (shift && !ctrl) { // Shift+Delete cuts
+            ClipboardCommand(window, WM_CUT);
+            return;
+        }
         if (box.style & ES_READONLY) return;
         if (box.caret == box.anchor) box.anchor = Following(text, box.caret);
         ReplaceSelection(window, "", false, false);
@@ -328,6 +393,7 @@ void EditKey(HWND window, Window& box, BYTE vk) {
     }
     box.caret = caret;
     if (!shift) box.anchor = caret;
+    Invalidate(window); // the caret and the selection are drawn anew
 }
 
 std::size_t Offset(const Window& w, std::intptr_t value) {
@@ -336,9 +402,90 @@ std::size_t Offset(const Window& w, std::intptr_t value) {
                : static_cast<std::size_t>(value);
 }
 
+// The line of the text that holds a byte offset (at a wrap, the line after it).
+std::size_t LineOf(const std::vector<Line>& lines, std::size_t at) {
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].start <= at) index = i;
+    return index;
+}
+
+// Keeps the caret in view: a multi-line box's first line in view, a one-line box's text scrolled
+// left as far as the caret needs.
+void KeepCaretInView(Window& w) {
+    Clamp(w);
+    const std::vector<Line> lines = LinesOf(w, w.title);
+    if (Multiline(w)) {
+        const int rows = RowsInView(w);
+        const int line = static_cast<int>(LineOf(lines, w.caret));
+        if (line < w.listTop) w.listTop = line;
+        if (line >= w.listTop + rows) w.listTop = line - rows + 1;
+        w.listTop = std::clamp(w.listTop, 0, std::max(0, static_cast<int>(lines.size()) - rows));
+        w.scrollX = 0;
+        return;
+    }
+    const int x = MeasureText(w.handle, w.title.substr(0, w.caret));
+    const int room = Room(w);
+    if (x < w.scrollX) w.scrollX = x;
+    if (x >= w.scrollX + room) w.scrollX = x - room + 1;
+    w.listTop = 0;
+}
+
+// Where a line's text starts on the screen: a multi-line box leaves one pixel before it, a one-line
+// box shows it scrolled.
+int TextLeft(const Window& w) {
+    return static_cast<int>(TextArea(w).left) + (Multiline(w) ? 1 : -w.scrollX);
+}
+
+// The byte offset nearest a screen point: the line in view under it, the character boundary of
+// that line nearest its x.
+std::size_t OffsetAt(const Window& w, POINT screen) {
+    const std::vector<Line> lines = LinesOf(w, w.title);
+    const RECT area = TextArea(w);
+    int index = 0;
+    if (Multiline(w))
+        index =
+            w.listTop +
+            static_cast<int>(std::floor(static_cast<double>(screen.y - area.top) / w.lineHeight));
+    index = std::clamp(index, 0, static_cast<int>(lines.size()) - 1);
+    const Line& line = lines[static_cast<std::size_t>(index)];
+    const int x = static_cast<int>(screen.x) - TextLeft(w);
+    std::size_t best = line.start;
+    int bestWidth = 0;
+    for (std::size_t at = line.start; at < line.end;) {
+        const std::size_t next = std::min(line.end, Following(w.title, at));
+        const int width = MeasureText(w.handle, w.title.substr(line.start, next - line.start));
+        if (x < (bestWidth + width) / 2) break; // nearer this character's left edge than its right
+        best = next;
+        bestWidth = width;
+        at = next;
+    }
+    return best;
+}
+
 } // namespace
 
-LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+POINT EditEndPoint(HWND edit) {
+    Window* w = Find(edit);
+    if (!w) return {0, 0};
+    const std::size_t caret = w->caret, anchor = w->anchor;
+    w->caret = w->anchor = w->title.size();
+    KeepCaretInView(*w);
+    const std::vector<Line> lines = LinesOf(*w, w->title);
+    const int row = static_cast<int>(LineOf(lines, w->title.size())) - w->listTop;
+    w->caret = caret;
+    w->anchor = anchor;
+    Invalidate(edit);
+    const RECT area = TextArea(*w);
+    const int y = Multiline(*w)
+                      ? static_cast<int>(area.top) + row * w->lineHeight + w->lineHeight / 2
+                      : static_cast<int>(area.top + area.bottom) / 2;
+    return {area.right - 1, y};
+}
+
+namespace {
+
+LRESULT EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return 0;
     switch (message) {
@@ -385,6 +532,12 @@ LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
         return end > 0xFFFF ? -1 : MAKELPARAM(static_cast<WORD>(start), static_cast<WORD>(end));
     }
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+        ClipboardCommand(window, message);
+        return 0;
     case EM_REPLACESEL:
         ReplaceSelection(window, lParam ? reinterpret_cast<const char*>(lParam) : "", true, true);
         return 0;
@@ -408,12 +561,32 @@ LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate(window);
         return TRUE;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        // A click puts the caret at the end of the text (the steps click the middle of the box).
+    case WM_LBUTTONDBLCLK: {
+        // The caret where the click is (with Shift the selection reaches there); the box holds
+        // the mouse until the button is up, so that a drag selects.
         if (Model().focus != window) SetFocus(window);
-        if ((w = Find(window))) {
-            w->caret = w->anchor = w->title.size();
+        if (!(w = Find(window))) return 0;
+        const POINT at{w->rect.left + static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                       w->rect.top + static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+        w->caret = OffsetAt(*w, at);
+        if (!(wParam & SHIFT_HELD)) w->anchor = w->caret;
+        w->pressed = true;
+        Model().capture = window;
+        Invalidate(window);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (w->pressed) {
+            const POINT at{w->rect.left + static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                           w->rect.top + static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+            w->caret = OffsetAt(*w, at);
             Invalidate(window);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (w->pressed) {
+            w->pressed = false;
+            if (Model().capture == window) Model().capture = nullptr;
         }
         return 0;
     case WM_SETFOCUS:
@@ -437,12 +610,46 @@ LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+} // namespace
+
+LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = EditMessage(window, message, wParam, lParam);
+    switch (message) {
+    case WM_CHAR:
+    case WM_KEYDOWN:
+    case WM_SETTEXT:
+    case EM_SETSEL:
+    case EM_REPLACESEL:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case EM_SETWORDBREAKPROC:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+        if (Window* w = Find(window)) KeepCaretInView(*w);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
 std::vector<std::string> EditLines(HWND edit) {
     std::vector<std::string> out;
     Window* w = Find(edit);
     if (!w) return out;
     for (const Line& line : LinesOf(*w, w->title))
         out.push_back(w->title.substr(line.start, line.end - line.start));
+    return out;
+}
+
+std::vector<EditLineSpan> EditLineSpans(HWND edit) {
+    std::vector<EditLineSpan> out;
+    Window* w = Find(edit);
+    if (!w) return out;
+    for (const Line& line : LinesOf(*w, w->title))
+        out.push_back({line.start, line.end});
     return out;
 }
 

@@ -92,6 +92,9 @@ void ForgetLastPress();
 // --- Controls (wm_controls.cpp, wm_edit.cpp) -------------------------------------------------
 // The window procedure of the edit control class (wm_edit.cpp); a notepad's edit box uses it.
 LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The screen point just after the end of an edit box's text, its last line scrolled into view: a
+// click there puts the caret at the end.
+POINT EditEndPoint(HWND edit);
 // The window procedure of TAVRIN.DLL's "Rimframe" class while the library is loaded: a frame
 // with no behaviour that lets the mouse through.
 LRESULT CompanionFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -105,16 +108,24 @@ bool IsDialogWindow(HWND window);
 
 // --- Rows of text: list boxes, combo boxes, edit boxes (wm_rows.cpp) ---------------------------
 // A control's rows are its listItems (an edit box's lines are its text's); each row is
-// LINE_HEIGHT high inside the frame and scroll bars, and listTop is the first row in view.
+// lineHeight high inside the frame and scroll bars, and listTop is the first row in view.
 int RowCount(const Window& w);
-// Rows that fit the control's height, characters that fit its width.
+// The part of a control that shows text: inside its frame, less its scroll bars (screen).
+RECT TextArea(const Window& w);
+// Rows that fit the control's height.
 int RowsInView(const Window& w);
-int ColumnsInView(const Window& w);
 // The middle of a row, counted from the first row in view.
 POINT RowPoint(const Window& w, int rowInView);
 // The row at a client y of view, whose rows (and first row in view) are those of rows: a list box
 // for itself, a combo box for its open list.
 int RowAt(const Window& rows, const Window& view, int clientY);
+// The thumb of a list's vertical scroll bar (beside its text area, between the two arrow
+// buttons): its top (screen y) and height, from the first row in view and the rows.
+struct ScrollThumb {
+    int top;
+    int height;
+};
+ScrollThumb ThumbOf(const Window& w);
 // Moves the first row in view so that the row is in view.
 void ShowRow(Window& w, int row, int rowsInView);
 void ClampTop(Window& w, int rowsInView);

@@ -32,6 +32,16 @@ bool IsKeyboardMessage(UINT message) {
 }
 
 } // namespace
+
+bool BrushColor(std::uintptr_t brush, DWORD* rgb) {
+    static constexpr DWORD STOCK_COLORS[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+    if (brush < FIRST_STOCK_OBJECT ||
+        brush - FIRST_STOCK_OBJECT >= sizeof STOCK_COLORS / sizeof STOCK_COLORS[0])
+        return false;
+    *rgb = STOCK_COLORS[brush - FIRST_STOCK_OBJECT];
+    return true;
+}
+
 } // namespace tv::wm
 
 namespace tv {

@@ -14,7 +14,8 @@ std::string Upper(const std::string& text) {
     return out;
 }
 
-// The part of a control that shows text: inside its frame, less its scroll bars.
+} // namespace
+
 RECT TextArea(const Window& w) {
     const int frame = FrameWidth(w);
     RECT area{w.rect.left + frame, w.rect.top + frame, w.rect.right - frame, w.rect.bottom - frame};
@@ -22,6 +23,12 @@ RECT TextArea(const Window& w) {
     if (w.style & WS_HSCROLL) area.bottom -= SCROLL_BAR_SIZE;
     return area;
 }
+
+int FixedTextWidth(const std::string& text) {
+    return static_cast<int>(text.size()) * EDIT_CHAR_WIDTH;
+}
+
+namespace {
 
 LRESULT AddRow(Window& w, const char* text, bool sorted) {
     std::string item = text ? text : "";
@@ -74,22 +81,31 @@ int RowCount(const Window& w) {
 
 int RowsInView(const Window& w) {
     const RECT area = TextArea(w);
-    return std::max(1, static_cast<int>(area.bottom - area.top) / LINE_HEIGHT);
-}
-
-int ColumnsInView(const Window& w) {
-    const RECT area = TextArea(w);
-    return std::max(1, static_cast<int>(area.right - area.left) / EDIT_CHAR_WIDTH);
+    return std::max(1, static_cast<int>(area.bottom - area.top) / w.lineHeight);
 }
 
 POINT RowPoint(const Window& w, int rowInView) {
     const RECT area = TextArea(w);
     return {area.left + (area.right - area.left) / 2,
-            area.top + rowInView * LINE_HEIGHT + LINE_HEIGHT / 2};
+            area.top + rowInView * w.lineHeight + w.lineHeight / 2};
 }
 
 int RowAt(const Window& rows, const Window& view, int clientY) {
-    return rows.listTop + (clientY - FrameWidth(view)) / LINE_HEIGHT;
+    return rows.listTop + (clientY - FrameWidth(view)) / view.lineHeight;
+}
+
+ScrollThumb ThumbOf(const Window& w) {
+    const RECT area = TextArea(w);
+    const int height = static_cast<int>(area.bottom - area.top);
+    const int rows = RowsInView(w);
+    const int total = RowCount(w);
+    const int button = std::min(SCROLL_BAR_SIZE, height / 2);
+    const int track = height - 2 * button;
+    if (total <= rows || track <= 0) return {static_cast<int>(area.top) + button, track};
+    const int thumb = std::min(track, std::max(button / 2, track * rows / total));
+    const int top = static_cast<int>(area.top) + button +
+                    (track - thumb) * w.listTop / std::max(1, total - rows);
+    return {top, thumb};
 }
 
 void ShowRow(Window& w, int row, int rowsInView) {

@@ -391,6 +391,7 @@ HWND SetFocus(HWND window) {
     Model().focus = window;
     if (old && Find(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (window) SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    FocusMoved(old, window);
     return old;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace tv::x11 {
 namespace {
@@ -37,6 +38,7 @@ struct OwnWindowsState {
     // the root with the scroll cursor.
     bool captureGrabbed = false;
     Cursor scrollCursor = 0;
+    std::string clipboard; // the edit boxes' Ctrl+C, Ctrl+X and Ctrl+V
 };
 
 OwnWindowsState& Own() {
@@ -474,6 +476,33 @@ bool MenuBarTakes(TaskId, const MSG&) {
 MenuMetrics MeasureMenu(HMENU menu) {
     if (xrender::Renderer* renderer = Renderer()) return renderer->MeasureMenu(menu);
     return MenuMetrics{160, 3, 18, 9};
+}
+
+DialogMetrics MeasureDialog(const DialogResource& dialog) {
+    if (xrender::Renderer* renderer = Renderer()) return renderer->MeasureDialog(dialog);
+    return DialogMetrics{};
+}
+
+int MeasureText(HWND control, const std::string& text) {
+    if (xrender::Renderer* renderer = Renderer()) return renderer->MeasureText(control, text);
+    return FixedTextWidth(text);
+}
+
+void Painted(HWND window) {
+    if (xrender::Renderer* renderer = Own().renderer.get()) renderer->Painted(window);
+}
+
+void FocusMoved(HWND from, HWND to) {
+    if (xrender::Renderer* renderer = Own().renderer.get()) renderer->FocusMoved(from, to);
+}
+
+// The edit boxes' clipboard: TAVRIN's own for now, not yet the X CLIPBOARD selection.
+void PutClipboardText(const std::string& text) {
+    Own().clipboard = text;
+}
+
+std::string ClipboardText() {
+    return Own().clipboard;
 }
 
 void ShowModal(const ModalFrame& frame) {

@@ -63,6 +63,65 @@ Label ParseLabel(const std::string& text) {
     return label;
 }
 
+namespace {
+
+// The length of the UTF-8 character at text[i].
+std::size_t CharLength(const std::string& text, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return std::min(n, text.size() - i);
+}
+
+// Japanese punctuation and small kana never begin a line: they stay with the character before.
+bool EndsNoLine(const std::string& piece) {
+    static const std::string marks[] = {"、", "。", "，", "．", "・", "：", "；", "？", "！", "ー",
+                                        "）", "」", "』", "】", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "っ",
+                                        "ゃ", "ゅ", "ょ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ッ", "ャ",
+                                        "ュ", "ョ", ".",  ",",  ")",  "?",  "!"};
+    for (const std::string& mark : marks)
+        if (piece == mark) return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> Renderer::Impl::WrapText(const std::string& utf8, int width,
+                                                  XftFont* face) const {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (utf8[i] == '\r') {
+            ++i;
+            continue;
+        }
+        if (utf8[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+            ++i;
+            continue;
+        }
+        // The next piece: a run of ASCII that is not blank, or one character.
+        std::size_t end = i + CharLength(utf8, i);
+        if (static_cast<unsigned char>(utf8[i]) < 0x80 && utf8[i] != ' ')
+            while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80 &&
+                   utf8[end] != ' ' && utf8[end] != '\n' && utf8[end] != '\r')
+                ++end;
+        const std::string piece = utf8.substr(i, end - i);
+        if (!line.empty() && TextWidth(line + piece, face) > width && !EndsNoLine(piece)) {
+            lines.push_back(line);
+            line.clear();
+            if (piece == " ") {
+                i = end;
+                continue;
+            }
+        }
+        line += piece;
+        i = end;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
 XftColor& Renderer::Impl::Color(unsigned rgb) {
     auto it = colors.find(rgb);
     if (it != colors.end()) return it->second;
@@ -94,12 +153,13 @@ void Renderer::Impl::DrawText(XftDraw* draw, unsigned rgb, int x, int baseline,
 }
 
 void Renderer::Impl::DrawLabel(XftDraw* draw, XWindowId window, unsigned rgb, int x, int baseline,
-                               const Label& label) {
-    DrawText(draw, rgb, x, baseline, label.text);
+                               const Label& label, XftFont* face) {
+    if (!face) face = font;
+    DrawText(draw, rgb, x, baseline, label.text, face);
     if (!label.mnemonicLength) return;
-    const int left = x + TextWidth(label.text.substr(0, label.mnemonicStart));
-    const int width = TextWidth(label.text.substr(label.mnemonicStart, label.mnemonicLength));
-    const int y = baseline + std::max(1, font->descent / 2);
+    const int left = x + TextWidth(label.text.substr(0, label.mnemonicStart), face);
+    const int width = TextWidth(label.text.substr(label.mnemonicStart, label.mnemonicLength), face);
+    const int y = baseline + std::max(1, face->descent / 2);
     SetGcColor(rgb);
     XDrawLine(display, window, gc, left, y, left + width - 1, y);
 }
@@ -157,6 +217,11 @@ Renderer::~Renderer() {
     Impl& r = *impl_;
     r.HideMenus();
     r.HideMessageBox();
+    r.HideDroppedList();
+    while (!r.dialogs.empty())
+        r.HideDialog(*static_cast<const wm::ModalFrame*>(r.dialogs.back().frame));
+    for (auto& [name, face] : r.faces)
+        if (face != r.font) XftFontClose(r.display, face);
     while (!r.icons.empty())
         HideIcon(r.icons.begin()->first);
     for (auto& [rgb, color] : r.colors)
@@ -176,6 +241,8 @@ void Renderer::ShowModal(const wm::ModalFrame& frame) {
         impl_->ShowMenu(*static_cast<const wm::MenuTracking*>(frame.data));
     else if (frame.kind == wm::ModalKind::MessageBox && frame.data)
         impl_->ShowMessageBox(frame, *static_cast<const wm::MessageBoxView*>(frame.data));
+    else if (frame.kind == wm::ModalKind::Dialog && frame.data)
+        impl_->ShowDialog(frame);
     XFlush(impl_->display);
 }
 
@@ -183,6 +250,7 @@ void Renderer::HideModal(const wm::ModalFrame& frame) {
     if (frame.kind == wm::ModalKind::Menu) impl_->HideMenus();
     if (frame.kind == wm::ModalKind::MessageBox && impl_->box.frame == &frame)
         impl_->HideMessageBox();
+    if (frame.kind == wm::ModalKind::Dialog) impl_->HideDialog(frame);
     XFlush(impl_->display);
 }
 
@@ -194,6 +262,15 @@ bool Renderer::Redraw(XWindowId window) {
         }
     if (impl_->box.window && impl_->box.window == window) {
         impl_->DrawMessageBox();
+        return true;
+    }
+    for (Impl::DialogWindow& d : impl_->dialogs)
+        if (d.window == window) {
+            impl_->CopyToWindow(d, 0, 0, d.width, d.height);
+            return true;
+        }
+    if (impl_->dropped.window && impl_->dropped.window == window) {
+        impl_->DrawDroppedList();
         return true;
     }
     for (auto& [handle, icon] : impl_->icons)

@@ -40,6 +40,16 @@ class Renderer {
     // window of its own, centred on the screen. Other modal loops are left alone.
     void ShowModal(const wm::ModalFrame& frame);
     void HideModal(const wm::ModalFrame& frame);
+    // What a dialog's face measures (the backend's MeasureDialog and MeasureText): the face of
+    // the template (English: 9-point Arial, found as Liberation Sans), or the system font of the
+    // code page (IPA Gothic for Japanese), at 96 dots an inch.
+    wm::DialogMetrics MeasureDialog(const DialogResource& dialog);
+    int MeasureText(HWND control, const std::string& text);
+    // The backend's Painted: a shown dialog draws the window anew (the dialog itself: all of it),
+    // in the colours its WM_CTLCOLOR answer gave (wm::LastPaint).
+    void Painted(HWND window);
+    // The backend's FocusMoved: the dialogs of both windows are drawn anew.
+    void FocusMoved(HWND from, HWND to);
     // A window of the model while iconic, as Windows 3.1 shows one on the desktop: its class's
     // icon (a picture of the resources) and its title below, highlighted while it is active, with
     // the icon's top-left corner at x, y. ShowIcon again redraws it (after activation, say).
@@ -51,6 +61,13 @@ class Renderer {
     // The open menus' windows, top first, and the open message box's window (0: none).
     std::vector<XWindowId> MenuWindows() const;
     XWindowId MessageBoxWindow() const;
+    // The open dialogs' windows, the bottom one first, and the dialog an X window shows (null:
+    // none); a point of that window is the model's screen point DialogOrigin(dialog) + (x, y).
+    // A drop-down combo box's open list has a window of its own: DroppedListWindow.
+    std::vector<XWindowId> DialogWindows() const;
+    HWND DialogOfWindow(XWindowId window) const;
+    POINT DialogOrigin(HWND dialog) const;
+    XWindowId DroppedListWindow() const;
     // The answer (IDOK, IDYES...) of the open message box's button at a point of its window, 0
     // when no button is there.
     int MessageBoxButtonAt(int x, int y) const;
@@ -58,8 +75,10 @@ class Renderer {
     // The text of the program's code page as UTF-8, for Xft and for window titles.
     static std::string ToUtf8(const std::string& text);
 
-  private:
+    // The renderer's state and drawing (xrender_internal.h), for its own files.
     struct Impl;
+
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -65,6 +65,17 @@ void Renderer::HideIcon(HWND window) {
     XFlush(r.display);
 }
 
+void Renderer::Impl::DrawPicture(unsigned long drawable, const PictureResource& picture, int x,
+                                 int y) {
+    for (int row = 0; row < kPictureSize; ++row)
+        for (int column = 0; column < kPictureSize && picture.rows[row][column]; ++column) {
+            const char pixel = picture.rows[row][column];
+            if (pixel == kPixelTransparent) continue;
+            SetGcColor(pixel == kPixelBlack ? 0x000000 : 0xFFFFFF);
+            XDrawPoint(display, drawable, gc, x + column, y + row);
+        }
+}
+
 void Renderer::Impl::DrawIcon(HWND window, IconWindow& icon) {
     const wm::Window* w = wm::Find(window);
     if (!w) return;
@@ -75,15 +86,7 @@ void Renderer::Impl::DrawIcon(HWND window, IconWindow& icon) {
     XFillRectangle(display, x, gc, 0, 0, static_cast<unsigned>(icon.width),
                    static_cast<unsigned>(icon.height));
     const int left = (icon.width - kPictureSize) / 2;
-    if (const PictureResource* picture = PictureOf(window)) {
-        for (int row = 0; row < kPictureSize; ++row)
-            for (int column = 0; column < kPictureSize && picture->rows[row][column]; ++column) {
-                const char pixel = picture->rows[row][column];
-                if (pixel == kPixelTransparent) continue;
-                SetGcColor(pixel == kPixelBlack ? 0x000000 : 0xFFFFFF);
-                XDrawPoint(display, x, gc, left + column, row);
-            }
-    }
+    if (const PictureResource* picture = PictureOf(window)) DrawPicture(x, *picture, left, 0);
     const bool active = wm::Model().active == window;
     const std::string title = Renderer::ToUtf8(w->title);
     const int text = FontHeight();

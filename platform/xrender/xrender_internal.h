@@ -2,6 +2,7 @@
 #pragma once
 
 // The model's headers come before the X headers, whose macros (None, Bool...) would break them.
+#include "platform/wm/wm_internal.h"
 #include "platform/wm/wm_menu.h"
 #include "platform/xrender/xrender.h"
 
@@ -81,6 +82,27 @@ struct Renderer::Impl {
         int defaultButton = 0;
     } box;
 
+    // The open dialogs, each in a top-level window of its own drawn through a pixmap, and the
+    // faces of their templates.
+    struct DialogWindow {
+        const void* frame = nullptr;
+        HWND dialog = nullptr;
+        XWindowId window = 0;
+        unsigned long pixmap = 0;
+        XftDraw* draw = nullptr;
+        int width = 0, height = 0;
+        XftFont* face = nullptr;
+    };
+    std::vector<DialogWindow> dialogs;
+    std::map<std::string, XftFont*> faces; // by fontconfig name
+    // A drop-down combo box's open list.
+    struct DroppedList {
+        HWND list = nullptr;
+        XWindowId window = 0;
+        XftDraw* draw = nullptr;
+        int width = 0, height = 0;
+    } dropped;
+
     // The icons of iconic windows of the model.
     struct IconWindow {
         XWindowId window = 0;
@@ -95,9 +117,14 @@ struct Renderer::Impl {
     int TextWidth(const std::string& utf8, XftFont* face = nullptr) const;
     void DrawText(XftDraw* draw, unsigned rgb, int x, int baseline, const std::string& utf8,
                   XftFont* face = nullptr);
+    // A text broken into lines of at most width pixels (a word or a character wider than that
+    // stays whole): at blanks, between any two characters beyond ASCII (Japanese has no blanks)
+    // but never before Japanese punctuation or a small kana, and at each line break.
+    std::vector<std::string> WrapText(const std::string& utf8, int width,
+                                      XftFont* face = nullptr) const;
     // A label with its mnemonic underlined.
     void DrawLabel(XftDraw* draw, XWindowId window, unsigned rgb, int x, int baseline,
-                   const Label& label);
+                   const Label& label, XftFont* face = nullptr);
     // A raised 3-D frame in the rectangle (menus: the outer edge light grey; buttons: white).
     void DrawRaisedFrame(XWindowId window, int x, int y, int width, int height,
                          unsigned outerLight);
@@ -112,6 +139,21 @@ struct Renderer::Impl {
     void HideMessageBox();
     void DrawMessageBox();
     void DrawIcon(HWND window, IconWindow& icon); // xrender_icon.cpp
+    // A 32 by 32 picture of the resources, its transparent pixels left alone.
+    void DrawPicture(unsigned long drawable, const PictureResource& picture, int x, int y);
+
+    // The dialogs (xrender_dialog.cpp).
+    XftFont* FaceOf(const DialogResource* dialog);
+    XftFont* FaceOfWindow(HWND window);
+    void ShowDialog(const wm::ModalFrame& frame);
+    void HideDialog(const wm::ModalFrame& frame);
+    DialogWindow* DialogOf(HWND window);
+    void DrawDialog(DialogWindow& d);
+    void DrawControl(DialogWindow& d, HWND control);
+    void CopyToWindow(DialogWindow& d, int x, int y, int width, int height);
+    void ShowDroppedList(HWND combo);
+    void HideDroppedList();
+    void DrawDroppedList();
 };
 
 } // namespace tv::xrender

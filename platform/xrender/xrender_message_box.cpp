@@ -68,24 +68,6 @@ Label Utf8Label(const std::string& text) {
     return label;
 }
 
-// The length of the UTF-8 character at text[i].
-std::size_t CharLength(const std::string& text, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    return std::min(n, text.size() - i);
-}
-
-// Japanese punctuation and small kana never begin a line: they stay with the character before.
-bool EndsNoLine(const std::string& piece) {
-    static const std::string marks[] = {"、", "。", "，", "．", "・", "：", "；", "？", "！", "ー",
-                                        "）", "」", "』", "】", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "っ",
-                                        "ゃ", "ゅ", "ょ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ッ", "ャ",
-                                        "ュ", "ョ", ".",  ",",  ")",  "?",  "!"};
-    for (const std::string& mark : marks)
-        if (piece == mark) return true;
-    return false;
-}
-
 } // namespace
 
 void Renderer::Impl::ShowMessageBox(const wm::ModalFrame& frame, const wm::MessageBoxView& view) {
@@ -101,39 +83,7 @@ void Renderer::Impl::ShowMessageBox(const wm::ModalFrame& frame, const wm::Messa
     // The text wrapped to at most five eighths of the screen: at blanks, and between any two
     // characters beyond ASCII (Japanese has no blanks), and at each line break.
     const int wrapWidth = std::max(text * 10, screenWidth * 5 / 8);
-    const std::string utf8 = Renderer::ToUtf8(view.text);
-    box.lines.clear();
-    std::string line;
-    for (std::size_t i = 0; i < utf8.size();) {
-        if (utf8[i] == '\r') {
-            ++i;
-            continue;
-        }
-        if (utf8[i] == '\n') {
-            box.lines.push_back(line);
-            line.clear();
-            ++i;
-            continue;
-        }
-        // The next piece: a run of ASCII that is not blank, or one character.
-        std::size_t end = i + CharLength(utf8, i);
-        if (static_cast<unsigned char>(utf8[i]) < 0x80 && utf8[i] != ' ')
-            while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80 &&
-                   utf8[end] != ' ' && utf8[end] != '\n' && utf8[end] != '\r')
-                ++end;
-        const std::string piece = utf8.substr(i, end - i);
-        if (!line.empty() && TextWidth(line + piece) > wrapWidth && !EndsNoLine(piece)) {
-            box.lines.push_back(line);
-            line.clear();
-            if (piece == " ") {
-                i = end;
-                continue;
-            }
-        }
-        line += piece;
-        i = end;
-    }
-    box.lines.push_back(line);
+    box.lines = WrapText(Renderer::ToUtf8(view.text), wrapWidth, font);
     int textWidth = 0;
     for (const std::string& l : box.lines)
         textWidth = std::max(textWidth, TextWidth(l));

@@ -18,8 +18,20 @@ bool MenuBarTakes(TaskId, const MSG&) {
 MenuMetrics MeasureMenu(HMENU) {
     return {};
 }
+DialogMetrics MeasureDialog(const DialogResource&) {
+    return {};
+}
+int MeasureText(HWND, const std::string& text) {
+    return FixedTextWidth(text);
+}
+void PutClipboardText(const std::string&) {}
+std::string ClipboardText() {
+    return {};
+}
 void ShowModal(const ModalFrame&) {}
 void HideModal(const ModalFrame&) {}
+void Painted(HWND) {}
+void FocusMoved(HWND, HWND) {}
 
 } // namespace tv::wm
 

@@ -12,6 +12,7 @@ need=()
 command -v Xvfb >/dev/null || need+=(xvfb)
 command -v import >/dev/null || need+=(imagemagick)
 fc-list | grep IPAGothic >/dev/null || need+=(fonts-ipafont-gothic)
+fc-list | grep "Liberation Sans" >/dev/null || need+=(fonts-liberation) # Arial of the dialogs
 if [ ${#need[@]} -gt 0 ]; then
     echo "Installing ${need[*]}"
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
