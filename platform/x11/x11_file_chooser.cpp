@@ -39,11 +39,6 @@ bool FindChooser(InstalledChooser* found) {
     return false;
 }
 
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // The program's name for the file as the program keeps texts, exactly, or empty when its code
 // page cannot hold it.
 std::string InCodePage(const std::string& utf8) {

@@ -18,16 +18,6 @@ constexpr int HELP_BROWSER_WAIT_MS = 3000;
 
 std::string lastHelpPage; // UTF-8
 
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // The pages beside the program (help/ next to tavrin), else where the build found them.
 std::string HelpDirectory() {
     char self[PATH_MAX];

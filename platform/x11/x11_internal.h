@@ -151,4 +151,8 @@ void ShowBackendMessage(unsigned id, const std::string& argument);
 // The time in milliseconds of a steady clock (GetCurrentTime).
 DWORD Milliseconds();
 
+// --- Files ---------------------------------------------------------------------------------------
+bool IsRegularFile(const std::string& path); // a regular file (links followed)
+bool IsDirectory(const std::string& path);
+
 } // namespace tv::x11

@@ -26,6 +26,16 @@ extern char** environ;
 
 namespace tv::x11 {
 
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string commandLineIniPath;
 
 std::string ConfigDirectory() {
@@ -41,16 +51,6 @@ constexpr std::uintptr_t USER_MODULE = 0x30;      // the mark GetModuleHandle("U
 constexpr std::uintptr_t COMPANION_MODULE = 0x40; // the companion library, built in
 constexpr std::uintptr_t FILE_NOT_FOUND = 2, PATH_NOT_FOUND = 3, NO_ASSOCIATION = 31;
 constexpr std::uintptr_t STARTED = 33;
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 bool IsExecutableFile(const std::string& path) {
     return IsRegularFile(path) && access(path.c_str(), X_OK) == 0;
