@@ -7,6 +7,7 @@
 # bench/xmapwatch.c logs the keys, the button and the mapped windows; the key-log client the
 # characters; both on CLOCK_MONOTONIC.
 #   bench/x11-popup-latency.sh [ROUNDS]     (default 20 a figure); prints one line a figure
+#   (KEEP=1 keeps the work folder with the logs)
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 ROUNDS=${1:-20}
@@ -15,7 +16,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-x11-popup.XXXXXX")
 PIDS=()
 cleanup() {
     for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null; done
-    rm -rf "$WORK"
+    [ -n "${KEEP:-}" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
 log() { printf '%s\n' "$*" >&2; }
@@ -89,7 +90,7 @@ close_menu() {
 choose() {
     local chars
     chars=$(count '^char x ' "$WORK/keys.log")
-    "$XCLIENT" keys down:Return up:Return
+    "$XCLIENT" keys down:Down up:Down down:Return up:Return
     more '^char x ' "$WORK/keys.log" "$chars" || log "no character"
     sleep 0.05
 }
@@ -110,7 +111,7 @@ mark=$(($(wc -l <"$WORK/events.log") + 1))
 for _ in $(seq "$ROUNDS"); do open_by_key && close_menu; done
 between "$WORK/events.log" "$mark" '^press F7 ' '^map ' | summary "hot key -> menu"
 
-# Return: its press (the watcher's log) to the character (the key-log client's); one clock.
+# Down, then Return: its press (the watcher's log) to the character (the key-log client's); one clock.
 for _ in $(seq "$ROUNDS"); do
     open_by_key
     mark_e=$(($(wc -l <"$WORK/events.log") + 1))
