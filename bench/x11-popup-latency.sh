@@ -74,10 +74,13 @@ open_by_key() {
     "$XCLIENT" keys down:Control_L down:F7 up:F7 up:Control_L
     more '^map ' "$WORK/events.log" "$maps" || log "no menu by the hot key"
 }
+spot=100
 open_by_click() {
     local maps
     maps=$(count '^map ' "$WORK/events.log")
-    xdotool mousemove --sync 100 100 click 3
+    # A move to where the pointer is already would wait for ever (--sync): the spot alternates.
+    spot=$((spot == 100 ? 120 : 100))
+    xdotool mousemove --sync "$spot" "$spot" click 3
     more '^map ' "$WORK/events.log" "$maps" || log "no menu by the right button"
 }
 close_menu() {
