@@ -677,6 +677,27 @@ test_scroll_mode_in_xterm_and_gedit() {
     [ "$(region_sum "$E2E_ARTIFACTS/scroll-gedit-before.png" 800x500+100+100)" != \
       "$(region_sum "$E2E_ARTIFACTS/scroll-gedit-after.png" 800x500+100+100)" ] ||
         { echo "gedit did not scroll"; return 1; }
+    # The arrow-key form (Ctrl+F6): a drag upwards, held, sends Up keys through XTEST, and
+    # gedit's caret leaves the last line (its view follows it back from where the wheel left it).
+    local ups_before keys_mark
+    ups_before=$(grep -c 'tavrin-trace key [0-9]* down raw own' "$WORK/tavrin.log")
+    keys_mark=$(($(wc -l <"$WORK/tavrin.log") + 1))
+    xdotool key ctrl+F6
+    wait_for_trace 3 'capture grabbed' || return 1
+    xdotool mousemove --sync 500 400 mousedown 1
+    for y in 380 360 340 320 300 280; do xdotool mousemove --sync 500 $y; sleep 0.05; done
+    wait_for_trace $((ups_before + 3)) 'key [0-9]* down raw own' || { xdotool mouseup 1; return 1; }
+    xdotool mouseup 1
+    xdotool click 3
+    wait_for_trace 3 'capture released' || return 1
+    sleep 0.5
+    screenshot scroll-gedit-keys
+    # Keys only: no wheel turn in this form.
+    tail -n +"$keys_mark" "$WORK/tavrin.log" | grep -q 'tavrin-trace wheel' &&
+        { echo "a wheel turn in the arrow-key form"; return 1; }
+    [ "$(region_sum "$E2E_ARTIFACTS/scroll-gedit-after.png" 800x500+100+100)" != \
+      "$(region_sum "$E2E_ARTIFACTS/scroll-gedit-keys.png" 800x500+100+100)" ] ||
+        { echo "gedit did not follow the arrow keys"; return 1; }
 }
 
 # Windows that vanish while TAVRIN looks at them: X errors, which never end TAVRIN.
