@@ -152,15 +152,13 @@ int RunnableProgramPath(const char* path, char* out, int size) {
     if (!out || size <= 0) return 0;
     out[0] = '\0';
     if (!path || !*path) return 0;
-    if (!FindChar(path, ' ')) {
+    // A path without a blank runs as it is. The native Linux program gives a path with a blank
+    // already in the form EXEC splits back into that one program (quoted, after /usr/bin/env);
+    // Linux keeps no short names.
+    if (!FindChar(path, ' ') || PathFormOf(path) == PathForm::Posix) {
+        if (std::strlen(path) >= static_cast<std::size_t>(size)) return 0;
         CopyText(out, path, static_cast<std::size_t>(size));
-        return std::strlen(path) < static_cast<std::size_t>(size);
-    }
-    // The native Linux program gives a path with a blank already in the form EXEC splits back
-    // into that one program (quoted, after /usr/bin/env); Linux keeps no short names.
-    if (PathFormOf(path) == PathForm::Posix) {
-        CopyText(out, path, static_cast<std::size_t>(size));
-        return std::strlen(path) < static_cast<std::size_t>(size);
+        return 1;
     }
     if (GetShortPathName(path, out, size) > 0 && !FindChar(out, ' ')) return 1;
     out[0] = '\0';

@@ -568,6 +568,7 @@ TEST(RunnableProgramPath, EachFormIsTypedAsExecSplitsIt) {
     }
     char small[8];
     EXPECT_EQ(RunnableProgramPath("/usr/bin/gnome-terminal", small, sizeof small), 0);
+    EXPECT_STREQ(small, "");
 }
 
 TEST(WordBreakProc, TheWholeCommandIsOneWord) {
