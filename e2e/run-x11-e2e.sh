@@ -878,6 +878,9 @@ test_run_sh_starts_the_native_program() {
     grep -q "tavrin/tavrin.ini" "$WORK/run.log" || { cat "$WORK/run.log"; return 1; }
 }
 
+# --- The configuration dialogs ---------------------------------------------------------------------
+. "$E2E_ROOT/e2e/x11_dialog_tests.sh"
+
 # --- Runner ---------------------------------------------------------------------------------------
 ALL_TESTS=$(declare -F | awk '{print $3}' | grep '^test_' | sed 's/^test_//')
 

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace tv::xrender {
+class Renderer;
+}
+
 namespace tv::x11 {
 
 // --- The connection -----------------------------------------------------------------------------
@@ -90,6 +94,9 @@ HWND OwnWindowAt(POINT point);
 // Scroll mode's WM_VSCROLL and WM_HSCROLL to another program's window: a turn of the wheel
 // (buttons 4 to 7) over it.
 void SendWheel(::Window target, UINT message, WPARAM code);
+// For the tests (x11_dialog_trace.cpp): each open dialog's controls, where they are drawn and
+// what they hold, on the trace when it changed.
+void TraceDialogStates(const xrender::Renderer& renderer);
 
 // --- Hooks and grabs (x11_hooks.cpp) ------------------------------------------------------------
 bool StartInputWatch(); // XInput2 raw key events; false when the server lacks XInput 2

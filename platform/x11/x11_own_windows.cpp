@@ -458,6 +458,7 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
             const int wait = left < 0 ? 0 : left;
             if (timeout < 0 || wait < timeout) timeout = wait;
         }
+        if (Tracing() && Own().renderer) TraceDialogStates(*Own().renderer);
         // A menu or box waits for its window on screen before it can take the keyboard.
         if (frame && !Own().keyboardGrabbed && (timeout < 0 || timeout > 20)) timeout = 20;
         XFlush(display);
