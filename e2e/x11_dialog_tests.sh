@@ -29,7 +29,8 @@ expect_lines() { # expect_lines WHAT EXPECTED ACTUAL
 ini_sections() { decoded <"$WORK/t.ini" | tr -d '\r' | grep '^\['; } # the section headers
 
 # --- TAVRIN's commands and dialogs ---------------------------------------------------------------
-trace_count() { grep -c "tavrin-trace $1" "$WORK/tavrin.log"; }
+# (trace_count, wait_for_more, dialog_dump, control_line, control_text and click_control are
+# run-x11-e2e.sh's: the dump of the open dialogs that SIGUSR1 asks for, a control of the top one.)
 trace_count_above() { [ "$(trace_count "$1")" -gt "$2" ]; }
 
 # tavrin_command LETTER: the icon's system menu (a click on the icon at the bottom left), then its
@@ -38,7 +39,7 @@ tavrin_command() {
     local before
     before=$(trace_count 'grabbed menu')
     xdotool mousemove --sync 40 720 click 1
-    wait_until 5 trace_count_above 'grabbed menu' "$before" || { echo "no system menu"; return 1; }
+    wait_for_more "$before" 'grabbed menu' || { echo "no system menu"; return 1; }
     xdotool key "$1"
 }
 
@@ -51,122 +52,106 @@ dialogs_open() {
 }
 dialogs_open_are() { [ "$(dialogs_open "$1")" -eq "$2" ]; }
 
-# The last whole block of a dialog's state on the trace (UTF-8): its first line names the X
-# window, then a line per control: "tavrin-trace control TEMPLATE ID X Y W H [ROW-HEIGHT TOP] :
-# DESCRIPTION".
-dialog_state() {
-    LC_ALL=C awk -v id="$1" '
-        $1 == "tavrin-trace" && $2 == "dialog-state" && $3 == id {
-            if ($4 == "window") { block = $0 "\n"; inside = 1 }
-            else if ($4 == "end" && inside) { last = block; inside = 0 }
-            next
-        }
-        inside && $1 == "tavrin-trace" && $2 == "control" && $3 == id { block = block $0 "\n" }
-        END { printf "%s", last }' "$WORK/tavrin.log" | decoded
+# The dump's part of the top dialog: its line ("tavrin-trace dialogs dialog N "CAPTION" client
+# X,Y"), its controls' and its list rows' ("tavrin-trace dialogs row ID INDEX at L,T,R,B text
+# "ROW"").
+top_dialog_dump() {
+    dialog_dump | awk '/^tavrin-trace dialogs dialog / { block = "" } /^tavrin-trace dialogs (dialog|control|row) / { block = block $0 "\n" }
+        END { printf "%s", block }'
 }
-dialog_window() { dialog_state "$1" | awk 'NR == 1 { print $5 }'; }
-window_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
-# A dialog is ready for the user once it is open, drawn (its state on the trace, its X window on
-# screen) and has the keyboard.
+# A dialog is ready for the user once it is the top one, enabled, and the model's active window
+# (its window has the X focus).
 dialog_ready() {
-    [ "$(dialogs_open "$1")" -ge "${2:-1}" ] || return 1
-    local window
-    window=$(dialog_window "$1")
-    [ -n "$window" ] && window_viewable "$window" || return 1
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]
+    local dump caption
+    dump=$(dialog_dump) || return 1
+    caption=$(grep '^tavrin-trace dialogs dialog ' <<<"$dump" | tail -1)
+    [[ $caption == "tavrin-trace dialogs dialog $1 "* ]] || return 1
+    [[ $caption == *' disabled' ]] && return 1
+    caption=${caption#tavrin-trace dialogs dialog $1 }
+    caption=${caption% client *}
+    grep -qxF -- "tavrin-trace dialogs active $caption focus $(grep -o 'focus -\?[0-9]*$' <<<"$dump" | head -1 | cut -d' ' -f2)" <<<"$dump"
 }
-wait_dialog() { # wait_dialog TEMPLATE [COUNT]
-    wait_until 5 dialog_ready "$1" "${2:-1}" && return 0
-    echo "dialog $1 is not ready: $(dialogs_open "$1") open, focus on $(xdotool getwindowfocus 2>/dev/null)"
-    dialog_state "$1" | tail -n +1
+wait_dialog() { # wait_dialog TEMPLATE: until it is the top dialog and has the keyboard
+    wait_until 5 dialog_ready "$1" && return 0
+    echo "dialog $1 is not ready: $(dialogs_open "$1") open"
+    dialog_dump | grep -v 'dialogs control\|dialogs row'
     return 1
 }
-wait_dialog_closed() { # wait_dialog_closed TEMPLATE [COUNT LEFT OPEN]
+wait_dialog_closed() { # wait_dialog_closed TEMPLATE [HOW MANY STAY OPEN]
     wait_until 5 dialogs_open_are "$1" "${2:-0}" ||
         { echo "dialog $1: $(dialogs_open "$1") open, not ${2:-0}"; return 1; }
 }
 
-control_line() { dialog_state "$1" | awk -v id="$2" '$2 == "control" && $4 == id' | head -1; }
-control_description() { # the window model's words: ID CLASS "TEXT", ...
+# The top dialog's controls, by id.
+top_control() { top_dialog_dump | grep "^tavrin-trace dialogs control $1 " | head -1; }
+control_shows() { # control_shows ID TEXT: an edit box's, a static's, a button's or a combo box's
     local line
-    line=$(control_line "$1" "$2")
-    [ -n "$line" ] || return 1
-    printf '%s\n' "${line#* : }"
+    line=$(top_control "$1")
+    [ "$(sed -n 's/.* text "\(.*\)"$/\1/p' <<<"$line" | sed 's/\\"/"/g')" = "$2" ]
 }
-control_text() { # an edit box's, a static's or a button's text
-    control_description "$1" "$2" | sed -E 's/^-?[0-9]+ [A-Za-z]+ "//; s/"(, [a-z][a-z0-9 -]*)*$//'
-}
-control_text_is() { [ "$(control_text "$1" "$2")" = "$3" ]; }
-control_has() { control_description "$1" "$2" | grep -qF -- "$3"; } # control_has TEMPLATE ID WORDS
-control_checked() { control_description "$1" "$2" | grep -q ', checked'; }
-control_unchecked() { control_description "$1" "$2" | grep -q ', unchecked'; }
-control_focused() { control_description "$1" "$2" | grep -q ', focus$'; }
-wait_control_text() { # wait_control_text TEMPLATE ID TEXT
-    wait_until 5 control_text_is "$1" "$2" "$3" && return 0
-    echo "control $2 of dialog $1: $(control_description "$1" "$2"), not \"$3\""
+wait_control_text() { # wait_control_text ID TEXT
+    wait_until 5 control_shows "$1" "$2" && return 0
+    echo "control $1 of the top dialog: $(top_control "$1"), not \"$2\""
     return 1
 }
-list_rows() { # a list box's rows, one a line
-    control_description "$1" "$2" | sed -E 's/^.*rows \[(.*)\], (row [0-9]+|none) selected.*$/\1/' |
-        sed -E 's/^"//; s/"$//; s/", "/\n/g'
+control_state() { top_control "$1" | sed 's/ text ".*$//'; } # "... at L,T,R,B focus checked ..."
+control_checked() { control_state "$1" | grep -q ' checked'; }
+control_unchecked() { control_state "$1" | grep -q '^tavrin' && ! control_checked "$1"; }
+control_focused() { control_state "$1" | grep -q ' focus'; }
+wait_focus() { # wait_focus ID
+    wait_until 5 control_focused "$1" ||
+        { echo "the focus is not on $1: $(top_dialog_dump | grep ' focus')"; return 1; }
+}
+list_rows() { # list_rows ID: a list box's rows in view, one a line
+    top_dialog_dump | grep "^tavrin-trace dialogs row $1 " | sed 's/^.* text "\(.*\)"$/\1/; s/\\"/"/g'
+}
+rows_are() { [ "$(list_rows "$1")" = "$2" ]; }
+wait_rows() { # wait_rows ID ROWS (one a line)
+    wait_until 5 rows_are "$1" "$2" && return 0
+    printf 'expected the rows of %s:\n%s\nactual:\n%s\n' "$1" "$2" "$(list_rows "$1")"
+    return 1
+}
+row_index() { # row_index ID TEXT: the row's index in the list
+    top_dialog_dump | grep "^tavrin-trace dialogs row $1 " | sed 's/\\"/"/g' |
+        grep -F -- " text \"$2\"" | awk -v text="text \"$2\"" 'substr($0, length($0) - length(text) + 1) == text { print $5; exit }'
+}
+click_row() { # click_row ID TEXT [CLICKS]: a click (two: a double click) on a list box's row
+    local line l t r b
+    line=$(top_dialog_dump | grep "^tavrin-trace dialogs row $1 $(row_index "$1" "$2") ")
+    IFS=, read -r l t r b <<<"$(sed -n 's/.* at \([-0-9,]*\) text .*/\1/p' <<<"$line")"
+    [ -n "$b" ] || { echo "no row \"$2\" in $1: $(list_rows "$1" | tr '\n' '|')"; return 1; }
+    # A third of the way across, clear of the scroll bar.
+    xdotool mousemove --sync $((l + (r - l) / 3)) $(((t + b) / 2)) click --repeat "${3:-1}" --delay 120 1
+}
+row_selected() { control_state "$1" | grep -q " selection $(row_index "$1" "$2")\$\| selection $(row_index "$1" "$2") "; }
+wait_row_selected() { # wait_row_selected ID TEXT
+    wait_until 5 row_selected "$1" "$2" ||
+        { echo "row \"$2\" not selected: $(control_state "$1")"; return 1; }
 }
 
-# The screen point of a control's centre: the dialog's X window where it is on screen, plus the
-# control's place in it.
-control_point() { # control_point TEMPLATE ID [ROW]: a list box's row when ROW is given
-    local window line info left top
-    window=$(dialog_window "$1")
-    line=$(control_line "$1" "$2")
-    [ -n "$window" ] && [ -n "$line" ] || return 1
-    info=$(xwininfo -id "$window") || return 1
-    left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-    top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-    local x y width height row_height first_row
-    read -r _ _ _ _ x y width height row_height first_row <<<"${line%% : *}"
-    if [ -n "${3:-}" ]; then # a third of the way across, clear of the scroll bar
-        echo "$((left + x + width / 3)) $((top + y + 1 + ($3 - first_row) * row_height + row_height / 2))"
-    else
-        echo "$((left + x + width / 2)) $((top + y + height / 2))"
-    fi
-}
-click_control() { # click_control TEMPLATE ID: a click on it, as the user gives one
-    local point
-    point=$(control_point "$1" "$2") || { echo "no control $2 in dialog $1"; return 1; }
-    xdotool mousemove --sync $point click 1
-}
-click_row() { # click_row TEMPLATE ID TEXT [CLICKS]: a click (two: a double click) on a list row
-    local row
-    row=$(list_rows "$1" "$2" | grep -nxF -- "$3" | head -1 | cut -d: -f1)
-    [ -n "$row" ] || { echo "no row \"$3\" in $(control_description "$1" "$2")"; return 1; }
-    local point
-    point=$(control_point "$1" "$2" $((row - 1))) || return 1
-    xdotool mousemove --sync $point click --repeat "${4:-1}" --delay 120 1
-}
-wait_row_selected() { # wait_row_selected TEMPLATE ID TEXT
-    local row
-    row=$(list_rows "$1" "$2" | grep -nxF -- "$3" | head -1 | cut -d: -f1)
-    [ -n "$row" ] || { echo "no row \"$3\""; return 1; }
-    wait_until 5 control_has "$1" "$2" "row $((row - 1)) selected" ||
-        { echo "row \"$3\" not selected: $(control_description "$1" "$2")"; return 1; }
-}
-
-# The message box TAVRIN shows over a dialog: wait until one with this text is up.
-box_count() { trace_count 'grabbed box'; }
-wait_box() { # wait_box COUNT TEXT: the COUNT-th box since TAVRIN started is up, showing TEXT
+# The message box TAVRIN shows over a dialog: wait until the COUNT-th one is up, showing TEXT.
+wait_box() { # wait_box COUNT TEXT
     wait_until 5 trace_count_above 'grabbed box' $(($1 - 1)) || { echo "no message box"; return 1; }
     grep 'tavrin-trace shown box' "$WORK/tavrin.log" | tail -1 | decoded | grep -qF -- "$2" ||
         { echo "the box: $(grep 'tavrin-trace shown box' "$WORK/tavrin.log" | tail -1 | decoded)"; return 1; }
 }
 
-# dialog_screenshot NAME TEMPLATE: the dialog with its frame, once the screen there has stopped
+# dialog_screenshot NAME: the top dialog with its frame, once the screen there has stopped
 # changing, as build/e2e-artifacts/x11/NAME.png.
 dialog_screenshot() {
-    local window info x y width height extents left=0 right=0 top=0 bottom=0
-    window=$(dialog_window "$2")
-    info=$(xwininfo -id "$window") || { echo "no window for dialog $2"; return 1; }
-    x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-    y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    local line caption client window info x y width height extents left=0 right=0 top=0 bottom=0
+    line=$(top_dialog_dump | head -1)
+    client=$(sed -n 's/.* client \([-0-9]*,[-0-9]*\).*/\1/p' <<<"$line")
+    caption=$(sed -n 's/^tavrin-trace dialogs dialog [0-9]* "\(.*\)" client .*/\1/p' <<<"$line")
+    for window in $(xdotool search --name "^$caption\$"); do
+        info=$(xwininfo -id "$window") || continue
+        x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+        y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+        [ "$x,$y" = "$client" ] && break
+        info=""
+    done
+    [ -n "$info" ] || { echo "no window for the dialog at $client: $line"; return 1; }
     width=$(awk '/Width:/ {print $2}' <<<"$info")
     height=$(awk '/Height:/ {print $2}' <<<"$info")
     extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
@@ -178,37 +163,38 @@ dialog_screenshot() {
         mv -f "$now" "$before" 2>/dev/null
         import -window root -crop "$geometry" +repage "ppm:$now" 2>/dev/null && cmp -s "$now" "$before"
     }
-    wait_until 5 settled || { echo "dialog $2 kept changing"; return 1; }
+    wait_until 5 settled || { echo "the dialog kept changing"; return 1; }
     convert "ppm:$now" "$E2E_ARTIFACTS/$1.png"
 }
 
 # The item editor's hot key: Ctrl checked (a click), the key's row chosen by the keyboard in its
 # drop-down list (Home, then Down to the row: F7 is row 55, F8 56).
-choose_hot_key() { # choose_hot_key EDITOR-TEMPLATE ROW NAME
-    click_control "$1" 141 || return 1
-    wait_until 5 control_checked "$1" 141 || { echo "Ctrl: $(control_description "$1" 141)"; return 1; }
+choose_hot_key() { # choose_hot_key ROW NAME
+    click_control 141 || return 1
+    wait_until 5 control_checked 141 || { echo "Ctrl: $(control_state 141)"; return 1; }
     xdotool key Tab Tab # past Shift, to the hot key's box
-    wait_until 5 control_focused "$1" 143 || { echo "the focus: $(dialog_state "$1" | grep ', focus')"; return 1; }
+    wait_focus 143 || return 1
     local keys=(Home) i
-    for ((i = 0; i < $2; i++)); do keys+=(Down); done
+    for ((i = 0; i < $1; i++)); do keys+=(Down); done
     xdotool key --delay 15 "${keys[@]}"
-    wait_until 5 control_has "$1" 143 "ComboBox \"$3\"" || { echo "hot key: $(control_description "$1" 143)"; return 1; }
+    wait_control_text 143 "$2"
 }
 
 # Opens Menu Definition of an application from Application Definition: its row, then Define.
 open_menu_of() { # open_menu_of APPS-TEMPLATE MENU-TEMPLATE APPLICATION
     tavrin_command s || return 1
     wait_dialog "$1" || return 1
-    click_row "$1" 103 "$3" || return 1
-    wait_row_selected "$1" 103 "$3" || return 1
-    click_control "$1" 110 || return 1
-    wait_dialog "$2" || return 1
+    click_row 103 "$3" || return 1
+    wait_row_selected 103 "$3" || return 1
+    click_control 110 || return 1 # Define
+    wait_dialog "$2"
 }
 close_menu_dialogs() { # close_menu_dialogs APPS-TEMPLATE MENU-TEMPLATE: their Close buttons
-    click_control "$2" 106 || return 1
+    wait_dialog "$2" || return 1
+    click_control 106 || return 1
     wait_dialog_closed "$2" || return 1
     wait_dialog "$1" || return 1
-    click_control "$1" 101 || return 1
+    click_control 101 || return 1
     wait_dialog_closed "$1"
 }
 
@@ -237,36 +223,40 @@ test_dialog_first_item_from_gedit() {
     pattern=$(pattern_of_title "$(gedit_title notes.txt)")
     tavrin_command t || return 1
     wait_dialog 4 || return 1
-    wait_control_text 4 101 "$pattern" || return 1
-    dialog_screenshot first-item-name 4 || return 1
+    wait_control_text 101 "$pattern" || return 1
+    dialog_screenshot dialog-first-item-name || return 1
     xdotool key Return
     wait_dialog_closed 4 || return 1
     wait_dialog 3 || return 1
     wait_section 'AppsList$$' "$(printf 'File~Manager=0M100,50,739,529\n%s=0' "$pattern")" || return 1
-    control_text_is 3 120 "$pattern" || { echo "the menu's name: $(control_description 3 120)"; return 1; }
+    wait_control_text 120 "$pattern" || return 1 # the menu's name
     xdotool key alt+a # Add
     wait_dialog 5 || return 1
-    control_focused 5 101 || { echo "the focus: $(dialog_state 5 | grep ', focus')"; return 1; }
+    wait_focus 101 || return 1
     xdotool type --delay 40 Greet
-    wait_control_text 5 101 Greet || return 1
-    choose_hot_key 5 55 F7 || return 1
+    wait_control_text 101 Greet || return 1
+    choose_hot_key 55 F7 || return 1
     xdotool key alt+m # Command
-    wait_until 5 control_focused 5 102 || { echo "the focus: $(dialog_state 5 | grep ', focus')"; return 1; }
+    wait_focus 102 || return 1
     xdotool type --delay 40 '"Hello from TAVRIN"'
-    wait_control_text 5 102 '"Hello from TAVRIN"' || return 1
-    dialog_screenshot first-item-editor 5 || return 1
-    click_control 5 1 || return 1 # OK
+    wait_control_text 102 '"Hello from TAVRIN"' || return 1
+    dialog_screenshot dialog-first-item-editor || return 1
+    click_control 1 || return 1 # OK
     wait_dialog_closed 5 || return 1
     wait_section "$pattern" 'Greet=<2g>@Hello from TAVRIN@' || return 1
-    wait_until 5 control_has 3 101 'rows ["Greet"]' || { echo "the items: $(control_description 3 101)"; return 1; }
+    wait_dialog 3 || return 1
+    wait_rows 101 Greet || return 1
     xdotool key alt+c # Close
     wait_dialog_closed 3 || return 1
     # The file as the user left it: the new application last, its item in its own section.
     bytes_are "$WORK/t.ini" "[AppsList\$\$]\r\nFile~Manager=0M100,50,739,529\r\n$pattern=0\r\n\r\n[System\$\$]\r\nPress=1\r\nSCursor=1\r\nDesktop=0\r\n(DoubleClick)=0K6e\r\n\r\n[(DoubleClick)]\r\nTerminal=<EXEC xterm>\r\n\r\n[$pattern]\r\nGreet=<2g>@Hello from TAVRIN@\r\n" ||
         { echo "the file:"; od -c "$WORK/t.ini" | tail -12; return 1; }
     activate "notes.txt.*gedit" || return 1
+    local typed
+    typed=$(trace_count 'key [0-9]* down raw own')
     xdotool key ctrl+F7
-    wait_until 5 trace_count_above 'key [0-9]* down raw own' 0 || { echo "nothing typed"; return 1; }
+    # 17 characters, 8 of them with Shift.
+    wait_until 5 trace_count_above 'key [0-9]* down raw own' $((typed + 24)) || { echo "not all typed"; return 1; }
     sleep 0.3
     local saved
     saved=$(saved_gedit_text "$WORK/notes.txt")
@@ -280,23 +270,23 @@ test_dialog_new_copy_delete_applications() {
     start_tavrin /E --ini "$WORK/t.ini" || return 1
     tavrin_command s || return 1
     wait_dialog 2 || return 1
-    expect_lines "the list" "$(printf '(DoubleClick)\n*gedit\nFile Manager')" "$(list_rows 2 103)" || return 1
+    wait_rows 103 "$(printf '(DoubleClick)\n*gedit\nFile Manager')" || return 1
     xdotool key alt+n # New
     wait_dialog 4 || return 1
     xdotool type --delay 40 Calc
-    wait_control_text 4 101 Calc || return 1
+    wait_control_text 101 Calc || return 1
     xdotool key Return
     wait_dialog_closed 4 || return 1
     wait_section 'AppsList$$' "$(printf '*gedit=1K2a\nFile~Manager=0M100,50,739,529\nCalc=0')" || return 1
-    wait_until 5 control_has 2 103 'rows ["(DoubleClick)", "*gedit", "Calc", "File Manager"]' ||
-        { echo "the list: $(control_description 2 103)"; return 1; }
+    wait_dialog 2 || return 1
+    wait_rows 103 "$(printf '(DoubleClick)\n*gedit\nCalc\nFile Manager')" || return 1
 
-    click_row 2 103 '*gedit' || return 1
-    wait_row_selected 2 103 '*gedit' || return 1
-    click_control 2 105 || return 1 # Copy
+    click_row 103 '*gedit' || return 1
+    wait_row_selected 103 '*gedit' || return 1
+    click_control 105 || return 1 # Copy
     wait_dialog 9 || return 1
     xdotool type --delay 40 Memo
-    wait_control_text 9 101 Memo || return 1
+    wait_control_text 101 Memo || return 1
     xdotool key Return
     wait_dialog_closed 9 || return 1
     wait_section 'AppsList$$' "$(printf '*gedit=1K2a\nFile~Manager=0M100,50,739,529\nCalc=0\nMemo=1')" || return 1
@@ -304,12 +294,12 @@ test_dialog_new_copy_delete_applications() {
     expect_lines "[Memo<Tools>]" "$(ini_section '*gedit<Tools>')" "$(ini_section 'Memo<Tools>')" || return 1
     expect_lines "the sections" "$(printf '[AppsList$$]\n[System$$]\n[*gedit]\n[*gedit<Tools>]\n[(DoubleClick)]\n[Memo]\n[Memo<Tools>]')" \
         "$(ini_sections)" || return 1
-    screenshot dialog-flow-copied
 
     wait_dialog 2 || return 1
-    click_row 2 103 Memo || return 1
-    wait_row_selected 2 103 Memo || return 1
-    click_control 2 102 || return 1 # Delete
+    click_row 103 Memo || return 1
+    wait_row_selected 103 Memo || return 1
+    screenshot dialog-flow-copied
+    click_control 102 || return 1 # Delete
     wait_box 1 'Delete Memo OK?' || return 1
     xdotool key y
     wait_until 5 sh -c "! grep -q '^Memo' '$WORK/t.ini'" || { echo "Memo stayed"; cat "$WORK/t.ini"; return 1; }
@@ -319,8 +309,7 @@ test_dialog_new_copy_delete_applications() {
     expect_lines "[*gedit] is unchanged" "$(printf 'Time~stamp=<F5>\nGreeting=<2G>@Dear Sir,@<ENTER>\n-1=\nTools=<Menu Tools>')" \
         "$(ini_section '*gedit')" || return 1
     wait_dialog 2 || return 1
-    wait_until 5 control_has 2 103 'rows ["(DoubleClick)", "*gedit", "Calc", "File Manager"]' ||
-        { echo "the list after Delete: $(control_description 2 103)"; return 1; }
+    wait_rows 103 "$(printf '(DoubleClick)\n*gedit\nCalc\nFile Manager')" || return 1
     xdotool key Escape
     wait_dialog_closed 2 || return 1
 }
@@ -331,14 +320,14 @@ test_dialog_rename_submenu() {
     write_config "$WORK/t.ini" "$MENUS_INI"
     start_tavrin /E --ini "$WORK/t.ini" || return 1
     open_menu_of 2 3 '*gedit' || return 1
-    click_row 3 101 Tools || return 1
-    wait_row_selected 3 101 Tools || return 1
+    click_row 101 Tools || return 1
+    wait_row_selected 101 Tools || return 1
     xdotool key alt+r # Rename
     wait_dialog 10 || return 1
-    wait_control_text 10 101 Tools || return 1
+    wait_control_text 101 Tools || return 1
     xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace
     xdotool type --delay 40 Utilities
-    wait_control_text 10 101 Utilities || return 1
+    wait_control_text 101 Utilities || return 1
     xdotool key Return
     wait_dialog_closed 10 || return 1
     wait_section '*gedit' "$(printf 'First=<F5>\nLast=abc\nUtilities=<Menu Utilities>')" || return 1
@@ -348,8 +337,7 @@ test_dialog_rename_submenu() {
     expect_lines "the sections" "$(printf '[AppsList$$]\n[System$$]\n[*gedit]\n[Recorder*]\n[*gedit<Utilities>]\n[*gedit<Utilities><More>]')" \
         "$(ini_sections)" || return 1
     wait_dialog 3 || return 1
-    wait_until 5 control_has 3 101 'rows ["First", "Last", "Utilities"]' ||
-        { echo "the items: $(control_description 3 101)"; return 1; }
+    wait_rows 101 "$(printf 'First\nLast\nUtilities')" || return 1
     screenshot dialog-rename-submenu
     close_menu_dialogs 2 3
 }
@@ -360,22 +348,25 @@ test_dialog_item_up() {
     write_config "$WORK/t.ini" "$MENUS_INI"
     start_tavrin /E --ini "$WORK/t.ini" || return 1
     open_menu_of 2 3 '*gedit' || return 1
-    click_row 3 101 Last || return 1
-    wait_row_selected 3 101 Last || return 1
+    click_row 101 Last || return 1
+    wait_row_selected 101 Last || return 1
     xdotool key alt+u # Item Up
     wait_section '*gedit' "$(printf 'First=<F5>\nLast=abc\nTools=<Menu Tools>')" || return 1
     xdotool key alt+u
     wait_section '*gedit' "$(printf 'Last=abc\nFirst=<F5>\nTools=<Menu Tools>')" || return 1
-    wait_until 5 control_has 3 101 'rows ["Last", "First", "Tools"], row 0 selected' ||
-        { echo "the items: $(control_description 3 101)"; return 1; }
+    wait_rows 101 "$(printf 'Last\nFirst\nTools')" || return 1
+    wait_row_selected 101 Last || return 1
+    local releases
+    releases=$(trace_count 'key [0-9]* up core')
     xdotool key alt+u # at the top: nothing moves
-    sleep 0.3
+    wait_for_more $((releases + 1)) 'key [0-9]* up core' || return 1 # both keys reached the dialog
+    wait_row_selected 101 Last || return 1
     section_is '*gedit' "$(printf 'Last=abc\nFirst=<F5>\nTools=<Menu Tools>')" ||
         { echo "moved at the top:"; ini_section '*gedit'; return 1; }
     xdotool key alt+w # ItemDown
     wait_section '*gedit' "$(printf 'First=<F5>\nLast=abc\nTools=<Menu Tools>')" || return 1
-    wait_until 5 control_has 3 101 'rows ["First", "Last", "Tools"], row 1 selected' ||
-        { echo "the items: $(control_description 3 101)"; return 1; }
+    wait_rows 101 "$(printf 'First\nLast\nTools')" || return 1
+    wait_row_selected 101 Last || return 1
     expect_lines "[*gedit<Tools>] is unchanged" "$(printf 'One=1\nMore=<Menu More>\nTwo=2')" \
         "$(ini_section '*gedit<Tools>')" || return 1
     screenshot dialog-item-up
@@ -397,19 +388,19 @@ test_dialog_select_window_types_active() {
     xdotool key alt+a # Add
     wait_dialog 5 || return 1
     xdotool type --delay 40 Go
-    wait_control_text 5 101 Go || return 1
-    choose_hot_key 5 56 F8 || return 1
+    wait_control_text 101 Go || return 1
+    choose_hot_key 56 F8 || return 1
     xdotool key alt+v # Active
     wait_dialog 12 || return 1
-    list_rows 12 101 | grep -qxF -- "$title" || { echo "the list: $(control_description 12 101)"; return 1; }
-    list_rows 12 101 | grep -qx 'Recorder' || { echo "the list: $(control_description 12 101)"; return 1; }
-    dialog_screenshot dialog-select-window-gedit 12 || return 1
-    click_row 12 101 "$title" 2 || return 1 # a double click chooses
+    list_rows 101 | grep -qxF -- "$title" || { echo "the list: $(list_rows 101 | tr '\n' '|')"; return 1; }
+    list_rows 101 | grep -qx 'Recorder' || { echo "the list: $(list_rows 101 | tr '\n' '|')"; return 1; }
+    dialog_screenshot dialog-select-window-gedit || return 1
+    click_row 101 "$title" 2 || return 1 # a double click chooses
     wait_dialog_closed 12 || return 1
     local command="<Active \"$(pattern_of_title "$title")\" $program>"
     wait_dialog 5 || return 1
-    wait_control_text 5 102 "$command" || return 1
-    click_control 5 1 || return 1 # OK
+    wait_control_text 102 "$command" || return 1
+    click_control 1 || return 1 # OK
     wait_dialog_closed 5 || return 1
     wait_section 'Recorder*' "$(printf 'Hi=@hi@\nGo=<2h>%s' "${command//\"/@}")" || return 1
     close_menu_dialogs 2 3 || return 1
@@ -430,8 +421,8 @@ test_dialog_program_browser_starts_xterm() {
     xdotool key alt+a # Add
     wait_dialog 5 || return 1
     xdotool type --delay 40 Term
-    wait_control_text 5 101 Term || return 1
-    choose_hot_key 5 56 F8 || return 1
+    wait_control_text 101 Term || return 1
+    choose_hot_key 56 F8 || return 1
     xdotool key alt+e # Exec
     wait_until 30 xdotool search --name '^Select Executable File$' || { echo "no chooser"; return 1; }
     activate '^Select Executable File$' || return 1
@@ -444,9 +435,9 @@ test_dialog_program_browser_starts_xterm() {
         wait_until 2 sh -c "! xdotool search --name '^Select Executable File\$'" && break
     done
     wait_dialog 5 || return 1
-    wait_control_text 5 102 '<Exec /usr/bin/xterm>' || return 1
-    dialog_screenshot dialog-program-browser-typed 5 || return 1
-    click_control 5 1 || return 1 # OK
+    wait_control_text 102 '<Exec /usr/bin/xterm>' || return 1
+    dialog_screenshot dialog-program-browser-typed || return 1
+    click_control 1 || return 1 # OK
     wait_dialog_closed 5 || return 1
     wait_section 'Recorder*' "$(printf 'Hi=@hi@\nTerm=<2h><Exec /usr/bin/xterm>')" || return 1
     close_menu_dialogs 2 3 || return 1
@@ -465,37 +456,37 @@ test_dialog_preferences_switch_the_desktop_popup() {
     start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
     xdotool mousemove --sync 700 600 click 3
     wait_for_trace 1 'right click at 700,600 replayed' || return 1
-    local menus
-    menus=$(trace_count 'grabbed menu')
 
     tavrin_command p || return 1
     wait_dialog 13 || return 1
-    control_checked 13 102 && { echo "Desktop is on at opening"; return 1; }
-    control_checked 13 101 || { echo "Autodraw is off at opening"; return 1; }
-    control_checked 13 103 || { echo "cursor 1 is not chosen"; return 1; }
-    click_control 13 102 || return 1
-    wait_until 5 control_checked 13 102 || { echo "the box did not check: $(control_description 13 102)"; return 1; }
-    dialog_screenshot dialog-preferences-desktop-on 13 || return 1
+    control_unchecked 102 || { echo "Desktop at opening: $(control_state 102)"; return 1; }
+    control_checked 101 || { echo "Autodraw at opening: $(control_state 101)"; return 1; }
+    control_checked 103 || { echo "cursor 1 at opening: $(control_state 103)"; return 1; }
+    click_control 102 || return 1
+    wait_until 5 control_checked 102 || { echo "the box did not check: $(control_state 102)"; return 1; }
+    dialog_screenshot dialog-preferences-desktop-on || return 1
     xdotool key Return # OK, the default button
     wait_dialog_closed 13 || return 1
     wait_section 'System$$' "$(printf 'Press=1\nSCursor=1\nDesktop=1\n(DoubleClick)=0K6e')" || return 1
-    menus=$(trace_count 'grabbed menu') # the system menu's
+    local menus
+    menus=$(trace_count 'grabbed menu')
     xdotool mousemove --sync 700 600 click 3
     wait_for_trace 1 'right click at 700,600 kept' || return 1
-    wait_until 5 trace_count_above 'grabbed menu' "$menus" || { echo "no menu on the desktop"; return 1; }
+    wait_for_more "$menus" 'grabbed menu' || { echo "no menu on the desktop"; return 1; }
     grep 'tavrin-trace shown menu' "$WORK/tavrin.log" | tail -1 | grep -q '&Hello' ||
         { echo "the menu: $(grep 'tavrin-trace shown menu' "$WORK/tavrin.log" | tail -1)"; return 1; }
     screenshot dialog-preferences-desktop-menu
+    local hidden
+    hidden=$(trace_count 'hidden menu')
     xdotool key Escape
-    wait_for_trace "$((menus + 1))" 'hidden menu' || return 1
+    wait_for_more "$hidden" 'hidden menu' || return 1
 
     tavrin_command p || return 1
     wait_dialog 13 || return 1
-    wait_until 5 control_checked 13 102 || { echo "Desktop is off at the second opening"; return 1; }
-    click_control 13 102 || return 1
-    wait_until 5 control_unchecked 13 102 ||
-        { echo "the box did not uncheck"; return 1; }
-    click_control 13 1 || return 1 # OK
+    wait_until 5 control_checked 102 || { echo "Desktop at the second opening: $(control_state 102)"; return 1; }
+    click_control 102 || return 1
+    wait_until 5 control_unchecked 102 || { echo "the box did not uncheck: $(control_state 102)"; return 1; }
+    click_control 1 || return 1 # OK
     wait_dialog_closed 13 || return 1
     wait_section 'System$$' "$(printf 'Press=1\nSCursor=1\nDesktop=0\n(DoubleClick)=0K6e')" || return 1
     xdotool mousemove --sync 700 600 click 3
@@ -510,23 +501,24 @@ test_dialog_japanese_caption_stored_in_cp932() {
     write_config "$WORK/t.ini" "$MENUS_INI"
     start_tavrin /J --ini "$WORK/t.ini" || return 1
     open_menu_of 1002 1003 'Recorder*' || return 1
-    click_control 1003 105 || return 1 # 追加 (Add)
+    click_control 105 || return 1 # 追加 (Add)
     wait_dialog 1005 || return 1
-    control_focused 1005 101 || { echo "the focus: $(dialog_state 1005 | grep ', focus')"; return 1; }
+    wait_focus 101 || return 1
     xdotool type --delay 80 '日本語'
-    wait_control_text 1005 101 '日本語' || return 1
-    click_control 1005 102 || return 1
+    wait_control_text 101 '日本語' || return 1
+    click_control 102 || return 1
+    wait_focus 102 || return 1
     xdotool type --delay 40 '"ok"'
-    wait_control_text 1005 102 '"ok"' || return 1
-    dialog_screenshot dialog-japanese-caption 1005 || return 1
-    click_control 1005 1 || return 1 # 確認 (OK)
+    wait_control_text 102 '"ok"' || return 1
+    dialog_screenshot dialog-japanese-caption || return 1
+    click_control 1 || return 1 # 確認 (OK)
     wait_dialog_closed 1005 || return 1
     wait_section 'Recorder*' "$(printf 'Hi=@hi@\n日本語=@ok@')" || return 1
     # The bytes: 日本語 in Shift-JIS (93 fa 96 7b 8c ea).
-    grep -c $'^\x93\xfa\x96\x7b\x8c\xea=@ok@\r$' "$WORK/t.ini" | grep -qx 1 ||
+    [ "$(grep -c $'^\x93\xfa\x96\x7b\x8c\xea=@ok@\r$' "$WORK/t.ini")" = 1 ] ||
         { echo "the file:"; od -c "$WORK/t.ini" | tail -8; return 1; }
     wait_dialog 1003 || return 1
-    wait_until 5 control_has 1003 101 'rows ["Hi", "日本語"]' || { echo "the items: $(control_description 1003 101)"; return 1; }
+    wait_rows 101 "$(printf 'Hi\n日本語')" || return 1
     close_menu_dialogs 1002 1003
 }
 
@@ -541,61 +533,61 @@ dialogs_tour() { # dialogs_tour OPTION LANGUAGE OFFSET (0 English, 1000 Japanese
     start_gedit "$WORK/notes.txt" || return 1
     tavrin_command a || return 1
     wait_dialog $((n + 1)) || return 1
-    dialog_screenshot "dialog-about-$language" $((n + 1)) || return 1
+    dialog_screenshot "dialog-about-$language" || return 1
     xdotool key Return
     wait_dialog_closed $((n + 1)) || return 1
     tavrin_command p || return 1
     wait_dialog $((n + 13)) || return 1
-    dialog_screenshot "dialog-preferences-$language" $((n + 13)) || return 1
+    dialog_screenshot "dialog-preferences-$language" || return 1
     xdotool key Escape
     wait_dialog_closed $((n + 13)) || return 1
     tavrin_command s || return 1
     wait_dialog $((n + 2)) || return 1
-    dialog_screenshot "dialog-applications-$language" $((n + 2)) || return 1
-    click_control $((n + 2)) 104 || return 1 # New
+    dialog_screenshot "dialog-applications-$language" || return 1
+    click_control 104 || return 1 # New
     wait_dialog $((n + 4)) || return 1
-    dialog_screenshot "dialog-application-name-$language" $((n + 4)) || return 1
+    dialog_screenshot "dialog-application-name-$language" || return 1
     xdotool key Escape
     wait_dialog_closed $((n + 4)) || return 1
     wait_dialog $((n + 2)) || return 1
-    click_row $((n + 2)) 103 '*gedit' || return 1
-    wait_row_selected $((n + 2)) 103 '*gedit' || return 1
-    click_control $((n + 2)) 105 || return 1 # Copy
+    click_row 103 '*gedit' || return 1
+    wait_row_selected 103 '*gedit' || return 1
+    click_control 105 || return 1 # Copy
     wait_dialog $((n + 9)) || return 1
-    dialog_screenshot "dialog-copy-menu-$language" $((n + 9)) || return 1
+    dialog_screenshot "dialog-copy-menu-$language" || return 1
     xdotool key Escape
     wait_dialog_closed $((n + 9)) || return 1
     wait_dialog $((n + 2)) || return 1
-    click_control $((n + 2)) 110 || return 1 # Define
+    click_control 110 || return 1 # Define
     wait_dialog $((n + 3)) || return 1
-    dialog_screenshot "dialog-menu-$language" $((n + 3)) || return 1
-    click_row $((n + 3)) 101 First || return 1
-    wait_row_selected $((n + 3)) 101 First || return 1
-    click_control $((n + 3)) 102 || return 1 # Edit
+    dialog_screenshot "dialog-menu-$language" || return 1
+    click_row 101 First || return 1
+    wait_row_selected 101 First || return 1
+    click_control 102 || return 1 # Edit
     wait_dialog $((n + 6)) || return 1
-    wait_until 5 control_has $((n + 6)) 102 '/usr/bin/xterm>' || { echo "command: $(control_description $((n + 6)) 102)"; return 1; }
-    dialog_screenshot "dialog-edit-item-$language" $((n + 6)) || return 1
+    wait_control_text 102 "<EXEC $LONG_COMMAND" || return 1
+    dialog_screenshot "dialog-edit-item-$language" || return 1
     xdotool key Escape
     wait_dialog_closed $((n + 6)) || return 1
     wait_dialog $((n + 3)) || return 1
-    click_control $((n + 3)) 109 || return 1 # Rename
+    click_control 109 || return 1 # Rename
     wait_dialog $((n + 10)) || return 1
-    dialog_screenshot "dialog-rename-item-$language" $((n + 10)) || return 1
+    dialog_screenshot "dialog-rename-item-$language" || return 1
     xdotool key Escape
     wait_dialog_closed $((n + 10)) || return 1
     wait_dialog $((n + 3)) || return 1
-    click_control $((n + 3)) 112 || return 1 # SubMenu
+    click_control 112 || return 1 # SubMenu
     wait_dialog $((n + 11)) || return 1
-    dialog_screenshot "dialog-create-submenu-$language" $((n + 11)) || return 1
+    dialog_screenshot "dialog-create-submenu-$language" || return 1
     xdotool key Escape
     wait_dialog_closed $((n + 11)) || return 1
     wait_dialog $((n + 3)) || return 1
-    click_control $((n + 3)) 105 || return 1 # Add
+    click_control 105 || return 1 # Add
     wait_dialog $((n + 5)) || return 1
-    dialog_screenshot "dialog-add-item-$language" $((n + 5)) || return 1
-    click_control $((n + 5)) 113 || return 1 # Active
+    dialog_screenshot "dialog-add-item-$language" || return 1
+    click_control 113 || return 1 # Active
     wait_dialog $((n + 12)) || return 1
-    dialog_screenshot "dialog-select-window-$language" $((n + 12)) || return 1
+    dialog_screenshot "dialog-select-window-$language" || return 1
     xdotool key Escape
     wait_dialog_closed $((n + 12)) || return 1
     wait_dialog $((n + 5)) || return 1

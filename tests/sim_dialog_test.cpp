@@ -890,6 +890,41 @@ TEST_F(SimDialogTest, KeysPassTheKeyboardHookAsTheUserTypesThem) {
                                  test::VisibleAnd({"user"})));
 }
 
+// A real desktop's backend shows each key to the keyboard hook itself, then hands it to the model
+// past the hook: the hook is not asked again, but the key state (Shift for the capital, for
+// Shift+Tab) follows those keys as it follows the others.
+TEST_F(SimDialogTest, KeysTheDesktopsHookSawSetTheKeyStateWithoutTheHookAgain) {
+    static int hookCalls;
+    hookCalls = 0;
+    sim::State().hooks.push_back({WH_KEYBOARD, [](int, WPARAM, LPARAM) -> LRESULT {
+                                      ++hookCalls;
+                                      return 0;
+                                  }});
+    const auto keys = [](std::vector<std::pair<BYTE, bool>> strokes) {
+        return [strokes](HWND) {
+            for (const auto& [vk, up] : strokes)
+                wm::InjectKey(vk, 0, up, false);
+        };
+    };
+    std::string text;
+    int focus = 0, calls = -1;
+    sim::InDialog(TEST_DIALOG, "a capital",
+                  keys({{VK_SHIFT, false}, {'C', false}, {'C', true}, {'D', false}, {'D', true}}));
+    sim::InDialog(TEST_DIALOG, "Shift+Tab", keys({{VK_TAB, false}, {VK_TAB, true}}));
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) {
+        text = Text(d, 101);
+        focus = GetDlgCtrlID(GetFocus());
+        calls = hookCalls;
+    });
+    sim::InDialog(TEST_DIALOG, "Shift let go", keys({{VK_SHIFT, true}}));
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(text, "CD");
+    EXPECT_EQ(focus, 8); // Shift+Tab from the first tab stop: round to the last
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(SimDialogTest, TabMovesThroughTheTabStopsAndSelectsAnEditBoxsText) {
     handler = [](HWND d, UINT m, WPARAM, LPARAM) {
         return OnInit(m, [&] { SetDlgItemText(d, 101, "abc"); });

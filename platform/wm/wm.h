@@ -129,10 +129,13 @@ struct Timer {
     bool pending = false; // a WM_TIMER for it is in the queue
 };
 
-// A queued message; input messages (keys and mouse from the hardware) pass the input hooks.
+// A queued message; input messages (keys and mouse from the hardware) pass the input hooks, but
+// for keys a real desktop's system-wide hook has seen already (hookSeen), which only set the key
+// state.
 struct QueuedMessage {
     MSG msg;
     bool input = false;
+    bool hookSeen = false;
 };
 
 // A hook the program installed (SetWindowsHook). The desktop's own observers are not hooks.

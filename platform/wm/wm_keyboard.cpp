@@ -142,13 +142,14 @@ void InjectKey(BYTE vk, BYTE scan, bool up, bool throughHook) {
     if (up) lParam |= 1u << 31;
     PostToTask(w->task,
                MSG{target, message, vk, static_cast<LPARAM>(lParam), Model().now, Model().cursor},
-               throughHook);
+               true, !throughHook);
 }
 
-bool FilterInputMessage(MSG& msg) {
+bool FilterInputMessage(MSG& msg, bool hookSeen) {
     if (IsKeyMessage(msg.message)) {
-        if (HasHook(WH_KEYBOARD) && CallHooks(WH_KEYBOARD, 0, msg.wParam,
-                                              static_cast<LPARAM>(static_cast<DWORD>(msg.lParam))))
+        if (!hookSeen && HasHook(WH_KEYBOARD) &&
+            CallHooks(WH_KEYBOARD, 0, msg.wParam,
+                      static_cast<LPARAM>(static_cast<DWORD>(msg.lParam))))
             return false;
         Model().keyboard.messageDown[msg.wParam & 0xFF] =
             msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;

@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -180,8 +181,12 @@ void DialogKey(XKeyEvent& key) {
     // The keyboard hook sees every key once (its raw event may have come first); what it keeps
     // is its own, the rest enters the model past the hook.
     if (OnKey(keycode, up, key.time, false, true)) return;
+    // A key of a dialog below the top one came before the window manager moved the focus to the
+    // new dialog (Alt+N let go while New opens its dialog): it is the model's, whose focus is in
+    // the top dialog already. A release always enters, so that the model never holds a key the
+    // user let go (Alt held would make the next letter a mnemonic).
     const HWND dialog = DialogShownBy(key.window);
-    if (!dialog || dialog != DialogOnTop()) return;
+    if (!dialog || (dialog != DialogOnTop() && !(up || DialogOnTop()))) return;
     const unsigned vk = keycode < 256 ? KeyMap().vkOfKeycode[keycode] : 0;
     if (!vk) return;
     wm::Model().now = Milliseconds();
@@ -442,6 +447,15 @@ void TraceDialogs() {
             std::fprintf(stderr, "tavrin-trace dialogs control %d %s at %d,%d,%d,%d%s text %s\n",
                          c.id, c.className.c_str(), w->rect.left, w->rect.top, w->rect.right,
                          w->rect.bottom, state.c_str(), Utf8Quoted(c.text).c_str());
+            // A list box's rows in view, where the renderer draws them (inside its border).
+            if (!wm::ClassIs(*w, "ListBox")) continue;
+            const int rowHeight = std::max(1, w->lineHeight);
+            for (int row = w->listTop, y = w->rect.top + 1;
+                 row < wm::RowCount(*w) && y + rowHeight <= w->rect.bottom - 1;
+                 ++row, y += rowHeight)
+                std::fprintf(stderr, "tavrin-trace dialogs row %d %d at %d,%d,%d,%d text %s\n",
+                             c.id, row, w->rect.left + 1, y, w->rect.right - 1, y + rowHeight,
+                             Utf8Quoted(w->listItems[static_cast<std::size_t>(row)]).c_str());
         }
     }
     std::fprintf(stderr, "tavrin-trace dialogs end\n");

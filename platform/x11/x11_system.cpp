@@ -194,8 +194,15 @@ HMODULE LoadLibrary(const char* name) {
     std::string upper = name ? name : "";
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    // The companion's frame class is drawn by the native program itself.
-    if (upper == "TAVRIN.DLL") return reinterpret_cast<HMODULE>(COMPANION_MODULE);
+    // The companion's frame class (the dialogs' "Rimframe") is the native program's own, drawn by
+    // its renderer: the dialogs that hold one open once the class is there.
+    if (upper == "TAVRIN.DLL") {
+        WNDCLASS frame{};
+        frame.lpfnWndProc = wm::CompanionFrameProc;
+        frame.lpszClassName = "Rimframe";
+        wm::Model().classes["RIMFRAME"] = frame;
+        return reinterpret_cast<HMODULE>(COMPANION_MODULE);
+    }
     return reinterpret_cast<HMODULE>(FILE_NOT_FOUND);
 }
 
