@@ -228,7 +228,8 @@ test_dialog_first_item_from_gedit() {
     xdotool key Return
     wait_dialog_closed 4 || return 1
     wait_dialog 3 || return 1
-    wait_section 'AppsList$$' "$(printf 'File~Manager=0M100,50,739,529\n%s=0' "$pattern")" || return 1
+    # A key's blanks are written as "~" (a section's name keeps them).
+    wait_section 'AppsList$$' "$(printf 'File~Manager=0M100,50,739,529\n%s=0' "${pattern// /\~}")" || return 1
     wait_control_text 120 "$pattern" || return 1 # the menu's name
     xdotool key alt+a # Add
     wait_dialog 5 || return 1
@@ -249,14 +250,14 @@ test_dialog_first_item_from_gedit() {
     xdotool key alt+c # Close
     wait_dialog_closed 3 || return 1
     # The file as the user left it: the new application last, its item in its own section.
-    bytes_are "$WORK/t.ini" "[AppsList\$\$]\r\nFile~Manager=0M100,50,739,529\r\n$pattern=0\r\n\r\n[System\$\$]\r\nPress=1\r\nSCursor=1\r\nDesktop=0\r\n(DoubleClick)=0K6e\r\n\r\n[(DoubleClick)]\r\nTerminal=<EXEC xterm>\r\n\r\n[$pattern]\r\nGreet=<2g>@Hello from TAVRIN@\r\n" ||
+    bytes_are "$WORK/t.ini" "[AppsList\$\$]\r\nFile~Manager=0M100,50,739,529\r\n${pattern// /\~}=0\r\n\r\n[System\$\$]\r\nPress=1\r\nSCursor=1\r\nDesktop=0\r\n(DoubleClick)=0K6e\r\n\r\n[(DoubleClick)]\r\nTerminal=<EXEC xterm>\r\n\r\n[$pattern]\r\nGreet=<2g>@Hello from TAVRIN@\r\n" ||
         { echo "the file:"; od -c "$WORK/t.ini" | tail -12; return 1; }
     activate "notes.txt.*gedit" || return 1
     local typed
-    typed=$(trace_count 'key [0-9]* down raw own')
+    typed=$(trace_count 'send [0-9]* down')
     xdotool key ctrl+F7
-    # 17 characters, 8 of them with Shift.
-    wait_until 5 trace_count_above 'key [0-9]* down raw own' $((typed + 24)) || { echo "not all typed"; return 1; }
+    # 17 characters, 7 of them with Shift.
+    wait_until 5 trace_count_above 'send [0-9]* down' $((typed + 23)) || { echo "not all typed"; return 1; }
     sleep 0.3
     local saved
     saved=$(saved_gedit_text "$WORK/notes.txt")

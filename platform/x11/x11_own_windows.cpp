@@ -177,6 +177,13 @@ void OpenIconMenu() {
     own.iconMenuAsked = false;
     const HWND resident = own.iconOf;
     if (!resident || !wm::Find(resident)) return;
+    // On Windows the click activates TAVRIN, whose window procedure hears which window the user
+    // worked in (Define Current Application names it). Here the X focus stays with that window:
+    // TAVRIN's window is told of it as Windows tells it, without taking the keyboard.
+    if (const HWND user = GetActiveWindow(); user && !wm::Find(user))
+        SendMessage(resident, WM_ACTIVATE,
+                    WPARAM{2} /* by a click */ | WPARAM{0x10000} /* iconic */,
+                    reinterpret_cast<LPARAM>(user));
     const HMENU menu = GetSystemMenu(resident, FALSE);
     const wm::MenuMetrics metrics = wm::MeasureMenu(menu);
     int height = 2 * metrics.border;
