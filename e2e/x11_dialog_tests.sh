@@ -449,14 +449,32 @@ test_dialog_program_browser_starts_xterm() {
     PIDS+=($(xdotool getwindowpid "$(xdotool search --name '^xterm$' | head -1)"))
 }
 
+# The window manager's own menu of the desktop (openbox's root menu, a right click on the root
+# replayed to it): a window of openbox's without a class. Escape closes it.
+openbox_menu_shown() {
+    local window
+    for window in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+        xwininfo -id "$window" 2>/dev/null | grep -q IsViewable || continue
+        xprop -id "$window" WM_CLASS 2>&1 | grep -q 'not found' && return 0
+    done
+    return 1
+}
+desktop_click_is_the_window_managers() { # after a right click TAVRIN replayed to the desktop
+    wait_until 5 openbox_menu_shown || { echo "no menu of openbox's"; return 1; }
+    xdotool key Escape
+    wait_until 5 sh -c "! $(declare -f openbox_menu_shown); openbox_menu_shown" || { echo "openbox's menu stayed"; return 1; }
+}
+
 # Preferences: "Enable popup on Desktop" checked, OK: a right click on the desktop shows the menu
-# of the application the user worked in, at once; unchecked again, the next one is the desktop's.
+# of the application the user worked in, at once; unchecked again, the next one is the desktop's
+# (the window manager's).
 test_dialog_preferences_switch_the_desktop_popup() {
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n\r\n[System$$]\r\nPress=1\r\nSCursor=1\r\nDesktop=0\r\n(DoubleClick)=0K6e\r\n\r\n[Recorder*]\r\n&Hello=@hello@\r\n'
     start_tavrin /E --ini "$WORK/t.ini" || return 1
     start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
     xdotool mousemove --sync 700 600 click 3
     wait_for_trace 1 'right click at 700,600 replayed' || return 1
+    desktop_click_is_the_window_managers || return 1
 
     tavrin_command p || return 1
     wait_dialog 13 || return 1
@@ -490,8 +508,11 @@ test_dialog_preferences_switch_the_desktop_popup() {
     click_control 1 || return 1 # OK
     wait_dialog_closed 13 || return 1
     wait_section 'System$$' "$(printf 'Press=1\nSCursor=1\nDesktop=0\n(DoubleClick)=0K6e')" || return 1
+    menus=$(trace_count 'grabbed menu')
     xdotool mousemove --sync 700 600 click 3
     wait_for_trace 2 'right click at 700,600 replayed' || return 1
+    desktop_click_is_the_window_managers || return 1
+    [ "$(trace_count 'grabbed menu')" = "$menus" ] || { echo "a menu of TAVRIN's"; return 1; }
 }
 
 # A Japanese caption typed into the item editor of the Japanese dialogs: xdotool types each
