@@ -140,7 +140,7 @@ wait_box() { # wait_box COUNT TEXT
 # dialog_screenshot NAME: the top dialog with its frame, once the screen there has stopped
 # changing, as build/e2e-artifacts/x11/NAME.png.
 dialog_screenshot() {
-    local line caption client window info x y width height extents left=0 right=0 top=0 bottom=0
+    local line caption client window info="" x y width height extents left=0 right=0 top=0 bottom=0
     line=$(top_dialog_dump | head -1)
     client=$(sed -n 's/.* client \([-0-9]*,[-0-9]*\).*/\1/p' <<<"$line")
     caption=$(sed -n 's/^tavrin-trace dialogs dialog [0-9]* "\(.*\)" client .*/\1/p' <<<"$line")

@@ -205,6 +205,19 @@ XWindowId Renderer::Impl::NewWindow(int x, int y, int width, int height, bool ov
     return window;
 }
 
+void Renderer::Impl::SetCaption(XWindowId window, const std::string& utf8) {
+    char* list[] = {const_cast<char*>(utf8.c_str())};
+    XTextProperty name{};
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) >= Success) {
+        XSetWMName(display, window, &name);
+        XFree(name.value);
+    }
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()),
+                    static_cast<int>(utf8.size()));
+}
+
 Renderer::Renderer(_XDisplay* display, Style style) : impl_(std::make_unique<Impl>()) {
     Impl& r = *impl_;
     r.display = display;

@@ -573,14 +573,9 @@ void Renderer::Impl::ShowDialog(const wm::ModalFrame& frame) {
                              static_cast<unsigned>(d.height),
                              static_cast<unsigned>(DefaultDepth(display, screen)));
     d.draw = XftDrawCreate(display, d.pixmap, visual, colormap);
-    // The caption for the window manager (UTF-8 and Latin-1), a dialog's type, a fixed size,
-    // moved and closed only, placed where the model has it.
-    const std::string caption = Renderer::ToUtf8(w->title);
-    XStoreName(display, d.window, caption.c_str());
-    XChangeProperty(display, d.window, XInternAtom(display, "_NET_WM_NAME", False),
-                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(caption.data()),
-                    static_cast<int>(caption.size()));
+    // The caption for the window manager, a dialog's type, a fixed size, moved and closed only,
+    // placed where the model has it.
+    SetCaption(d.window, Renderer::ToUtf8(w->title));
     const Atom dialogType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(display, d.window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
                     32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialogType), 1);

@@ -129,6 +129,9 @@ struct Renderer::Impl {
     void DrawRaisedFrame(XWindowId window, int x, int y, int width, int height,
                          unsigned outerLight);
     XWindowId NewWindow(int x, int y, int width, int height, bool overrideRedirect);
+    // The caption for the window manager: _NET_WM_NAME in UTF-8, and WM_NAME as old window
+    // managers and tools read it (Latin-1, or COMPOUND_TEXT for Japanese).
+    void SetCaption(XWindowId window, const std::string& utf8);
 
     // The menus (xrender_menu.cpp) and the message box (xrender_message_box.cpp).
     const MenuLayout& LayoutOf(HMENU menu);

@@ -129,14 +129,8 @@ void Renderer::Impl::ShowMessageBox(const wm::ModalFrame& frame, const wm::Messa
     const int y = std::max(0, (screenHeight - box.height) / 2);
     box.window = NewWindow(x, y, box.width, box.height, false);
     box.draw = XftDrawCreate(display, box.window, visual, colormap);
-    // The caption, in UTF-8 for the window manager and in Latin-1 for old ones; a fixed size; a
-    // dialog's type, so that it is placed and decorated as one.
-    const std::string caption = Renderer::ToUtf8(view.caption);
-    XStoreName(display, box.window, caption.c_str());
-    const Atom utf8String = XInternAtom(display, "UTF8_STRING", False);
-    XChangeProperty(display, box.window, XInternAtom(display, "_NET_WM_NAME", False), utf8String, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(caption.data()),
-                    static_cast<int>(caption.size()));
+    // The caption; a fixed size; a dialog's type, so that it is placed and decorated as one.
+    SetCaption(box.window, Renderer::ToUtf8(view.caption));
     const Atom dialogType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(display, box.window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False),
                     XA_ATOM, 32, PropModeReplace,
