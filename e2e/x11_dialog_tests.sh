@@ -224,7 +224,7 @@ test_dialog_first_item_from_gedit() {
     tavrin_command t || return 1
     wait_dialog 4 || return 1
     wait_control_text 101 "$pattern" || return 1
-    dialog_screenshot dialog-first-item-name || return 1
+    dialog_screenshot flow-first-item-name || return 1
     xdotool key Return
     wait_dialog_closed 4 || return 1
     wait_dialog 3 || return 1
@@ -241,7 +241,7 @@ test_dialog_first_item_from_gedit() {
     wait_focus 102 || return 1
     xdotool type --delay 40 '"Hello from TAVRIN"'
     wait_control_text 102 '"Hello from TAVRIN"' || return 1
-    dialog_screenshot dialog-first-item-editor || return 1
+    dialog_screenshot flow-first-item-editor || return 1
     click_control 1 || return 1 # OK
     wait_dialog_closed 5 || return 1
     wait_section "$pattern" 'Greet=<2g>@Hello from TAVRIN@' || return 1
@@ -299,7 +299,7 @@ test_dialog_new_copy_delete_applications() {
     wait_dialog 2 || return 1
     click_row 103 Memo || return 1
     wait_row_selected 103 Memo || return 1
-    screenshot dialog-flow-copied
+    screenshot flow-applications-copied
     click_control 102 || return 1 # Delete
     wait_box 1 'Delete Memo OK?' || return 1
     xdotool key y
@@ -339,7 +339,7 @@ test_dialog_rename_submenu() {
         "$(ini_sections)" || return 1
     wait_dialog 3 || return 1
     wait_rows 101 "$(printf 'First\nLast\nUtilities')" || return 1
-    screenshot dialog-rename-submenu
+    screenshot flow-rename-submenu
     close_menu_dialogs 2 3
 }
 
@@ -370,7 +370,7 @@ test_dialog_item_up() {
     wait_row_selected 101 Last || return 1
     expect_lines "[*gedit<Tools>] is unchanged" "$(printf 'One=1\nMore=<Menu More>\nTwo=2')" \
         "$(ini_section '*gedit<Tools>')" || return 1
-    screenshot dialog-item-up
+    screenshot flow-item-up
     close_menu_dialogs 2 3
 }
 
@@ -395,7 +395,7 @@ test_dialog_select_window_types_active() {
     wait_dialog 12 || return 1
     list_rows 101 | grep -qxF -- "$title" || { echo "the list: $(list_rows 101 | tr '\n' '|')"; return 1; }
     list_rows 101 | grep -qx 'Recorder' || { echo "the list: $(list_rows 101 | tr '\n' '|')"; return 1; }
-    dialog_screenshot dialog-select-window-gedit || return 1
+    dialog_screenshot flow-select-window-gedit || return 1
     click_row 101 "$title" 2 || return 1 # a double click chooses
     wait_dialog_closed 12 || return 1
     local command="<Active \"$(pattern_of_title "$title")\" $program>"
@@ -428,7 +428,7 @@ test_dialog_program_browser_starts_xterm() {
     wait_until 30 xdotool search --name '^Select Executable File$' || { echo "no chooser"; return 1; }
     activate '^Select Executable File$' || return 1
     sleep 0.5 # the chooser draws its folder after it is mapped
-    screenshot dialog-program-browser-zenity
+    screenshot flow-program-browser-zenity
     xdotool type --delay 50 /usr/bin/xterm
     local tries
     for tries in 1 2 3; do
@@ -437,7 +437,7 @@ test_dialog_program_browser_starts_xterm() {
     done
     wait_dialog 5 || return 1
     wait_control_text 102 '<Exec /usr/bin/xterm>' || return 1
-    dialog_screenshot dialog-program-browser-typed || return 1
+    dialog_screenshot flow-program-browser-typed || return 1
     click_control 1 || return 1 # OK
     wait_dialog_closed 5 || return 1
     wait_section 'Recorder*' "$(printf 'Hi=@hi@\nTerm=<2h><Exec /usr/bin/xterm>')" || return 1
@@ -483,7 +483,7 @@ test_dialog_preferences_switch_the_desktop_popup() {
     control_checked 103 || { echo "cursor 1 at opening: $(control_state 103)"; return 1; }
     click_control 102 || return 1
     wait_until 5 control_checked 102 || { echo "the box did not check: $(control_state 102)"; return 1; }
-    dialog_screenshot dialog-preferences-desktop-on || return 1
+    dialog_screenshot flow-preferences-desktop-on || return 1
     xdotool key Return # OK, the default button
     wait_dialog_closed 13 || return 1
     wait_section 'System$$' "$(printf 'Press=1\nSCursor=1\nDesktop=1\n(DoubleClick)=0K6e')" || return 1
@@ -494,7 +494,7 @@ test_dialog_preferences_switch_the_desktop_popup() {
     wait_for_more "$menus" 'grabbed menu' || { echo "no menu on the desktop"; return 1; }
     grep 'tavrin-trace shown menu' "$WORK/tavrin.log" | tail -1 | grep -q '&Hello' ||
         { echo "the menu: $(grep 'tavrin-trace shown menu' "$WORK/tavrin.log" | tail -1)"; return 1; }
-    screenshot dialog-preferences-desktop-menu
+    screenshot flow-preferences-desktop-menu
     local hidden
     hidden=$(trace_count 'hidden menu')
     xdotool key Escape
@@ -532,7 +532,7 @@ test_dialog_japanese_caption_stored_in_cp932() {
     wait_focus 102 || return 1
     xdotool type --delay 40 '"ok"'
     wait_control_text 102 '"ok"' || return 1
-    dialog_screenshot dialog-japanese-caption || return 1
+    dialog_screenshot flow-japanese-caption || return 1
     click_control 1 || return 1 # 確認 (OK)
     wait_dialog_closed 1005 || return 1
     wait_section 'Recorder*' "$(printf 'Hi=@hi@\n日本語=@ok@')" || return 1
