@@ -391,6 +391,7 @@ HWND OwnWindowAt(POINT point) {
 
 void CloseOwnWindows() {
     if (display) ReleaseModalGrabs();
+    if (display) CloseInputMethod();
     Own().renderer.reset();
 }
 
