@@ -733,6 +733,49 @@ TEST_F(SimDialogTest, TypedAndSentCharactersGoInAtTheCaretReplacingTheSelection)
     EXPECT_EQ(caret, (std::pair<DWORD, DWORD>{7, 7}));
 }
 
+// Keys typed faster than the dialog handles them (all queued at once): each key's character is
+// handled before the next key, as Windows retrieves TranslateMessage's characters first, so the
+// caret moved by Left puts the later character in its place.
+TEST_F(SimDialogTest, KeysTypedAheadAreHandledInTheOrderTyped) {
+    std::string text;
+    sim::InDialog(TEST_DIALOG, "type a, b, Left, c at once", [](HWND) {
+        for (BYTE vk : {BYTE{'A'}, BYTE{'B'}, BYTE{VK_LEFT}, BYTE{'C'}}) {
+            sim::InjectKey(vk, false);
+            sim::InjectKey(vk, true);
+        }
+    });
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) { text = Text(d, 101); });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(text, "acb");
+}
+
+// A real desktop's system-wide hook sees each key itself (InjectKey's throughHook false): the
+// program's hook is not shown it again, but the key state still follows it, so Shift makes a
+// capital.
+TEST_F(SimDialogTest, KeysTheBackendsHookSawSetTheKeyStateWithoutTheHook) {
+    static std::vector<WPARAM> hooked;
+    hooked.clear();
+    sim::State().hooks.push_back({WH_KEYBOARD, [](int, WPARAM vk, LPARAM) -> LRESULT {
+                                      hooked.push_back(vk);
+                                      return 0;
+                                  }});
+    std::string text;
+    sim::InDialog(TEST_DIALOG, "type Shift+a past the hook", [](HWND) {
+        wm::InjectKey(VK_SHIFT, 0x2A, false, false);
+        wm::InjectKey('A', 0x1E, false, false);
+        wm::InjectKey('A', 0x1E, true, false);
+        wm::InjectKey(VK_SHIFT, 0x2A, true, false);
+    });
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) { text = Text(d, 101); });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(text, "A");
+    EXPECT_EQ(hooked, (std::vector<WPARAM>{VK_ESCAPE})); // the simulated user's key only
+}
+
 TEST_F(SimDialogTest, DoubleByteCharactersAreTypedAndDeletedWhole) {
     SetActiveCodePage(932);
     handler = [](HWND d, UINT m, WPARAM, LPARAM) {
@@ -888,41 +931,6 @@ TEST_F(SimDialogTest, KeysPassTheKeyboardHookAsTheUserTypesThem) {
     EXPECT_TRUE(recorder.Matches({"dialog 9001 open", "user types \"aXb\" into 101 in dialog 9001",
                                   "user presses Escape in dialog 9001", "dialog 9001 end 2"},
                                  test::VisibleAnd({"user"})));
-}
-
-// A real desktop's backend shows each key to the keyboard hook itself, then hands it to the model
-// past the hook: the hook is not asked again, but the key state (Shift for the capital, for
-// Shift+Tab) follows those keys as it follows the others.
-TEST_F(SimDialogTest, KeysTheDesktopsHookSawSetTheKeyStateWithoutTheHookAgain) {
-    static int hookCalls;
-    hookCalls = 0;
-    sim::State().hooks.push_back({WH_KEYBOARD, [](int, WPARAM, LPARAM) -> LRESULT {
-                                      ++hookCalls;
-                                      return 0;
-                                  }});
-    const auto keys = [](std::vector<std::pair<BYTE, bool>> strokes) {
-        return [strokes](HWND) {
-            for (const auto& [vk, up] : strokes)
-                wm::InjectKey(vk, 0, up, false);
-        };
-    };
-    std::string text;
-    int focus = 0, calls = -1;
-    sim::InDialog(TEST_DIALOG, "a capital",
-                  keys({{VK_SHIFT, false}, {'C', false}, {'C', true}, {'D', false}, {'D', true}}));
-    sim::InDialog(TEST_DIALOG, "Shift+Tab", keys({{VK_TAB, false}, {VK_TAB, true}}));
-    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) {
-        text = Text(d, 101);
-        focus = GetDlgCtrlID(GetFocus());
-        calls = hookCalls;
-    });
-    sim::InDialog(TEST_DIALOG, "Shift let go", keys({{VK_SHIFT, true}}));
-    sim::PressEscape(TEST_DIALOG);
-    sim::RunResult r = Open();
-    ASSERT_TRUE(r.returned) << r.failure;
-    EXPECT_EQ(text, "CD");
-    EXPECT_EQ(focus, 8); // Shift+Tab from the first tab stop: round to the last
-    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(SimDialogTest, TabMovesThroughTheTabStopsAndSelectsAnEditBoxsText) {

@@ -129,13 +129,11 @@ struct Timer {
     bool pending = false; // a WM_TIMER for it is in the queue
 };
 
-// A queued message; input messages (keys and mouse from the hardware) pass the input hooks, but
-// for keys a real desktop's system-wide hook has seen already (hookSeen), which only set the key
-// state.
+// A queued message; input messages (keys and mouse from the hardware) pass the input hooks.
 struct QueuedMessage {
     MSG msg;
     bool input = false;
-    bool hookSeen = false;
+    bool hookSawIt = false; // a key the backend's system-wide hook saw already: not shown again
 };
 
 // A hook the program installed (SetWindowsHook). The desktop's own observers are not hooks.

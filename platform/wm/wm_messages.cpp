@@ -3,6 +3,7 @@
 #include "platform/wm/wm_internal.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tv::wm {
 
@@ -30,16 +31,17 @@ bool TakePaintMessage(MSG* msg) {
 }
 
 // The next message of the task, before any hook has seen it; input tells whether it came from
-// the keyboard or the mouse.
-bool TakeNext(TaskId task, MSG* msg, bool* input, bool* hookSeen) {
+// the keyboard or the mouse, hookSawIt whether the backend's own keyboard hook saw it already.
+bool TakeNext(TaskId task, MSG* msg, bool* input, bool* hookSawIt) {
     auto& queue = Model().queues[task];
-    *input = *hookSeen = false;
+    *input = false;
+    *hookSawIt = false;
     if (!queue.empty()) {
         const QueuedMessage queued = queue.front();
         queue.pop_front();
         *msg = queued.msg;
         *input = queued.input;
-        *hookSeen = queued.hookSeen;
+        *hookSawIt = queued.hookSawIt;
         CountTowardsStorm(task == PROGRAM_TASK
                               ? "the program keeps posting messages to itself without waiting"
                               : "a simulated application keeps posting messages without waiting");
@@ -57,9 +59,9 @@ bool TakeNext(TaskId task, MSG* msg, bool* input, bool* hookSeen) {
 } // namespace
 
 bool RetrieveMessage(TaskId task, MSG* msg) {
-    bool input = false, hookSeen = false;
-    while (TakeNext(task, msg, &input, &hookSeen)) {
-        if (input && !FilterInputMessage(*msg, hookSeen)) continue;
+    bool input = false, hookSawIt = false;
+    while (TakeNext(task, msg, &input, &hookSawIt)) {
+        if (input && !FilterInputMessage(*msg, hookSawIt)) continue;
         if (HasHook(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, 0, 0, reinterpret_cast<LPARAM>(msg));
         ObserveRetrievedMessage(*msg);
         if (input && MenuBarTakes(task, *msg)) continue;
@@ -75,8 +77,16 @@ void Invalidate(HWND window) {
         Model().invalid.push_back(window);
 }
 
-void PostToTask(TaskId task, const MSG& msg, bool input, bool hookSeen) {
-    Model().queues[task].push_back(QueuedMessage{msg, input, hookSeen});
+void PostToTask(TaskId task, const MSG& msg, bool input, bool hookSawIt) {
+    Model().queues[task].push_back(QueuedMessage{msg, input, hookSawIt});
+}
+
+void PostBeforeInput(TaskId task, const std::vector<MSG>& messages) {
+    auto& queue = Model().queues[task];
+    auto at = std::find_if(queue.begin(), queue.end(),
+                           [](const QueuedMessage& queued) { return queued.input; });
+    for (const MSG& msg : messages)
+        at = std::next(queue.insert(at, QueuedMessage{msg, false, false}));
 }
 
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

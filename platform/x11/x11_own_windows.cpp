@@ -398,6 +398,7 @@ HWND OwnWindowAt(POINT point) {
 
 void CloseOwnWindows() {
     if (display) ReleaseModalGrabs();
+    if (display) CloseInputMethod();
     Own().renderer.reset();
 }
 

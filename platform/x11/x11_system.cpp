@@ -194,8 +194,8 @@ HMODULE LoadLibrary(const char* name) {
     std::string upper = name ? name : "";
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    // The companion's frame class (the dialogs' "Rimframe") is the native program's own, drawn by
-    // its renderer: the dialogs that hold one open once the class is there.
+    // The companion's frame class is the window model's, drawn by the renderer: the dialogs
+    // have it while the companion is loaded, as they have TAVRIN.DLL's on Windows.
     if (upper == "TAVRIN.DLL") {
         WNDCLASS frame{};
         frame.lpfnWndProc = wm::CompanionFrameProc;
@@ -206,7 +206,10 @@ HMODULE LoadLibrary(const char* name) {
     return reinterpret_cast<HMODULE>(FILE_NOT_FOUND);
 }
 
-void FreeLibrary(HMODULE) {}
+void FreeLibrary(HMODULE module) {
+    if (module == reinterpret_cast<HMODULE>(COMPANION_MODULE))
+        wm::Model().classes.erase("RIMFRAME");
+}
 
 HMODULE GetModuleHandle(const char* name) {
     if (name && std::strcmp(name, "USER") == 0) return reinterpret_cast<HMODULE>(USER_MODULE);
