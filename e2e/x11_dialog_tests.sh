@@ -528,6 +528,13 @@ test_dialog_japanese_caption_stored_in_cp932() {
     wait_focus 101 || return 1
     xdotool type --delay 80 '日本語'
     wait_control_text 101 '日本語' || return 1
+    # Each character committed by the input method's lookup (Xutf8LookupString) for a key that
+    # has no virtual key: xdotool's spare keycode bound to the character's keysym.
+    local c
+    for c in 日 本 語; do
+        grep -q "tavrin-trace typed \"$c\" vk 0x00 in dialog 1005" "$WORK/tavrin.log" ||
+            { echo "$c not committed by the lookup"; grep 'tavrin-trace typed' "$WORK/tavrin.log"; return 1; }
+    done
     click_control 102 || return 1
     wait_focus 102 || return 1
     xdotool type --delay 40 '"ok"'
