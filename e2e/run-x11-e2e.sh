@@ -907,6 +907,21 @@ control_line() { dialog_dump | grep "tavrin-trace dialogs control $1 " | tail -1
 control_text() { control_line "$1" | sed -n 's/.* text "\(.*\)"$/\1/p'; }
 control_text_is() { [ "$(control_text "$1")" = "$2" ]; } # control_text_is ID TEXT
 control_has() { control_line "$1" | grep -q -- "$2"; }    # control_has ID PATTERN
+# caret_blinks ID: the control's picture changes by itself (the focused edit box's caret), within
+# two seconds.
+caret_blinks() {
+    local l t r b first now deadline=$((SECONDS + 2 * ${E2E_TIME_SCALE:-3}))
+    IFS=, read -r l t r b <<<"$(control_line "$1" | sed -n 's/.* at \([-0-9,]*\) .*/\1/p')"
+    [ -n "$b" ] || return 1
+    local geometry=$((r - l))x$((b - t))+$l+$t
+    first=$(import -window root -crop "$geometry" -format '%#' info: 2>/dev/null)
+    while [ $SECONDS -lt $deadline ]; do
+        now=$(import -window root -crop "$geometry" -format '%#' info: 2>/dev/null)
+        [ -n "$now" ] && [ "$now" != "$first" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 click_control() { # click_control ID [BUTTON]: a click in the middle of the top dialog's control
     local l t r b
     IFS=, read -r l t r b <<<"$(control_line "$1" | sed -n 's/.* at \([-0-9,]*\) .*/\1/p')"
@@ -996,10 +1011,13 @@ test_dialog_input_typing_and_a_box_in_japanese() {
     wait_until 5 control_has 103 'selection 0' || { echo "the list after the box: $(control_line 103)"; return 1; }
     click_control 104 || return 1 # 新規: the application's name
     wait_for_trace 1 'focused dialog 1004' || return 1
-    xdotool type 'Ab日本語'
+    # A character without a key is bound to a spare keycode for its press: typed slowly enough
+    # that the binding still holds when TAVRIN looks the key up (as every X client must).
+    xdotool type --delay 60 'Ab日本語'
     xdotool key Left Left BackSpace
     wait_until 5 control_text_is 101 'Ab本語' || { echo "the name: $(control_text 101)"; return 1; }
     screenshot dialog-input-typed-ja
+    caret_blinks 101 || { echo "the caret does not blink"; return 1; }
     grep -q 'tavrin-trace typed "本" vk 0x00' "$WORK/tavrin.log" || { echo "本 not committed by the lookup"; return 1; }
     xdotool key Escape
     wait_for_trace 1 'wm dialog 1004 end' || return 1
