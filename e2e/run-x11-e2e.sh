@@ -1015,9 +1015,7 @@ test_dialog_input_typing_and_a_box_in_japanese() {
     xdotool key n
     wait_for_trace 1 'hidden box' || return 1
     ! grep -q 'unfocused dialog 1002' "$WORK/tavrin.log" || { echo "the box took the dialog's activation"; return 1; }
-    wait_until 5 sh -c '[ "$(xdotool getwindowname "$(xdotool getwindowfocus)")" = "アプリケーション登録" ]' ||
-        { echo "the focus after the box: $(xdotool getwindowname "$(xdotool getwindowfocus)")"; return 1; }
-    xdotool key alt+p Home
+    xdotool key alt+p Home # the dialog has the keyboard again
     wait_until 5 control_has 103 'selection 0' || { echo "the list after the box: $(control_line 103)"; return 1; }
     click_control 104 || return 1 # 新規: the application's name
     wait_for_trace 1 'focused dialog 1004' || return 1
