@@ -450,6 +450,14 @@ bool HandleDialogEvent(XEvent& event) {
     }
 }
 
+void DialogHiding(const wm::ModalFrame& frame) {
+    if (frame.kind != wm::ModalKind::Dialog || !frame.data) return;
+    const ::Window window = WindowOfDialog(static_cast<const wm::OpenDialog*>(frame.data)->window);
+    if (window == None) return;
+    ForgetInputContext(window);
+    Input().shown.erase(window);
+}
+
 void NoteFocusChange() {
     Input().syncWanted = true;
 }

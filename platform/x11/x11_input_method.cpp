@@ -46,6 +46,8 @@ XIMStyle ChooseStyle(XIM method) {
     return chosen;
 }
 
+} // namespace
+
 // Opens the input method the environment names (XMODIFIERS), else Xlib's own, once. The
 // locale's character set must be one X can commit in: UTF-8 when the environment's is not.
 void OpenInputMethod() {
@@ -67,6 +69,8 @@ void OpenInputMethod() {
                      m.method ? (XLocaleOfIM(m.method) ? XLocaleOfIM(m.method) : "?") : "none",
                      std::setlocale(LC_CTYPE, nullptr), Milliseconds());
 }
+
+namespace {
 
 XIC ContextOf(::Window window, bool create) {
     InputMethodState& m = Method();
