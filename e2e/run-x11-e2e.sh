@@ -907,6 +907,21 @@ control_line() { dialog_dump | grep "tavrin-trace dialogs control $1 " | tail -1
 control_text() { control_line "$1" | sed -n 's/.* text "\(.*\)"$/\1/p'; }
 control_text_is() { [ "$(control_text "$1")" = "$2" ]; } # control_text_is ID TEXT
 control_has() { control_line "$1" | grep -q -- "$2"; }    # control_has ID PATTERN
+# caret_blinks ID: the control's picture changes by itself (the focused edit box's caret), within
+# two seconds.
+caret_blinks() {
+    local l t r b first now deadline=$((SECONDS + 2 * ${E2E_TIME_SCALE:-3}))
+    IFS=, read -r l t r b <<<"$(control_line "$1" | sed -n 's/.* at \([-0-9,]*\) .*/\1/p')"
+    [ -n "$b" ] || return 1
+    local geometry=$((r - l))x$((b - t))+$l+$t
+    first=$(import -window root -crop "$geometry" -format '%#' info: 2>/dev/null)
+    while [ $SECONDS -lt $deadline ]; do
+        now=$(import -window root -crop "$geometry" -format '%#' info: 2>/dev/null)
+        [ -n "$now" ] && [ "$now" != "$first" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 click_control() { # click_control ID [BUTTON]: a click in the middle of the top dialog's control
     local l t r b
     IFS=, read -r l t r b <<<"$(control_line "$1" | sed -n 's/.* at \([-0-9,]*\) .*/\1/p')"
@@ -940,6 +955,13 @@ test_dialog_input_about_keys_clicks_and_focus() {
     # Both releases reached the dialog, past the hook.
     wait_for_more $((seen + 1)) 'key [0-9]* up core' || return 1
     file_is "$WORK/xterm.txt" "" || { echo "a hot key in the dialog typed: $(cat "$WORK/xterm.txt")"; return 1; }
+    # Moved by the window manager: the model follows, the click lands on OK where it is now.
+    local placed
+    placed=$(trace_count 'placed dialog 1 ')
+    xdotool windowmove "$(xdotool search --name '^About TAVRIN$' | head -1)" 100 120
+    wait_for_more "$placed" 'placed dialog 1 ' || return 1
+    grep 'placed dialog 1 ' "$WORK/tavrin.log" | tail -1 | grep -q 'client 100,120' ||
+        { echo "placed: $(grep 'placed dialog 1 ' "$WORK/tavrin.log" | tail -1)"; return 1; }
     click_control 1 || return 1
     wait_for_trace 1 'wm dialog 1 end' || return 1
     activate Recorder || return 1
@@ -987,19 +1009,23 @@ test_dialog_input_typing_and_a_box_in_japanese() {
     click_control 102 || return 1 # 削除: the question
     wait_for_trace 1 'grabbed box' || return 1
     screenshot dialog-input-box-over-dialog-ja
+    # Its close button gives no answer (a question of Yes and No has none for it), as on Windows.
+    wmctrl -F -c TAVRIN
+    wait_for_trace 1 'close asked box answer 0' || return 1
     xdotool key n
     wait_for_trace 1 'hidden box' || return 1
     ! grep -q 'unfocused dialog 1002' "$WORK/tavrin.log" || { echo "the box took the dialog's activation"; return 1; }
-    wait_until 5 sh -c '[ "$(xdotool getwindowname "$(xdotool getwindowfocus)")" = "アプリケーション登録" ]' ||
-        { echo "the focus after the box: $(xdotool getwindowname "$(xdotool getwindowfocus)")"; return 1; }
-    xdotool key alt+p Home
+    xdotool key alt+p Home # the dialog has the keyboard again
     wait_until 5 control_has 103 'selection 0' || { echo "the list after the box: $(control_line 103)"; return 1; }
     click_control 104 || return 1 # 新規: the application's name
     wait_for_trace 1 'focused dialog 1004' || return 1
-    xdotool type 'Ab日本語'
+    # A character without a key is bound to a spare keycode for its press: typed slowly enough
+    # that the binding still holds when TAVRIN looks the key up (as every X client must).
+    xdotool type --delay 60 'Ab日本語'
     xdotool key Left Left BackSpace
     wait_until 5 control_text_is 101 'Ab本語' || { echo "the name: $(control_text 101)"; return 1; }
     screenshot dialog-input-typed-ja
+    caret_blinks 101 || { echo "the caret does not blink"; return 1; }
     grep -q 'tavrin-trace typed "本" vk 0x00' "$WORK/tavrin.log" || { echo "本 not committed by the lookup"; return 1; }
     xdotool key Escape
     wait_for_trace 1 'wm dialog 1004 end' || return 1

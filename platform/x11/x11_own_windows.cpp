@@ -411,6 +411,7 @@ void StartOwnWindows() {
     model.doubleClickTime = GetDoubleClickTime();
     model.now = Milliseconds();
     wm::RegisterStandardControls();
+    OpenInputMethod();
     if (Tracing())
         model.eventSink = [](const std::string& line) {
             std::fprintf(stderr, "tavrin-trace wm %s at %u\n", line.c_str(), Milliseconds());
@@ -457,7 +458,11 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
         DrainXEvents();
         UpdateModalGrabs();
         UpdateCaptureGrab();
-        const int dialogsWait = SyncDialogs();
+        int dialogsWait = SyncDialogs();
+        if (xrender::Renderer* renderer = Own().renderer.get()) {
+            const int blink = renderer->BlinkCaret(Milliseconds());
+            if (blink >= 0 && (dialogsWait < 0 || blink < dialogsWait)) dialogsWait = blink;
+        }
         if (TakeTraceRequest()) TraceDialogs();
         if (frame && frame->done) return false;
         if (!Model().queues[PROGRAM_TASK].empty() || !Model().invalid.empty()) continue;
@@ -532,6 +537,7 @@ void ShowModal(const ModalFrame& frame) {
 }
 
 void HideModal(const ModalFrame& frame) {
+    DialogHiding(frame);
     if (xrender::Renderer* renderer = Own().renderer.get()) renderer->HideModal(frame);
     if (Tracing()) TraceShown(frame, "hidden");
     // The grabs follow what is still open (an outer menu after a box, or nothing).
