@@ -44,6 +44,12 @@ struct AppsState {
         HWND active = nullptr; // the window whose menu bar has the keys
     };
     std::map<HWND, std::vector<std::string>> received; // what each window got, as Received shows
+    // A notepad's edit box as it was when it closed: tests look at what it got (EditText).
+    struct ClosedEdit {
+        std::string text;
+        std::size_t caret = 0;
+    };
+    std::map<HWND, ClosedEdit> closedEdits;
     TaskId nextTask = FIRST_APP_TASK;
     std::map<TaskId, MenuBar> menuBars;
 };

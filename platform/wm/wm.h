@@ -199,8 +199,14 @@ struct ModelState {
     ModelState& operator=(ModelState&&) noexcept;
 
     DWORD now = 0; // the time of the model, which the backend's clock keeps
+    // The live windows. A destroyed window's record stays (destroyed, which Find treats as no
+    // window) only until no window procedure and no modal loop is running, then it is freed
+    // (FreeDestroyedWindows): code that held the record across a call finds it still there.
     std::map<std::uintptr_t, Window> windows;
-    std::vector<HWND> zOrder; // top-level windows, topmost first
+    std::vector<HWND> destroyedWindows; // records waiting to be freed
+    int proceduresRunning = 0;          // window procedures called and not yet returned
+    std::vector<HWND> zOrder;           // top-level windows, topmost first
+    // Handles are never reused: a stale handle stays invalid (IsWindow false).
     std::uintptr_t nextHandle = FIRST_HANDLE;
     std::map<std::string, WNDCLASS> classes;
     std::map<TaskId, std::deque<QueuedMessage>> queues;

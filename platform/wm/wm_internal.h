@@ -15,7 +15,13 @@ namespace tv::wm {
 // A fresh handle of the desktop's one counter (windows, menus, libraries, device contexts).
 std::uintptr_t NewHandle();
 HWND NewWindow(Window window); // registers and returns the handle (no messages sent)
+// Marks the record destroyed and lets go of what points to it: the Z order, its timers, the
+// focus, the active window and the capture, its posted messages (input stays: it belongs to the
+// keyboard and the mouse), its painting.
 void DestroyWindowRecord(HWND handle);
+// Frees the records of destroyed windows, when no window procedure and no modal loop is running
+// (nothing can hold a record then); RetrieveMessage calls it.
+void FreeDestroyedWindows();
 // The window whose parent chain ends in the top-level window; the top-level window itself.
 HWND TopLevelOf(HWND window);
 bool IsDescendant(HWND window, HWND ancestor);

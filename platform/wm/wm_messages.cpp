@@ -56,6 +56,7 @@ bool TakeNext(TaskId task, MSG* msg, bool* input) {
 } // namespace
 
 bool RetrieveMessage(TaskId task, MSG* msg) {
+    FreeDestroyedWindows();
     bool input = false;
     while (TakeNext(task, msg, &input)) {
         if (input && !FilterInputMessage(*msg)) continue;
@@ -81,6 +82,11 @@ void PostToTask(TaskId task, const MSG& msg, bool input) {
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return 0;
+    // While a procedure runs, records it or its callers hold stay (FreeDestroyedWindows).
+    struct Running {
+        Running() { ++Model().proceduresRunning; }
+        ~Running() { --Model().proceduresRunning; }
+    } running;
     if (w->proc) return w->proc(window, message, wParam, lParam);
     if (w->appProc) {
         AppProc proc = w->appProc; // the window may go away inside
