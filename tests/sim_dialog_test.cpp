@@ -1376,6 +1376,126 @@ TEST_F(SimDialogTest, ClicksOnAListsScrollBarMoveItsRowsAndKeepTheSelection) {
     EXPECT_EQ(selection, 0) << "scrolling leaves the selection where it was";
 }
 
+// The thumb of a list's scroll bar follows the mouse while the button holds it, the rows with it,
+// in a list box and in a combo box's open list alike; the selection stays, nothing is chosen.
+TEST_F(SimDialogTest, TheThumbOfAListsScrollBarIsDraggedWithItsRows) {
+    struct Case {
+        const char* name;
+        int id;
+        bool dropped; // the combo box's open list
+    };
+    // List 103: 4 of 10 rows in view; its bar beside 68 pixels of rows: arrows of 16, a track of
+    // 36, a thumb of 14, which travels 22 pixels for 6 rows. The open list of 105: 5 of 20 rows in
+    // view, a track of 48 and a thumb of 12, 36 pixels for 15 rows.
+    const Case cases[] = {{"a list box", 103, false}, {"a combo box's open list", 105, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::vector<int> tops;
+        int selection = -2;
+        RECT list{};
+        sim::InDialog(TEST_DIALOG, "rows", [&](HWND d) {
+            for (int i = 0; i < (c.dropped ? 20 : 10); ++i)
+                SendDlgItemMessage(d, c.id, c.dropped ? CB_ADDSTRING : LB_ADDSTRING, 0,
+                                   reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
+            SendDlgItemMessage(d, c.id, c.dropped ? CB_SETCURSEL : LB_SETCURSEL, 1, 0);
+        });
+        if (c.dropped) sim::ClickControl(TEST_DIALOG, c.id);
+        sim::InDialog(TEST_DIALOG, "the list", [&](HWND d) {
+            GetWindowRect(c.dropped ? sim::FindWindowByTitle("") : GetDlgItem(d, c.id), &list);
+        });
+        // The mouse at y pixels below the top of the thumb's track (1 frame pixel, 16 of arrow).
+        const auto mouse = [&](UINT message, int y) {
+            sim::InDialog(TEST_DIALOG, "the mouse on the bar", [&list, message, y](HWND) {
+                wm::InjectMouse(message, {list.right - 1 - 8, list.top + 1 + 16 + y});
+            });
+        };
+        const auto note = [&] {
+            sim::InDialog(TEST_DIALOG, "the rows in view", [&](HWND d) {
+                HWND control = GetDlgItem(d, c.id);
+                tops.push_back(wm::Find(control)->listTop);
+                selection = static_cast<int>(
+                    SendMessage(control, c.dropped ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
+            });
+        };
+        mouse(WM_LBUTTONDOWN, 5); // on the thumb, 5 pixels below its top
+        mouse(WM_MOUSEMOVE, 5 + 11);
+        note(); // half its travel down
+        mouse(WM_MOUSEMOVE, 500);
+        note(); // as far as it goes
+        mouse(WM_MOUSEMOVE, -500);
+        note(); // back at the top
+        mouse(WM_MOUSEMOVE, 5 + 4);
+        mouse(WM_LBUTTONUP, 5 + 4);
+        note(); // let go a few rows down
+        mouse(WM_MOUSEMOVE, 500);
+        note(); // the mouse goes on alone
+        sim::PressEscape(TEST_DIALOG);
+        if (c.dropped) sim::PressEscape(TEST_DIALOG);
+        commands.clear();
+        sim::RunResult r = Open();
+        ASSERT_TRUE(r.returned) << r.failure;
+        const std::vector<int> expected =
+            c.dropped ? std::vector<int>{5, 15, 0, 2, 2} : std::vector<int>{3, 6, 0, 1, 1};
+        EXPECT_EQ(tops, expected);
+        EXPECT_EQ(selection, 1) << "the thumb leaves the selection where it was";
+        for (const std::string& line : CommandsWithoutFocus())
+            EXPECT_EQ(line.find("selchange"), std::string::npos) << line;
+        TearDown();
+    }
+}
+
+// A turn of the wheel over a list scrolls it by three rows a notch, down for notches towards the
+// user; over any other control nothing moves.
+TEST_F(SimDialogTest, TheWheelScrollsTheListUnderThePointer) {
+    std::vector<int> tops; // 103's, then the open list's rows of 105
+    std::string edit;
+    const auto wheel = [](const std::function<POINT(HWND)>& where, int notches) {
+        sim::InDialog(TEST_DIALOG, "a turn of the wheel",
+                      [where, notches](HWND d) { wm::InjectWheel(where(d), notches); });
+    };
+    const auto middleOf = [](int id) {
+        return [id](HWND d) {
+            RECT r{};
+            GetWindowRect(id ? GetDlgItem(d, id) : sim::FindWindowByTitle(""), &r);
+            return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        };
+    };
+    const auto note = [&](int id) {
+        sim::InDialog(TEST_DIALOG, "the rows in view", [&tops, &edit, id](HWND d) {
+            tops.push_back(wm::Find(GetDlgItem(d, id))->listTop);
+            edit = Text(d, 101) + "|" + std::to_string(wm::Find(GetDlgItem(d, 101))->listTop);
+        });
+    };
+    sim::InDialog(TEST_DIALOG, "rows", [](HWND d) {
+        for (int i = 0; i < 20; ++i) {
+            const std::string row = "row " + std::to_string(100 + i);
+            SendDlgItemMessage(d, 103, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+            SendDlgItemMessage(d, 105, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+        }
+        SetDlgItemText(d, 101, "text");
+    });
+    wheel(middleOf(103), 1);
+    note(103); // three rows down
+    wheel(middleOf(103), 5);
+    note(103); // no further than the last row: 20 rows, 4 in view
+    wheel(middleOf(103), -2);
+    note(103); // six rows up
+    wheel(middleOf(101), 1);
+    note(103); // over the edit box: nothing moves
+    sim::ClickControl(TEST_DIALOG, 105);
+    wheel(middleOf(0), 2);
+    note(105); // the open list: six rows down
+    wheel(middleOf(0), -1);
+    note(105);
+    sim::PressEscape(TEST_DIALOG);
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(tops, (std::vector<int>{3, 16, 10, 10, 6, 3}));
+    EXPECT_EQ(edit, "text|0");
+}
+
 TEST_F(SimDialogTest, TheMousePutsTheCaretAndDragsTheSelectionInEditBoxes) {
     // 101: one line from 1 pixel inside its frame, 8 pixels a byte; 102: three lines in view, its
     // text 1 pixel further right.

@@ -132,6 +132,17 @@ struct ScrollThumb {
     int height;
 };
 ScrollThumb ThumbOf(const Window& w);
+// The same for rows shown in another window's view (a combo box's rows in its open list).
+ScrollThumb ThumbOf(const Window& rows, const Window& view);
+// The mouse on a list's vertical scroll bar, for rows shown in view (a list box: itself both): a
+// press (a screen y) on an arrow moves the rows in view by one, on the track above or below the
+// thumb by a page, on the thumb takes hold of it (view's thumbHeld); while held, the thumb follows
+// the mouse (ThumbFollows) and the rows with it, until the button is up (view's thumbHeld -1). The
+// selection stays. True when the press took hold of the thumb.
+bool PressScrollBar(Window& rows, Window& view, int screenY);
+void ThumbFollows(Window& rows, const Window& view, int screenY);
+// A list's rows in view moved by WM_MOUSEWHEEL's wParam: WHEEL_ROWS a notch.
+void ScrollByWheel(Window& rows, const Window& view, WPARAM wParam);
 // Moves the first row in view so that the row is in view.
 void ShowRow(Window& w, int row, int rowsInView);
 void ClampTop(Window& w, int rowsInView);
