@@ -1591,6 +1591,95 @@ TEST_F(SimDialogTest, EditBoxesCopyCutAndPasteThroughTheClipboard) {
                                               "abworldhello012345|0123456789"}));
 }
 
+// Where a byte of a box's first line is on the screen: the text area begins inside the 1-pixel
+// frame (a multi-line box's text 1 pixel further right), 8 pixels a byte.
+POINT BytePoint(HWND dialog, int id, int byte) {
+    RECT box{};
+    GetWindowRect(GetDlgItem(dialog, id), &box);
+    const int left = box.left + 1 + (id == 102 ? 1 : 0);
+    return POINT{left + byte * 8 + 2, box.top + 1 + 8};
+}
+
+// What the user selects in an edit box, with the mouse or with Shift and the keys, is the
+// desktop's selection (X's PRIMARY); a click that selects nothing and a selection the program
+// makes leave it as it was.
+TEST_F(SimDialogTest, WhatTheUserSelectsInAnEditBoxIsTheDesktopsSelection) {
+    std::vector<std::string> seen;
+    const auto note = [&] {
+        sim::InDialog(TEST_DIALOG, "the selection",
+                      [&](HWND) { seen.push_back(sim::State().primarySelection); });
+    };
+    sim::InDialog(TEST_DIALOG, "a text", [](HWND d) {
+        SetDlgItemText(d, 101, "hello world");
+        wm::InjectMouse(WM_LBUTTONDOWN, BytePoint(d, 101, 0)); // dragged over "hello"
+        wm::InjectMouse(WM_MOUSEMOVE, BytePoint(d, 101, 5));
+        wm::InjectMouse(WM_LBUTTONUP, BytePoint(d, 101, 5));
+    });
+    note();
+    sim::InDialog(TEST_DIALOG, "a click after the blank", [](HWND d) {
+        wm::InjectMouse(WM_LBUTTONDOWN, BytePoint(d, 101, 6));
+        wm::InjectMouse(WM_LBUTTONUP, BytePoint(d, 101, 6));
+    });
+    note();
+    for (int i = 0; i < 3; ++i)
+        sim::PressKey(TEST_DIALOG, VK_RIGHT, sim::MOD_SHIFT);
+    note();
+    sim::InDialog(TEST_DIALOG, "the program selects",
+                  [](HWND d) { SendDlgItemMessage(d, 101, EM_SETSEL, 0, 11); });
+    note();
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(seen, (std::vector<std::string>{"hello", "hello", "wor", "wor"}));
+}
+
+// A middle click pastes the desktop's selection where it is: a one-line box takes its first line,
+// as much as the limit lets in; a read-only or disabled box takes nothing, nor does any box while
+// the selection is empty.
+TEST_F(SimDialogTest, AMiddleClickPastesTheDesktopsSelectionAtThePoint) {
+    struct Case {
+        const char* name;
+        int id;
+        std::string selection;
+        std::function<void(HWND, HWND)> prepare; // the dialog, the box
+        std::string text;                        // the box's text after the click
+        DWORD caret;
+    };
+    const Case cases[] = {
+        {"a one-line box", 101, "XY\r\nZ", [](HWND, HWND) {}, "heXYllo", 4},
+        {"a multi-line box", 102, "XY\r\nZ", [](HWND, HWND) {}, "heXY\r\nZllo", 7},
+        {"up to the limit", 101, "XYZ",
+         [](HWND, HWND box) { SendMessage(box, EM_LIMITTEXT, 6, 0); }, "heXllo", 3},
+        {"a read-only box", 101, "XY",
+         [](HWND, HWND box) { SendMessage(box, EM_SETREADONLY, 1, 0); }, "hello", 0},
+        {"a disabled box", 101, "XY", [](HWND, HWND box) { EnableWindow(box, FALSE); }, "hello", 0},
+        {"an empty selection", 101, "", [](HWND, HWND) {}, "hello", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::string text;
+        std::pair<DWORD, DWORD> selection;
+        sim::InDialog(TEST_DIALOG, "a text", [&c](HWND d) {
+            SetDlgItemText(d, c.id, "hello");
+            c.prepare(d, GetDlgItem(d, c.id));
+            sim::State().primarySelection = c.selection;
+            wm::InjectMouse(wm::WM_MBUTTONDOWN, BytePoint(d, c.id, 2));
+            wm::InjectMouse(wm::WM_MBUTTONUP, BytePoint(d, c.id, 2));
+        });
+        sim::InDialog(TEST_DIALOG, "pasted", [&](HWND d) {
+            text = Text(d, c.id);
+            selection = Selection(d, c.id);
+        });
+        sim::PressEscape(TEST_DIALOG);
+        sim::RunResult r = Open();
+        ASSERT_TRUE(r.returned) << r.failure;
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(selection, (std::pair<DWORD, DWORD>{c.caret, c.caret}));
+        TearDown();
+    }
+}
+
 TEST_F(SimDialogTest, DialogUnitsAreQuartersAndEighthsOfTheFacesMeasures) {
     // A face 6 pixels wide on average and 13 high, as a backend that draws might measure it.
     sim::State().dialogMetrics = {6, 13};

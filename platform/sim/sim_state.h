@@ -108,8 +108,10 @@ struct DesktopState : ModelState {
     // What the model's pop-up menus measure (the fixed geometry of sim.h unless a test sets
     // others, as a renderer's face would give them).
     MenuMetrics menuMetrics{MENU_WIDTH, MENU_BORDER, MENU_ITEM_HEIGHT, MENU_ITEM_HEIGHT};
-    DialogMetrics dialogMetrics; // what the dialogs' face measures: 8 by 16 unless a test sets it
-    std::string clipboard;       // the system's clipboard: what edit boxes copied, what they paste
+    DialogMetrics dialogMetrics;  // what the dialogs' face measures: 8 by 16 unless a test sets it
+    std::string clipboard;        // the system's clipboard: what edit boxes copied, what they paste
+    std::string primarySelection; // what the user last selected in an edit box, what a middle
+                                  // click pastes (X's PRIMARY)
 
     AppsState apps;
     CreatedWindowsState created;
