@@ -30,6 +30,7 @@ ensure_tools() {
     command -v xdotool >/dev/null || missing+=(xdotool)
     command -v import >/dev/null || missing+=(imagemagick)
     command -v xprop >/dev/null || missing+=(x11-utils)
+    command -v wmctrl >/dev/null || missing+=(wmctrl)
     command -v setxkbmap >/dev/null || missing+=(x11-xkb-utils)
     command -v zenity >/dev/null || missing+=(zenity)
     command -v xclip >/dev/null || missing+=(xclip)
@@ -591,7 +592,7 @@ test_right_click_in_gedit_and_with_the_switch_off() {
 }
 
 # TAVRIN's icon at the bottom left: a click opens its system menu (Move, Close and TAVRIN's own
-# commands); a configuration command says that the dialogs are not there yet; Close ends TAVRIN.
+# commands); About opens its dialog; Close ends TAVRIN.
 icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n'
     start_tavrin "$1" --ini "$WORK/t.ini" || return 1
@@ -605,10 +606,12 @@ icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX
     wait_for_trace 1 'grabbed menu' || return 1
     sleep 0.2
     screenshot "icon-menu-$2"
-    # The last entry (About) by Up from nothing selected: the dialogs are not drawn yet.
+    # The last entry (About) by Up from nothing selected: the dialog opens with the focus, and
+    # Escape closes it.
     xdotool key Up Return
-    wait_until 5 grep -q 'dialogs are not there yet' "$WORK/tavrin.log" ||
-        { echo "no word on the dialogs"; return 1; }
+    wait_for_trace 1 'focused dialog 1' || return 1
+    xdotool key Escape
+    wait_for_trace 1 'wm dialog 1 end' || return 1
     kill -0 "$TAVRIN_PID" || { echo "TAVRIN ended"; return 1; }
     # Move: the icon follows the pointer until the next click.
     xdotool mousemove --sync 40 720 click 1
@@ -950,6 +953,92 @@ test_run_sh_starts_the_native_program() {
     wait_until 60 xdotool search --name '^TAVRIN resident$' || { echo "nothing started"; cat "$WORK/run.log"; return 1; }
     [ "$(readlink "/proc/$pid/exe")" = "$TAVRIN" ] || { echo "running: $(readlink "/proc/$pid/exe")"; return 1; }
     grep -q "tavrin/tavrin.ini" "$WORK/run.log" || { cat "$WORK/run.log"; return 1; }
+}
+
+# --- TAVRIN's dialogs: the user's input -----------------------------------------------------------
+# trace_count WHAT: how many lines "tavrin-trace WHAT..." TAVRIN has written so far.
+trace_count() { grep -c "tavrin-trace $1" "$WORK/tavrin.log"; }
+# wait_for_more COUNT WHAT: until there are more than COUNT such lines.
+wait_for_more() {
+    wait_until 5 sh -c "[ \$(grep -c 'tavrin-trace $2' '$WORK/tavrin.log') -gt $1 ]" ||
+        { echo "no new '$2' in the trace"; return 1; }
+}
+# dialog_dump: TAVRIN's description of its open dialogs (SIGUSR1 while tracing), bottom one first:
+#   tavrin-trace dialogs dialog ID "CAPTION" client X,Y [disabled]
+#   tavrin-trace dialogs control ID CLASS at LEFT,TOP,RIGHT,BOTTOM [focus] ... text "TEXT"
+# (screen coordinates, UTF-8 texts).
+dialog_dump() {
+    local before
+    before=$(trace_count 'dialogs end')
+    kill -USR1 "$TAVRIN_PID"
+    wait_for_more "$before" 'dialogs end' >/dev/null || return 1
+    awk '/tavrin-trace dialogs begin/ {block = ""} /tavrin-trace dialogs/ {block = block $0 "\n"}
+         END {printf "%s", block}' "$WORK/tavrin.log"
+}
+control_line() { dialog_dump | grep "tavrin-trace dialogs control $1 " | tail -1; } # the top dialog's
+control_text() { control_line "$1" | sed -n 's/.* text "\(.*\)"$/\1/p'; }
+click_control() { # click_control ID [BUTTON]: a click in the middle of the top dialog's control
+    local l t r b
+    IFS=, read -r l t r b <<<"$(control_line "$1" | sed -n 's/.* at \([-0-9,]*\) .*/\1/p')"
+    [ -n "$b" ] || { echo "no control $1"; return 1; }
+    xdotool mousemove --sync $(((l + r) / 2)) $(((t + b) / 2)) click "${2:-1}"
+}
+open_about() { # the icon's system menu, its last entry: the About dialog, focused
+    local menus focused
+    menus=$(trace_count 'grabbed menu')
+    focused=$(trace_count 'focused dialog 1 ')
+    xdotool mousemove --sync 40 720 click 1
+    wait_for_more "$menus" 'grabbed menu' || return 1
+    xdotool key Up Return
+    wait_for_more "$focused" 'focused dialog 1 ' || return 1
+}
+
+# The About dialog takes the focus when it opens, and a click on OK, Escape and the window
+# manager's close button each close it. While it has the focus the item hot key types nothing;
+# the user may click the terminal meanwhile (the dialog is not system-modal), where the hot key
+# types again, and click the dialog to go back to it.
+test_dialog_input_about_keys_clicks_and_focus() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nHi=<2e>hi\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    open_about || return 1
+    [ "$(active_title)" = "About TAVRIN" ] || { echo "active: $(active_title)"; return 1; }
+    screenshot dialog-input-about
+    local seen
+    seen=$(trace_count 'key [0-9]* up core')
+    xdotool key ctrl+F5
+    # Both releases reached the dialog, past the hook.
+    wait_for_more $((seen + 1)) 'key [0-9]* up core' || return 1
+    file_is "$WORK/xterm.txt" "" || { echo "a hot key in the dialog typed: $(cat "$WORK/xterm.txt")"; return 1; }
+    click_control 1 || return 1
+    wait_for_trace 1 'wm dialog 1 end' || return 1
+    activate Recorder || return 1
+    xdotool key ctrl+F5
+    wait_until 5 file_is "$WORK/xterm.txt" "hi" || { echo "after OK: $(cat "$WORK/xterm.txt")"; return 1; }
+    # Escape.
+    open_about || return 1
+    xdotool key Escape
+    wait_for_trace 2 'wm dialog 1 end' || return 1
+    # The window manager's close button (its close request, as the button sends it).
+    open_about || return 1
+    wmctrl -c "About TAVRIN"
+    wait_for_trace 1 'close asked dialog 1' || return 1
+    wait_for_trace 3 'wm dialog 1 end' || return 1
+    # Away to the terminal and back, the dialog open all the while.
+    open_about || return 1
+    local unfocused
+    unfocused=$(trace_count 'unfocused dialog 1')
+    activate Recorder || return 1
+    wait_for_more "$unfocused" 'unfocused dialog 1' || return 1
+    xdotool key ctrl+F5
+    wait_until 5 file_is "$WORK/xterm.txt" "hihi" || { echo "beside the dialog: $(cat "$WORK/xterm.txt")"; return 1; }
+    local focused
+    focused=$(trace_count 'focused dialog 1 ')
+    click_control -1 || return 1 # its text
+    wait_for_more "$focused" 'focused dialog 1 ' || return 1
+    xdotool key Return
+    wait_for_trace 4 'wm dialog 1 end' || return 1
+    kill -0 "$TAVRIN_PID" || { echo "TAVRIN ended"; return 1; }
 }
 
 # --- Runner ---------------------------------------------------------------------------------------

@@ -94,6 +94,10 @@ bool FilterInputMessage(MSG& msg);
 int HitTest(HWND window, POINT screen);
 // The next press starts a new pair (no double click with the last).
 void ForgetLastPress();
+// The answer a key gives in a message box of this type, 0 when it gives none: Return and the
+// space bar press the default button (the first), Escape the Cancel button (a box of OK alone:
+// OK), Y and N the buttons &Yes and &No. A backend closing a box by its frame answers Escape's.
+int MessageBoxAnswerOfKey(UINT type, WPARAM vk);
 
 // --- Controls (wm_controls.cpp, wm_edit.cpp) -------------------------------------------------
 // The window procedure of the edit control class (wm_edit.cpp); a notepad's edit box uses it.

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace tv::xrender {
+class Renderer;
+}
+
 namespace tv::x11 {
 
 // --- The connection -----------------------------------------------------------------------------
@@ -82,6 +86,8 @@ void HandleXEvent(XEvent& event);
 void InstallSignalHandlers();
 int SignalPipeReadEnd();
 bool TakeEndRequest();
+// SIGUSR1 while tracing: the open dialogs are described on standard error (TraceDialogs).
+bool TakeTraceRequest();
 
 // TAVRIN_TRACE=1 in the environment: each key, grab and paste on standard error, for the tests.
 bool Tracing();
@@ -98,6 +104,31 @@ HWND OwnWindowAt(POINT point);
 // Scroll mode's WM_VSCROLL and WM_HSCROLL to another program's window: a turn of the wheel
 // (buttons 4 to 7) over it.
 void SendWheel(::Window target, UINT message, WPARAM code);
+// The renderer while TAVRIN's windows have one (null before the first is shown).
+xrender::Renderer* ShownRenderer();
+// One of the renderer's windows (a menu's, a box's, a dialog's, the open combo box list's, the
+// icon's): TAVRIN's own, never another program's.
+bool IsOwnXWindow(::Window window);
+// The open modal loop on top, or null.
+wm::ModalFrame* TopModal();
+
+// --- TAVRIN's dialogs on the X desktop (x11_dialog_input.cpp)
+// ------------------------------------- An X event of a dialog's window or of the open combo box
+// list's (keys, mouse, focus, placing, the close button) or a message box's close button, handed to
+// the model; false for others.
+bool HandleDialogEvent(XEvent& event);
+// Once a turn of the wait for input: the model's dialogs where the window manager placed their
+// windows, the model's active window and focus following the X focus, a dialog's window asked
+// for the focus until it has it. The longest the wait may sleep for it (-1: no limit).
+int SyncDialogs();
+// The X focus or the active window changed (the window manager's _NET_ACTIVE_WINDOW).
+void NoteFocusChange();
+// A modal loop ended: the dialog now on top (if any) gets the focus back.
+void ModalEnded();
+// The model's dialog shown by an X window of TAVRIN's, else null.
+HWND DialogShownBy(::Window window);
+// TAVRIN_TRACE's picture of the open dialogs: each control's screen rectangle, text and state.
+void TraceDialogs();
 
 // --- Hooks and grabs (x11_hooks.cpp) ------------------------------------------------------------
 bool StartInputWatch(); // XInput2 raw key events; false when the server lacks XInput 2

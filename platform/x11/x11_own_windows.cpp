@@ -57,11 +57,6 @@ xrender::Renderer* Renderer() {
     return own.renderer.get();
 }
 
-wm::ModalFrame* TopModal() {
-    auto& stack = wm::Model().modalStack;
-    return stack.empty() ? nullptr : stack.back();
-}
-
 bool IsRendererWindow(::Window window) {
     xrender::Renderer* renderer = Own().renderer.get();
     if (!renderer || window == 0) return false;
@@ -151,15 +146,6 @@ void TraceShown(const wm::ModalFrame& frame, const char* what) {
                                                                  : "dialog";
     std::fprintf(stderr, "tavrin-trace %s %s %s at %u\n", what, kind, frame.description.c_str(),
                  Milliseconds());
-}
-
-// The dialogs are not drawn yet: one that opens ends at once as if cancelled, with a word on
-// standard error and the beep.
-void EndUndrawnDialog(wm::ModalFrame* frame) {
-    if (!frame || frame->kind != wm::ModalKind::Dialog || frame->done) return;
-    std::fprintf(stderr, "TAVRIN: the dialogs are not there yet in the native program.\n");
-    MessageBeep(0);
-    EndDialog(wm::TopDialog(), IDCANCEL);
 }
 
 // TAVRIN's window while iconic is an icon on the desktop, as on Windows 3.1: at the bottom left
@@ -283,6 +269,26 @@ void UpdateCaptureGrab() {
 
 } // namespace
 
+wm::ModalFrame* TopModal() {
+    auto& stack = wm::Model().modalStack;
+    return stack.empty() ? nullptr : stack.back();
+}
+
+xrender::Renderer* ShownRenderer() {
+    return Own().renderer.get();
+}
+
+bool IsOwnXWindow(::Window window) {
+    xrender::Renderer* renderer = Own().renderer.get();
+    if (window == None) return false;
+    if (window == Own().iconWindow) return true;
+    if (!renderer) return false;
+    if (IsRendererWindow(window) || renderer->DialogOfWindow(window) ||
+        window == renderer->DroppedListWindow())
+        return true;
+    return false;
+}
+
 void SendWheel(::Window target, UINT message, WPARAM code) {
     // Windows' scroll codes as X's wheel buttons: 4 up, 5 down, 6 left, 7 right.
     unsigned button = 0;
@@ -313,6 +319,7 @@ void SendWheel(::Window target, UINT message, WPARAM code) {
 
 bool HandleOwnWindowEvent(XEvent& event) {
     if (HandleIconEvent(event)) return true;
+    if (HandleDialogEvent(event)) return true;
     xrender::Renderer* renderer = Own().renderer.get();
     if (!renderer) return false;
     OwnWindowsState& own = Own();
@@ -413,7 +420,6 @@ ModelState& Model() {
 }
 
 bool WaitForInput(MSG* msg, ModalFrame* frame) {
-    EndUndrawnDialog(frame);
     for (;;) {
         if (frame && frame->done) return false;
         SyncIcon();
@@ -442,6 +448,8 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
         DrainXEvents();
         UpdateModalGrabs();
         UpdateCaptureGrab();
+        const int dialogsWait = SyncDialogs();
+        if (TakeTraceRequest()) TraceDialogs();
         if (frame && frame->done) return false;
         if (!Model().queues[PROGRAM_TASK].empty() || !Model().invalid.empty()) continue;
         if (FireDueTimers()) {
@@ -458,7 +466,10 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
             if (timeout < 0 || wait < timeout) timeout = wait;
         }
         // A menu or box waits for its window on screen before it can take the keyboard.
-        if (frame && !Own().keyboardGrabbed && (timeout < 0 || timeout > 20)) timeout = 20;
+        if (frame && frame->kind != ModalKind::Dialog && !Own().keyboardGrabbed &&
+            (timeout < 0 || timeout > 20))
+            timeout = 20;
+        if (dialogsWait >= 0 && (timeout < 0 || timeout > dialogsWait)) timeout = dialogsWait;
         XFlush(display);
         if (XPending(display)) continue;
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalPipeReadEnd(), POLLIN, 0}};
@@ -507,6 +518,7 @@ void HideModal(const ModalFrame& frame) {
     if (Tracing()) TraceShown(frame, "hidden");
     // The grabs follow what is still open (an outer menu after a box, or nothing).
     UpdateModalGrabs();
+    ModalEnded();
 }
 
 } // namespace tv::wm

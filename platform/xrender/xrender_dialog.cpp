@@ -593,9 +593,11 @@ void Renderer::Impl::ShowDialog(const wm::ModalFrame& frame) {
     XChangeProperty(display, d.window, motifHints, motifHints, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&motif), 5);
     XSizeHints hints{};
-    hints.flags = PPosition | PMinSize | PMaxSize;
+    // The client area where the model has it, the window manager's frame around it.
+    hints.flags = PPosition | PMinSize | PMaxSize | PWinGravity;
     hints.x = origin.x;
     hints.y = origin.y;
+    hints.win_gravity = StaticGravity;
     hints.min_width = hints.max_width = d.width;
     hints.min_height = hints.max_height = d.height;
     XSetWMNormalHints(display, d.window, &hints);
