@@ -1041,6 +1041,42 @@ test_dialog_input_about_keys_clicks_and_focus() {
     kill -0 "$TAVRIN_PID" || { echo "TAVRIN ended"; return 1; }
 }
 
+# An edit box of a dialog (Define Current Application's name) and the X selections, as a user
+# meets them: Shift+End selects (PRIMARY), Ctrl+C copies (CLIPBOARD) for other programs; Ctrl+V
+# pastes what another program copied, a middle click what it selected.
+selection_is() { [ "$(xclip -o -selection "$1" 2>/dev/null)" = "$2" ]; }
+test_clipboard_in_a_dialogs_edit_box() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    local menus
+    menus=$(trace_count 'grabbed menu')
+    xdotool mousemove --sync 40 720 click 1
+    wait_for_more "$menus" 'grabbed menu' || return 1
+    xdotool key Up Up Up Up Return # Define Current Application, for the terminal
+    wait_for_trace 1 'focused dialog 4 ' || return 1
+    local name="Terminal one"
+    xdotool key End shift+Home BackSpace
+    xdotool type --delay 30 "$name"
+    wait_until 5 sh -c "[ \"\$(grep 'dialogs control 101 ' '$WORK/tavrin.log' | tail -1 | sed -n 's/.* text \"\\(.*\\)\"\$/\\1/p')\" = '$name' ] || { kill -USR1 $TAVRIN_PID; false; }" ||
+        { echo "typed: $(control_text 101)"; return 1; }
+    xdotool key Home shift+End
+    wait_until 5 selection_is primary "$name" || { echo "PRIMARY: $(xclip -o 2>&1)"; return 1; }
+    xdotool key ctrl+c
+    wait_until 5 selection_is clipboard "$name" || { echo "CLIPBOARD: $(xclip -o -selection clipboard 2>&1)"; return 1; }
+    printf ' pasted' | xclip -i -selection clipboard
+    xdotool key End ctrl+v
+    wait_until 5 sh -c "[ \"\$(grep 'dialogs control 101 ' '$WORK/tavrin.log' | tail -1 | sed -n 's/.* text \"\\(.*\\)\"\$/\\1/p')\" = '$name pasted' ] || { kill -USR1 $TAVRIN_PID; false; }" ||
+        { echo "after Ctrl+V: $(control_text 101)"; return 1; }
+    printf 'MID' | xclip -i -selection primary
+    click_control 101 2 || return 1
+    wait_until 5 sh -c "grep 'dialogs control 101 ' '$WORK/tavrin.log' | tail -1 | grep -q MID || { kill -USR1 $TAVRIN_PID; false; }" ||
+        { echo "after the middle click: $(control_text 101)"; return 1; }
+    screenshot clipboard-dialog-edit
+    xdotool key Escape
+    wait_for_trace 1 'wm dialog 4 end' || return 1
+}
+
 # --- Runner ---------------------------------------------------------------------------------------
 ALL_TESTS=$(declare -F | awk '{print $3}' | grep '^test_' | sed 's/^test_//')
 

@@ -890,6 +890,50 @@ TEST_F(SimDialogTest, KeysPassTheKeyboardHookAsTheUserTypesThem) {
                                  test::VisibleAnd({"user"})));
 }
 
+// Keys a real desktop's system-wide hook saw already enter past the program's hook, and still
+// count for the key state: Shift makes capitals and selects. Keys that come in together act in
+// the order typed: a key's character is retrieved before the keys after it, as on Windows.
+int keyboardHookCalls = 0;
+LRESULT CountingKeyboardHook(int, WPARAM, LPARAM) {
+    ++keyboardHookCalls;
+    return 0;
+}
+
+TEST_F(SimDialogTest, KeysThatTheBackendsHookSawStillHoldShift) {
+    keyboardHookCalls = 0;
+    sim::State().hooks.push_back({WH_KEYBOARD, CountingKeyboardHook});
+    std::string text;
+    std::pair<DWORD, DWORD> selection;
+    int hookCalls = -1;
+    const auto key = [](BYTE vk, bool up) {
+        wm::InjectKey(vk, static_cast<BYTE>(MapVirtualKey(vk, 0)), up, false);
+    };
+    sim::InDialog(TEST_DIALOG, "Shift+A b, then Shift+Home", [&](HWND) {
+        key(VK_SHIFT, false);
+        key('A', false);
+        key('A', true);
+        key(VK_SHIFT, true);
+        key('B', false);
+        key('B', true);
+        key(VK_SHIFT, false);
+        key(VK_HOME, false);
+        key(VK_HOME, true);
+        key(VK_SHIFT, true);
+    });
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) {
+        text = Text(d, 101);
+        selection = Selection(d, 101);
+        hookCalls = keyboardHookCalls;
+    });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(text, "Ab");
+    EXPECT_EQ(selection, (std::pair<DWORD, DWORD>{0, 2}));
+    EXPECT_EQ(sim::State().primarySelection, "Ab");
+    EXPECT_EQ(hookCalls, 0) << "the keys passed the program's hook";
+}
+
 TEST_F(SimDialogTest, TabMovesThroughTheTabStopsAndSelectsAnEditBoxsText) {
     handler = [](HWND d, UINT m, WPARAM, LPARAM) {
         return OnInit(m, [&] { SetDlgItemText(d, 101, "abc"); });

@@ -136,6 +136,7 @@ struct Timer {
 struct QueuedMessage {
     MSG msg;
     bool input = false;
+    bool hookSawIt = false; // a key the backend's system-wide hook saw already (InjectKey)
 };
 
 // A hook the program installed (SetWindowsHook). The desktop's own observers are not hooks.

@@ -43,7 +43,8 @@ std::uintptr_t TrackMenu(HMENU menu, UINT flags, int x, int y, HWND owner);
 Menu* FindMenu(HMENU menu); // null when no such live menu
 
 // --- Queues and retrieval (wm_messages.cpp) ----------------------------------------------------
-void PostToTask(TaskId task, const MSG& msg, bool input = false);
+// hookSawIt: an input key that the program's keyboard hook is not to be shown again.
+void PostToTask(TaskId task, const MSG& msg, bool input = false, bool hookSawIt = false);
 // Takes the next message of a task off its queue, as its GetMessage would: posted messages in
 // order, then (the program's task) WM_PAINT for a window waiting for painting. Input messages
 // pass the keyboard hook and the key state, every message the program's get-message hooks and
@@ -87,9 +88,10 @@ struct KeyOfChar {
 KeyOfChar UsKeyOf(unsigned char c);
 // The key state as the key messages retrieved so far have it (what GetKeyState tells apps).
 bool KeyStateDown(BYTE vk);
-// Called for each input message a task retrieves: the keyboard hook for keys, then the key
-// state; false when the hook discarded the message.
-bool FilterInputMessage(MSG& msg);
+// Called for each input message a task retrieves: the keyboard hook for keys (unless the
+// backend's hook saw the key already), then the key state; false when the hook discarded the
+// message.
+bool FilterInputMessage(MSG& msg, bool hookSawIt);
 // The hit test of a mouse message at a screen point over a window.
 int HitTest(HWND window, POINT screen);
 // The next press starts a new pair (no double click with the last).

@@ -1,6 +1,7 @@
 // The keyboard of the window model: a US layout, key state, the keyboard hook, characters.
 #include "platform/wm/wm_internal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -140,15 +141,17 @@ void InjectKey(BYTE vk, BYTE scan, bool up, bool throughHook) {
     if (alt) lParam |= 1u << 29;
     if (wasDown) lParam |= 1u << 30;
     if (up) lParam |= 1u << 31;
+    // A key the backend's hook saw already is input all the same: the key state follows it.
     PostToTask(w->task,
                MSG{target, message, vk, static_cast<LPARAM>(lParam), Model().now, Model().cursor},
-               throughHook);
+               true, !throughHook);
 }
 
-bool FilterInputMessage(MSG& msg) {
+bool FilterInputMessage(MSG& msg, bool hookSawIt) {
     if (IsKeyMessage(msg.message)) {
-        if (HasHook(WH_KEYBOARD) && CallHooks(WH_KEYBOARD, 0, msg.wParam,
-                                              static_cast<LPARAM>(static_cast<DWORD>(msg.lParam))))
+        if (!hookSawIt && HasHook(WH_KEYBOARD) &&
+            CallHooks(WH_KEYBOARD, 0, msg.wParam,
+                      static_cast<LPARAM>(static_cast<DWORD>(msg.lParam))))
             return false;
         Model().keyboard.messageDown[msg.wParam & 0xFF] =
             msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
@@ -180,8 +183,13 @@ BOOL TranslateMessage(const MSG* msg) {
     Window* w = Find(msg->hwnd);
     if (!w) return FALSE;
     UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    PostToTask(w->task, MSG{msg->hwnd, charMessage, static_cast<BYTE>(c), msg->lParam, Model().now,
-                            Model().cursor});
+    // A posted message, retrieved before the keys that followed its key, as on Windows: keys that
+    // came in together (typed quickly) act in the order they were typed.
+    auto& queue = Model().queues[w->task];
+    const auto firstInput = std::find_if(queue.begin(), queue.end(),
+                                         [](const QueuedMessage& queued) { return queued.input; });
+    queue.insert(firstInput, QueuedMessage{MSG{msg->hwnd, charMessage, static_cast<BYTE>(c),
+                                               msg->lParam, Model().now, Model().cursor}});
     return TRUE;
 }
 

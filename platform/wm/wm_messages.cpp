@@ -31,14 +31,15 @@ bool TakePaintMessage(MSG* msg) {
 
 // The next message of the task, before any hook has seen it; input tells whether it came from
 // the keyboard or the mouse.
-bool TakeNext(TaskId task, MSG* msg, bool* input) {
+bool TakeNext(TaskId task, MSG* msg, bool* input, bool* hookSawIt) {
     auto& queue = Model().queues[task];
-    *input = false;
+    *input = *hookSawIt = false;
     if (!queue.empty()) {
         const QueuedMessage queued = queue.front();
         queue.pop_front();
         *msg = queued.msg;
         *input = queued.input;
+        *hookSawIt = queued.hookSawIt;
         CountTowardsStorm(task == PROGRAM_TASK
                               ? "the program keeps posting messages to itself without waiting"
                               : "a simulated application keeps posting messages without waiting");
@@ -57,9 +58,9 @@ bool TakeNext(TaskId task, MSG* msg, bool* input) {
 
 bool RetrieveMessage(TaskId task, MSG* msg) {
     FreeDestroyedWindows();
-    bool input = false;
-    while (TakeNext(task, msg, &input)) {
-        if (input && !FilterInputMessage(*msg)) continue;
+    bool input = false, hookSawIt = false;
+    while (TakeNext(task, msg, &input, &hookSawIt)) {
+        if (input && !FilterInputMessage(*msg, hookSawIt)) continue;
         if (HasHook(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, 0, 0, reinterpret_cast<LPARAM>(msg));
         ObserveRetrievedMessage(*msg);
         if (input && MenuBarTakes(task, *msg)) continue;
@@ -75,8 +76,8 @@ void Invalidate(HWND window) {
         Model().invalid.push_back(window);
 }
 
-void PostToTask(TaskId task, const MSG& msg, bool input) {
-    Model().queues[task].push_back(QueuedMessage{msg, input});
+void PostToTask(TaskId task, const MSG& msg, bool input, bool hookSawIt) {
+    Model().queues[task].push_back(QueuedMessage{msg, input, hookSawIt});
 }
 
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
