@@ -593,7 +593,7 @@ test_right_click_in_gedit_and_with_the_switch_off() {
 
 # TAVRIN's icon at the bottom left: a click opens its system menu (Move, Close and TAVRIN's own
 # commands); About opens its dialog; Close ends TAVRIN.
-icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX
+icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX ABOUT-DIALOG-ID
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n'
     start_tavrin "$1" --ini "$WORK/t.ini" || return 1
     sleep 0.3
@@ -609,9 +609,11 @@ icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX
     # The last entry (About) by Up from nothing selected: the dialog opens with the focus, and
     # Escape closes it.
     xdotool key Up Return
-    wait_for_trace 1 'focused dialog 1' || return 1
+    wait_for_trace 1 "focused dialog $3 " || return 1
+    sleep 0.2 # the window manager's frame drawn
+    screenshot "icon-about-$2"
     xdotool key Escape
-    wait_for_trace 1 'wm dialog 1 end' || return 1
+    wait_for_trace 1 "wm dialog $3 end" || return 1
     kill -0 "$TAVRIN_PID" || { echo "TAVRIN ended"; return 1; }
     # Move: the icon follows the pointer until the next click.
     xdotool mousemove --sync 40 720 click 1
@@ -628,8 +630,8 @@ icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX
     xdotool key c
     wait_until 10 sh -c "! kill -0 $TAVRIN_PID" || { echo "Close did not end TAVRIN"; return 1; }
 }
-test_icon_and_its_system_menu() { icon_scene /E en; }
-test_icon_and_its_system_menu_in_japanese() { icon_scene /J ja; }
+test_icon_and_its_system_menu() { icon_scene /E en 1; }
+test_icon_and_its_system_menu_in_japanese() { icon_scene /J ja 1001; }
 
 # Scroll mode: the drag, captured with the scroll cursor, turns the wheel over the window under
 # it (buttons 4 to 7): xterm's scroll-back and gedit's text move; a right click ends it. The
@@ -977,6 +979,23 @@ dialog_dump() {
 }
 control_line() { dialog_dump | grep "tavrin-trace dialogs control $1 " | tail -1; } # the top dialog's
 control_text() { control_line "$1" | sed -n 's/.* text "\(.*\)"$/\1/p'; }
+control_text_is() { [ "$(control_text "$1")" = "$2" ]; } # control_text_is ID TEXT
+control_has() { control_line "$1" | grep -q -- "$2"; }    # control_has ID PATTERN
+# caret_blinks ID: the control's picture changes by itself (the focused edit box's caret), within
+# two seconds.
+caret_blinks() {
+    local l t r b first now deadline=$((SECONDS + 2 * ${E2E_TIME_SCALE:-3}))
+    IFS=, read -r l t r b <<<"$(control_line "$1" | sed -n 's/.* at \([-0-9,]*\) .*/\1/p')"
+    [ -n "$b" ] || return 1
+    local geometry=$((r - l))x$((b - t))+$l+$t
+    first=$(import -window root -crop "$geometry" -format '%#' info: 2>/dev/null)
+    while [ $SECONDS -lt $deadline ]; do
+        now=$(import -window root -crop "$geometry" -format '%#' info: 2>/dev/null)
+        [ -n "$now" ] && [ "$now" != "$first" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 click_control() { # click_control ID [BUTTON]: a click in the middle of the top dialog's control
     local l t r b
     IFS=, read -r l t r b <<<"$(control_line "$1" | sed -n 's/.* at \([-0-9,]*\) .*/\1/p')"
@@ -1075,6 +1094,46 @@ test_clipboard_in_a_dialogs_edit_box() {
     screenshot clipboard-dialog-edit
     xdotool key Escape
     wait_for_trace 1 'wm dialog 4 end' || return 1
+}
+
+# In Japanese: Define Menu's dialog takes the arrows in its list; a question (a box) opened above it
+# takes the keys and gives the focus back to it; a dialog opened above it takes typed text, the
+# Japanese characters through the input method's lookup (xdotool binds each to a spare key) and
+# committed in code page 932, with the caret keys and Backspace between them.
+test_dialog_input_typing_and_a_box_in_japanese() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\nZeta*=0\r\n' 932
+    start_tavrin /J --ini "$WORK/t.ini" || return 1
+    xdotool mousemove --sync 40 720 click 1
+    wait_for_trace 1 'grabbed menu' || return 1
+    xdotool key s
+    wait_for_trace 1 'focused dialog 1002' || return 1
+    xdotool key alt+p End # the list, its last row
+    wait_until 5 control_has 103 'selection 2' || { echo "the list: $(control_line 103)"; return 1; }
+    click_control 102 || return 1 # 削除: the question
+    wait_for_trace 1 'grabbed box' || return 1
+    screenshot dialog-input-box-over-dialog-ja
+    xdotool key n
+    wait_for_trace 1 'hidden box' || return 1
+    ! grep -q 'unfocused dialog 1002' "$WORK/tavrin.log" || { echo "the box took the dialog's activation"; return 1; }
+    wait_until 5 sh -c '[ "$(xdotool getwindowname "$(xdotool getwindowfocus)")" = "アプリケーション登録" ]' ||
+        { echo "the focus after the box: $(xdotool getwindowname "$(xdotool getwindowfocus)")"; return 1; }
+    xdotool key alt+p Home
+    wait_until 5 control_has 103 'selection 0' || { echo "the list after the box: $(control_line 103)"; return 1; }
+    click_control 104 || return 1 # 新規: the application's name
+    wait_for_trace 1 'focused dialog 1004' || return 1
+    # A character without a key is bound to a spare keycode for its press: typed slowly enough
+    # that the binding still holds when TAVRIN looks the key up (as every X client must).
+    xdotool type --delay 60 'Ab日本語'
+    xdotool key Left Left BackSpace
+    wait_until 5 control_text_is 101 'Ab本語' || { echo "the name: $(control_text 101)"; return 1; }
+    screenshot dialog-input-typed-ja
+    caret_blinks 101 || { echo "the caret does not blink"; return 1; }
+    grep -q 'tavrin-trace typed "本" vk 0x00' "$WORK/tavrin.log" || { echo "本 not committed by the lookup"; return 1; }
+    xdotool key Escape
+    wait_for_trace 1 'wm dialog 1004 end' || return 1
+    wait_for_trace 2 'focused dialog 1002' || return 1
+    xdotool key Escape
+    wait_for_trace 1 'wm dialog 1002 end' || return 1
 }
 
 # --- Runner ---------------------------------------------------------------------------------------

@@ -733,6 +733,49 @@ TEST_F(SimDialogTest, TypedAndSentCharactersGoInAtTheCaretReplacingTheSelection)
     EXPECT_EQ(caret, (std::pair<DWORD, DWORD>{7, 7}));
 }
 
+// Keys typed faster than the dialog handles them (all queued at once): each key's character is
+// handled before the next key, as Windows retrieves TranslateMessage's characters first, so the
+// caret moved by Left puts the later character in its place.
+TEST_F(SimDialogTest, KeysTypedAheadAreHandledInTheOrderTyped) {
+    std::string text;
+    sim::InDialog(TEST_DIALOG, "type a, b, Left, c at once", [](HWND) {
+        for (BYTE vk : {BYTE{'A'}, BYTE{'B'}, BYTE{VK_LEFT}, BYTE{'C'}}) {
+            sim::InjectKey(vk, false);
+            sim::InjectKey(vk, true);
+        }
+    });
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) { text = Text(d, 101); });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(text, "acb");
+}
+
+// A real desktop's system-wide hook sees each key itself (InjectKey's throughHook false): the
+// program's hook is not shown it again, but the key state still follows it, so Shift makes a
+// capital.
+TEST_F(SimDialogTest, KeysTheBackendsHookSawSetTheKeyStateWithoutTheHook) {
+    static std::vector<WPARAM> hooked;
+    hooked.clear();
+    sim::State().hooks.push_back({WH_KEYBOARD, [](int, WPARAM vk, LPARAM) -> LRESULT {
+                                      hooked.push_back(vk);
+                                      return 0;
+                                  }});
+    std::string text;
+    sim::InDialog(TEST_DIALOG, "type Shift+a past the hook", [](HWND) {
+        wm::InjectKey(VK_SHIFT, 0x2A, false, false);
+        wm::InjectKey('A', 0x1E, false, false);
+        wm::InjectKey('A', 0x1E, true, false);
+        wm::InjectKey(VK_SHIFT, 0x2A, true, false);
+    });
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) { text = Text(d, 101); });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(text, "A");
+    EXPECT_EQ(hooked, (std::vector<WPARAM>{VK_ESCAPE})); // the simulated user's key only
+}
+
 TEST_F(SimDialogTest, DoubleByteCharactersAreTypedAndDeletedWhole) {
     SetActiveCodePage(932);
     handler = [](HWND d, UINT m, WPARAM, LPARAM) {

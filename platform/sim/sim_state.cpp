@@ -48,6 +48,11 @@ int MeasureText(HWND, const std::string& text) {
     return FixedTextWidth(text);
 }
 
+// The simulated keyboard is a US one.
+std::string KeyCharacters(const MSG& keyDown) {
+    return UsCharactersOfKey(static_cast<BYTE>(keyDown.wParam), KeyStateDown(VK_SHIFT));
+}
+
 // The clipboard is the desktop's record's (a test may set it or read it).
 void PutClipboardText(const std::string& text) {
     sim::State().clipboard = text;

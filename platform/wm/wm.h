@@ -136,7 +136,7 @@ struct Timer {
 struct QueuedMessage {
     MSG msg;
     bool input = false;
-    bool hookSawIt = false; // a key the backend's system-wide hook saw already (InjectKey)
+    bool hookSawIt = false; // a key the backend's system-wide hook saw already: not shown again
 };
 
 // A hook the program installed (SetWindowsHook). The desktop's own observers are not hooks.

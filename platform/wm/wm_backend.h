@@ -21,6 +21,15 @@ namespace tv::wm {
 // through InjectKey and InjectMouse. WM_QUIT at top level once PostQuitMessage was called.
 bool WaitForInput(MSG* msg, ModalFrame* frame);
 
+// The characters a key-down message types (TranslateMessage posts them as WM_CHAR or
+// WM_SYSCHAR), in the program's code page: a double-byte character as its two bytes, lead byte
+// first. As the keyboard types them with its shift state but without Ctrl, which the model
+// applies itself (a letter's control character, Ctrl+Enter's line feed). Empty: the key types
+// nothing. The simulated desktop's US keyboard answers UsCharactersOfKey (wm_internal.h) with the
+// Shift key's state (KeyStateDown); a real desktop the keyboard map and input method's text for
+// the key event the message came from.
+std::string KeyCharacters(const MSG& keyDown);
+
 // --- The other applications ---------------------------------------------------------------------
 // Sees every SendMessage after the program's call-window-procedure hooks.
 void ObserveSentMessage(const CWPSTRUCT& sent);

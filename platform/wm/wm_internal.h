@@ -43,8 +43,13 @@ std::uintptr_t TrackMenu(HMENU menu, UINT flags, int x, int y, HWND owner);
 Menu* FindMenu(HMENU menu); // null when no such live menu
 
 // --- Queues and retrieval (wm_messages.cpp) ----------------------------------------------------
-// hookSawIt: an input key that the program's keyboard hook is not to be shown again.
+// Input (keys and mouse) passes the input hooks and the key state when retrieved: a key the
+// backend's system-wide hook saw already (hookSawIt) passes the key state only.
 void PostToTask(TaskId task, const MSG& msg, bool input = false, bool hookSawIt = false);
+// Posts messages ahead of the task's queued input (keys and mouse not yet retrieved), as a
+// posted message is retrieved before the input queue's next: TranslateMessage's characters are
+// handled before the next key.
+void PostBeforeInput(TaskId task, const std::vector<MSG>& messages);
 // Takes the next message of a task off its queue, as its GetMessage would: posted messages in
 // order, then (the program's task) WM_PAINT for a window waiting for painting. Input messages
 // pass the keyboard hook and the key state, every message the program's get-message hooks and
@@ -86,12 +91,14 @@ struct KeyOfChar {
     bool shift;
 };
 KeyOfChar UsKeyOf(unsigned char c);
+// The character the US keyboard's key types with the shift state (empty: none): the simulated
+// desktop's answer to KeyCharacters (wm_backend.h).
+std::string UsCharactersOfKey(BYTE vk, bool shift);
 // The key state as the key messages retrieved so far have it (what GetKeyState tells apps).
 bool KeyStateDown(BYTE vk);
-// Called for each input message a task retrieves: the keyboard hook for keys (unless the
-// backend's hook saw the key already), then the key state; false when the hook discarded the
-// message.
-bool FilterInputMessage(MSG& msg, bool hookSawIt);
+// Called for each input message a task retrieves: the keyboard hook for keys (unless it saw the
+// key already), then the key state; false when the hook discarded the message.
+bool FilterInputMessage(MSG& msg, bool hookSawIt = false);
 // The hit test of a mouse message at a screen point over a window.
 int HitTest(HWND window, POINT screen);
 // The next press starts a new pair (no double click with the last).

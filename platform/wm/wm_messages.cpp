@@ -3,6 +3,7 @@
 #include "platform/wm/wm_internal.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tv::wm {
 
@@ -30,10 +31,11 @@ bool TakePaintMessage(MSG* msg) {
 }
 
 // The next message of the task, before any hook has seen it; input tells whether it came from
-// the keyboard or the mouse.
+// the keyboard or the mouse, hookSawIt whether the backend's own keyboard hook saw it already.
 bool TakeNext(TaskId task, MSG* msg, bool* input, bool* hookSawIt) {
     auto& queue = Model().queues[task];
-    *input = *hookSawIt = false;
+    *input = false;
+    *hookSawIt = false;
     if (!queue.empty()) {
         const QueuedMessage queued = queue.front();
         queue.pop_front();
@@ -78,6 +80,14 @@ void Invalidate(HWND window) {
 
 void PostToTask(TaskId task, const MSG& msg, bool input, bool hookSawIt) {
     Model().queues[task].push_back(QueuedMessage{msg, input, hookSawIt});
+}
+
+void PostBeforeInput(TaskId task, const std::vector<MSG>& messages) {
+    auto& queue = Model().queues[task];
+    auto at = std::find_if(queue.begin(), queue.end(),
+                           [](const QueuedMessage& queued) { return queued.input; });
+    for (const MSG& msg : messages)
+        at = std::next(queue.insert(at, QueuedMessage{msg, false, false}));
 }
 
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,8 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <deque>
+#include <iterator>
 #include <map>
 
 namespace tv::x11 {
@@ -48,6 +50,16 @@ DialogInputState& Input() {
         state.supportingWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     }
     return state;
+}
+
+std::string Utf8Quoted(const std::string& codePageText) {
+    std::string out = "\"";
+    for (char c : Utf8OfCodePage(codePageText.c_str()))
+        out += c == '"'    ? std::string("\\\"")
+               : c == '\r' ? "\\r"
+               : c == '\n' ? "\\n"
+                           : std::string(1, c);
+    return out + "\"";
 }
 
 std::string DialogName(HWND dialog) {
@@ -172,20 +184,67 @@ void DialogMotion(const XMotionEvent& motion) {
     wm::InjectMouse(WM_MOUSEMOVE, at);
 }
 
+// The characters a key press typed, in the program's code page: control characters only as the
+// keys Windows makes them with (Backspace, Tab, Enter, Escape); DEL and the like type nothing.
+std::string CodePageCharacters(const std::string& utf8) {
+    std::string out;
+    for (char c : CodePageOfUtf8(utf8)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 ? byte != 0x7F : (c == '\b' || c == '\t' || c == '\r' || c == 0x1B))
+            out += c;
+    }
+    return out;
+}
+
+// What each key press injected typed, until TranslateMessage asks (KeyCharacters): by the time
+// and the scan code of its key message.
+struct TypedKey {
+    DWORD time;
+    BYTE vk, scan;
+    std::string characters;
+};
+std::deque<TypedKey> typedKeys;
+constexpr std::size_t TYPED_KEYS_KEPT = 64;
+
 void DialogKey(XKeyEvent& key) {
     const unsigned keycode = key.keycode;
     const bool up = key.type == KeyRelease;
     lastEventTime = key.time;
-    if (IsOwnKeyEvent(keycode, up, true)) return;
+    if (keycode && IsOwnKeyEvent(keycode, up, true)) return;
     // The keyboard hook sees every key once (its raw event may have come first); what it keeps
     // is its own, the rest enters the model past the hook.
-    if (OnKey(keycode, up, key.time, false, true)) return;
+    if (keycode && OnKey(keycode, up, key.time, false, true)) return;
+    // The model gives the key to its focus, which is in the dialog on top: a key reaching a dialog
+    // below (the one on top not focused yet) is the top one's, and a key's release always counts.
     const HWND dialog = DialogShownBy(key.window);
-    if (!dialog || dialog != DialogOnTop()) return;
+    if (!dialog) return;
     const unsigned vk = keycode < 256 ? KeyMap().vkOfKeycode[keycode] : 0;
-    if (!vk) return;
+    const std::string characters = up ? std::string() : CodePageCharacters(TypedText(key));
+    if (Tracing() && !characters.empty())
+        std::fprintf(stderr, "tavrin-trace typed %s vk 0x%02x in %s at %u\n",
+                     Utf8Quoted(characters).c_str(), vk, DialogName(dialog).c_str(),
+                     Milliseconds());
     wm::Model().now = Milliseconds();
-    wm::InjectKey(static_cast<BYTE>(vk), static_cast<BYTE>((keycode - 8) & 0xFF), up, false);
+    if (vk) {
+        const BYTE scan = static_cast<BYTE>((keycode - 8) & 0xFF);
+        if (!up) {
+            typedKeys.push_back({wm::Model().now, static_cast<BYTE>(vk), scan, characters});
+            if (typedKeys.size() > TYPED_KEYS_KEPT) typedKeys.pop_front();
+        }
+        wm::InjectKey(static_cast<BYTE>(vk), scan, up, false);
+        return;
+    }
+    // A key the keyboard map gives no virtual key (a character bound to a spare keycode) or the
+    // input method's commit: its characters go to the focus as Windows' input method sends them.
+    const HWND focus = wm::Model().focus;
+    const wm::Window* target = wm::Find(focus);
+    if (!target || !wm::IsDialogWindow(wm::TopLevelOf(focus))) return;
+    // In the input's order: as queued input, behind the keys before it.
+    for (char c : characters)
+        wm::PostToTask(
+            target->task,
+            MSG{focus, WM_CHAR, static_cast<BYTE>(c), 1, wm::Model().now, wm::Model().cursor},
+            true);
 }
 
 // The window manager's close button: a dialog's as the system menu's Close (Cancel, unless that
@@ -280,6 +339,9 @@ void SyncActivation() {
         return;
     }
     if (focus != None && focus != PointerRoot && IsOwnXWindow(focus)) return;
+    // The focus on no program's window (the root, the window manager's own while it chooses, as
+    // when a box above the dialog ends): the model's active window stays.
+    if (focus == None || focus == PointerRoot || ClientOf(focus) == None) return;
     const HWND active = wm::Model().active;
     if (!wm::Find(active)) return;
     // A dialog just shown has not had the focus yet: the window manager is still to give it.
@@ -293,16 +355,6 @@ void SyncActivation() {
                      Milliseconds());
     input.tracedFocus.clear();
     UpdateHotKeyGrabs(false);
-}
-
-std::string Utf8Quoted(const std::string& codePageText) {
-    std::string out = "\"";
-    for (char c : Utf8OfCodePage(codePageText.c_str()))
-        out += c == '"'    ? std::string("\\\"")
-               : c == '\r' ? "\\r"
-               : c == '\n' ? "\\n"
-                           : std::string(1, c);
-    return out + "\"";
 }
 
 } // namespace
@@ -324,11 +376,13 @@ bool HandleDialogEvent(XEvent& event) {
         AskFocus(event.xmap.window);
         return true;
     case UnmapNotify:
-    case DestroyNotify:
-        input.shown.erase(event.type == UnmapNotify ? event.xunmap.window
-                                                    : event.xdestroywindow.window);
+    case DestroyNotify: {
+        const ::Window window =
+            event.type == UnmapNotify ? event.xunmap.window : event.xdestroywindow.window;
+        if (input.shown.erase(window)) ForgetInputContext(window);
         input.syncWanted = true;
         return false;
+    }
     case ConfigureNotify:
         if (!DialogShownBy(event.xconfigure.window)) return false;
         input.placeWanted = true;
@@ -337,6 +391,8 @@ bool HandleDialogEvent(XEvent& event) {
     case FocusOut:
         if (!IsOwnXWindow(event.xfocus.window)) return false;
         input.syncWanted = true;
+        if (DialogShownBy(event.xfocus.window) && event.xfocus.detail != NotifyPointer)
+            InputContextFocus(event.xfocus.window, event.type == FocusIn);
         return true;
     case ClientMessage:
         if (event.xclient.message_type != input.wmProtocols ||
@@ -448,3 +504,21 @@ void TraceDialogs() {
 }
 
 } // namespace tv::x11
+
+namespace tv::wm {
+using namespace x11;
+
+std::string KeyCharacters(const MSG& keyDown) {
+    const BYTE vk = static_cast<BYTE>(keyDown.wParam);
+    const BYTE scan = static_cast<BYTE>((static_cast<DWORD>(keyDown.lParam) >> 16) & 0xFF);
+    for (auto it = typedKeys.rbegin(); it != typedKeys.rend(); ++it)
+        if (it->time == keyDown.time && it->vk == vk && it->scan == scan) {
+            std::string characters = std::move(it->characters);
+            typedKeys.erase(std::next(it).base());
+            return characters;
+        }
+    // A key of a menu's or a box's (or a message the program made): the US keyboard's.
+    return UsCharactersOfKey(vk, KeyStateDown(VK_SHIFT));
+}
+
+} // namespace tv::wm

@@ -274,6 +274,7 @@ void NoteClientList(bool report) {
 }
 
 void HandleXEvent(XEvent& event) {
+    if (FilteredByInputMethod(event)) return;
     if (HandleSelectionEvent(event)) return;
     if (HandleOwnWindowEvent(event)) return;
     if (HandleTriggerButton(event)) return;

@@ -130,6 +130,18 @@ HWND DialogShownBy(::Window window);
 // TAVRIN_TRACE's picture of the open dialogs: each control's screen rectangle, text and state.
 void TraceDialogs();
 
+// --- The input method (x11_input_method.cpp)
+// ------------------------------------------------------ A dialog window's input context (made on
+// first use) follows its X focus; it goes with the window.
+void InputContextFocus(::Window window, bool focused);
+void ForgetInputContext(::Window window);
+// XFilterEvent: true when the input method took the event (it is then handled no further).
+bool FilteredByInputMethod(XEvent& event);
+// The UTF-8 text a key press of a dialog window commits, as typed without Ctrl: the keyboard
+// map's character, a compose sequence's, an input method's conversion; empty for none.
+std::string TypedText(const XKeyEvent& key);
+void CloseInputMethod();
+
 // --- Hooks and grabs (x11_hooks.cpp) ------------------------------------------------------------
 bool StartInputWatch(); // XInput2 raw key events; false when the server lacks XInput 2
 void HandleInputEvent(XEvent& event); // XI2 and core key events, property changes

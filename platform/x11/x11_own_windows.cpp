@@ -390,6 +390,7 @@ HWND OwnWindowAt(POINT point) {
 
 void CloseOwnWindows() {
     if (display) ReleaseModalGrabs();
+    if (display) CloseInputMethod();
     Own().renderer.reset();
 }
 
@@ -448,7 +449,11 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
         DrainXEvents();
         UpdateModalGrabs();
         UpdateCaptureGrab();
-        const int dialogsWait = SyncDialogs();
+        int dialogsWait = SyncDialogs();
+        if (xrender::Renderer* renderer = Own().renderer.get()) {
+            const int blink = renderer->BlinkCaret(Milliseconds());
+            if (blink >= 0 && (dialogsWait < 0 || blink < dialogsWait)) dialogsWait = blink;
+        }
         if (TakeTraceRequest()) TraceDialogs();
         if (frame && frame->done) return false;
         if (!Model().queues[PROGRAM_TASK].empty() || !Model().invalid.empty()) continue;

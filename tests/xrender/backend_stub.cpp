@@ -24,6 +24,9 @@ DialogMetrics MeasureDialog(const DialogResource&) {
 int MeasureText(HWND, const std::string& text) {
     return FixedTextWidth(text);
 }
+std::string KeyCharacters(const MSG&) {
+    return {};
+}
 void PutClipboardText(const std::string&) {}
 std::string ClipboardText() {
     return {};

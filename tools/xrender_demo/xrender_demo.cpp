@@ -493,6 +493,10 @@ DialogMetrics MeasureDialog(const DialogResource& dialog) {
 int MeasureText(HWND control, const std::string& text) {
     return renderer->MeasureText(control, text);
 }
+// The demo plays a US keyboard's keys.
+std::string KeyCharacters(const MSG& keyDown) {
+    return UsCharactersOfKey(static_cast<BYTE>(keyDown.wParam), KeyStateDown(VK_SHIFT));
+}
 // The demo's own clipboard and selection: it owns no X selection.
 std::string clipboard, selection;
 void PutClipboardText(const std::string& text) {
