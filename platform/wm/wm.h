@@ -316,10 +316,11 @@ constexpr int WHEEL_ROWS = 3; // rows a list scrolls a notch
 
 // A mouse action entering the system (button messages to the window under the cursor).
 void InjectMouse(UINT message, POINT at);
-// Turns of the wheel at a screen point, in notches: positive towards the user (down: X button 5),
-// negative away (up: button 4). The window under the point gets WM_MOUSEWHEEL, as Win32 sends it
-// (the delta negative for down, the point on the screen); a list box or a combo box's open list
-// scrolls by WHEEL_ROWS rows a notch, every other window lets it be.
+// Turns of the wheel at a screen point, in notches: positive towards the user (down), negative
+// away (up). The window under the point gets WM_MOUSEWHEEL, as Win32 sends it (the delta negative
+// for down, the point on the screen); a list box or a combo box's open list scrolls by WHEEL_ROWS
+// rows a notch, every other window lets it be. The X backend: InjectWheel(at, 1) for a press of
+// button 5, InjectWheel(at, -1) for button 4, at the model's screen point of the press.
 void InjectWheel(POINT at, int notches);
 // A key event with its scan code, to the focus window (else the active one). It passes the
 // program's keyboard hook when retrieved, unless the backend's hook saw it already (throughHook
