@@ -4,10 +4,11 @@
 // moment and gives the user's texts back afterwards. The edit boxes' paste asks the owner.
 //
 // No INCR: the edit boxes hold at most 255 bytes of the code page (the limits of TAVRIN's
-// templates; 32,767 where no limit is set), at most three times as many in UTF-8, far below the
-// largest request the server takes (XMaxRequestSize, 256 KB at the least that servers give):
-// every text goes in one property. A text too large for one request is refused rather than cut;
-// an owner that answers with INCR is taken as having nothing to give.
+// templates), at most three times as many in UTF-8 (a half-width kana is one byte in code page 932
+// and three in UTF-8): 765 bytes, far below the largest request any server takes (16 KB by the
+// protocol, 256 KB on Xorg, more with BIG-REQUESTS), so every text goes in one property. A text too
+// large for one request (a box without a limit holds up to 32,767 bytes) is refused rather than
+// cut; an owner that answers with INCR is taken as having nothing to give.
 #include "platform/x11/x11_internal.h"
 
 #include <X11/Xatom.h>
