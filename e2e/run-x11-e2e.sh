@@ -1029,6 +1029,13 @@ test_dialog_input_about_keys_clicks_and_focus() {
     # Both releases reached the dialog, past the hook.
     wait_for_more $((seen + 1)) 'key [0-9]* up core' || return 1
     file_is "$WORK/xterm.txt" "" || { echo "a hot key in the dialog typed: $(cat "$WORK/xterm.txt")"; return 1; }
+    # Moved by the window manager: the model follows, the click lands on OK where it is now.
+    local placed
+    placed=$(trace_count 'placed dialog 1 ')
+    xdotool windowmove "$(xdotool search --name '^About TAVRIN$' | head -1)" 100 120
+    wait_for_more "$placed" 'placed dialog 1 ' || return 1
+    grep 'placed dialog 1 ' "$WORK/tavrin.log" | tail -1 | grep -q 'client 100,120' ||
+        { echo "placed: $(grep 'placed dialog 1 ' "$WORK/tavrin.log" | tail -1)"; return 1; }
     click_control 1 || return 1
     wait_for_trace 1 'wm dialog 1 end' || return 1
     activate Recorder || return 1
@@ -1112,12 +1119,13 @@ test_dialog_input_typing_and_a_box_in_japanese() {
     click_control 102 || return 1 # 削除: the question
     wait_for_trace 1 'grabbed box' || return 1
     screenshot dialog-input-box-over-dialog-ja
+    # Its close button gives no answer (a question of Yes and No has none for it), as on Windows.
+    wmctrl -F -c TAVRIN
+    wait_for_trace 1 'close asked box answer 0' || return 1
     xdotool key n
     wait_for_trace 1 'hidden box' || return 1
     ! grep -q 'unfocused dialog 1002' "$WORK/tavrin.log" || { echo "the box took the dialog's activation"; return 1; }
-    wait_until 5 sh -c '[ "$(xdotool getwindowname "$(xdotool getwindowfocus)")" = "アプリケーション登録" ]' ||
-        { echo "the focus after the box: $(xdotool getwindowname "$(xdotool getwindowfocus)")"; return 1; }
-    xdotool key alt+p Home
+    xdotool key alt+p Home # the dialog has the keyboard again
     wait_until 5 control_has 103 'selection 0' || { echo "the list after the box: $(control_line 103)"; return 1; }
     click_control 104 || return 1 # 新規: the application's name
     wait_for_trace 1 'focused dialog 1004' || return 1

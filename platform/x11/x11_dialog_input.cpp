@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <iterator>
@@ -280,11 +281,35 @@ void CloseAsked(::Window window) {
     PostMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+// The model's caption is the window manager's title bar (_NET_FRAME_EXTENTS): a dialog's
+// rectangle is its frame on screen, and the next dialog is centred with its title bar as Windows
+// centres it. An open dialog keeps its client area where it is.
+void TakeCaptionHeight(::Window window, HWND dialog) {
+    const std::vector<unsigned long> extents =
+        CardinalsOf(window, atoms.netFrameExtents, XA_CARDINAL, 4);
+    const wm::Window* d = wm::Find(dialog);
+    if (extents.size() != 4 || !d) return;
+    const int caption = std::max(0, static_cast<int>(extents[2]) - wm::FrameWidth(*d));
+    const int change = caption - wm::Model().captionHeight;
+    if (change == 0) return;
+    wm::Model().captionHeight = caption;
+    for (auto& [key, w] : wm::Model().windows)
+        if (!w.destroyed && wm::IsDialogWindow(w.handle) && (w.style & WS_CAPTION) == WS_CAPTION) {
+            w.rect.top -= change;
+            w.normalRect.top -= change;
+        }
+}
+
 // The model's dialogs where their windows are: the window manager may have placed a window
 // elsewhere than asked, and the user may move it. The model moves the dialog and its controls.
 void PlaceDialogs() {
     xrender::Renderer* renderer = ShownRenderer();
     if (!renderer) return;
+    for (xrender::XWindowId window : renderer->DialogWindows()) {
+        if (const HWND dialog = renderer->DialogOfWindow(window);
+            wm::Find(dialog) && Input().shown[window].mapped)
+            TakeCaptionHeight(window, dialog);
+    }
     for (xrender::XWindowId window : renderer->DialogWindows()) {
         const HWND dialog = renderer->DialogOfWindow(window);
         if (!wm::Find(dialog) || !Input().shown[window].mapped) continue;
@@ -423,6 +448,14 @@ bool HandleDialogEvent(XEvent& event) {
     default:
         return false;
     }
+}
+
+void DialogHiding(const wm::ModalFrame& frame) {
+    if (frame.kind != wm::ModalKind::Dialog || !frame.data) return;
+    const ::Window window = WindowOfDialog(static_cast<const wm::OpenDialog*>(frame.data)->window);
+    if (window == None) return;
+    ForgetInputContext(window);
+    Input().shown.erase(window);
 }
 
 void NoteFocusChange() {

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <langinfo.h>
@@ -38,6 +39,10 @@ XIMStyle ChooseStyle(XIM method) {
     XIMStyles* styles = nullptr;
     if (XGetIMValues(method, XNQueryInputStyle, &styles, nullptr) || !styles) return 0;
     XIMStyle chosen = 0;
+    if (Tracing())
+        for (unsigned short i = 0; i < styles->count_styles; ++i)
+            std::fprintf(stderr, "tavrin-trace input method offers style 0x%lx\n",
+                         static_cast<unsigned long>(styles->supported_styles[i]));
     for (const XIMStyle wanted :
          {XIMStyle{XIMPreeditNothing | XIMStatusNothing}, XIMStyle{XIMPreeditNone | XIMStatusNone}})
         for (unsigned short i = 0; i < styles->count_styles && !chosen; ++i)
@@ -45,6 +50,8 @@ XIMStyle ChooseStyle(XIM method) {
     XFree(styles);
     return chosen;
 }
+
+} // namespace
 
 // Opens the input method the environment names (XMODIFIERS), else Xlib's own, once. The
 // locale's character set must be one X can commit in: UTF-8 when the environment's is not.
@@ -54,19 +61,28 @@ void OpenInputMethod() {
     m.tried = true;
     if (!std::setlocale(LC_CTYPE, "") || !CodesetIsUtf8() || !XSupportsLocale())
         if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+    const char* opened = "none";
     for (const char* modifiers : {"", "@im=none"}) {
         if (!XSetLocaleModifiers(modifiers)) continue;
         m.method = XOpenIM(display, nullptr, nullptr, nullptr);
         if (m.method) m.style = ChooseStyle(m.method);
-        if (m.method && m.style) break;
+        if (m.method && m.style) {
+            opened = *modifiers ? "Xlib's own" : "of XMODIFIERS";
+            break;
+        }
         if (m.method) XCloseIM(m.method);
         m.method = nullptr;
     }
-    if (Tracing())
-        std::fprintf(stderr, "tavrin-trace input method %s locale %s at %u\n",
-                     m.method ? (XLocaleOfIM(m.method) ? XLocaleOfIM(m.method) : "?") : "none",
+    if (Tracing()) {
+        const char* named = std::getenv("XMODIFIERS");
+        std::fprintf(stderr,
+                     "tavrin-trace input method %s (XMODIFIERS %s) style 0x%lx locale %s at %u\n",
+                     opened, named ? named : "unset", static_cast<unsigned long>(m.style),
                      std::setlocale(LC_CTYPE, nullptr), Milliseconds());
+    }
 }
+
+namespace {
 
 XIC ContextOf(::Window window, bool create) {
     InputMethodState& m = Method();

@@ -112,10 +112,9 @@ bool IsOwnXWindow(::Window window);
 // The open modal loop on top, or null.
 wm::ModalFrame* TopModal();
 
-// --- TAVRIN's dialogs on the X desktop (x11_dialog_input.cpp)
-// ------------------------------------- An X event of a dialog's window or of the open combo box
-// list's (keys, mouse, focus, placing, the close button) or a message box's close button, handed to
-// the model; false for others.
+// --- TAVRIN's dialogs on the X desktop (x11_dialog_input.cpp) ------------------------------------
+// An X event of a dialog's window or of the open combo box list's (keys, mouse, focus, placing,
+// the close button) or a message box's close button, handed to the model; false for others.
 bool HandleDialogEvent(XEvent& event);
 // Once a turn of the wait for input: the model's dialogs where the window manager placed their
 // windows, the model's active window and focus following the X focus, a dialog's window asked
@@ -125,14 +124,18 @@ int SyncDialogs();
 void NoteFocusChange();
 // A modal loop ended: the dialog now on top (if any) gets the focus back.
 void ModalEnded();
+// A dialog's window is about to go: its input context goes first.
+void DialogHiding(const wm::ModalFrame& frame);
 // The model's dialog shown by an X window of TAVRIN's, else null.
 HWND DialogShownBy(::Window window);
 // TAVRIN_TRACE's picture of the open dialogs: each control's screen rectangle, text and state.
 void TraceDialogs();
 
-// --- The input method (x11_input_method.cpp)
-// ------------------------------------------------------ A dialog window's input context (made on
-// first use) follows its X focus; it goes with the window.
+// --- The input method (x11_input_method.cpp) ----------------------------------------------------
+// At the start: LC_CTYPE in UTF-8 and the input method opened (also done on first use).
+void OpenInputMethod();
+// A dialog window's input context (made on first use) follows its X focus; it goes with the
+// window.
 void InputContextFocus(::Window window, bool focused);
 void ForgetInputContext(::Window window);
 // XFilterEvent: true when the input method took the event (it is then handled no further).

@@ -403,6 +403,7 @@ void StartOwnWindows() {
     model.doubleClickTime = GetDoubleClickTime();
     model.now = Milliseconds();
     wm::RegisterStandardControls();
+    OpenInputMethod();
     if (Tracing())
         model.eventSink = [](const std::string& line) {
             std::fprintf(stderr, "tavrin-trace wm %s at %u\n", line.c_str(), Milliseconds());
@@ -519,6 +520,7 @@ void ShowModal(const ModalFrame& frame) {
 }
 
 void HideModal(const ModalFrame& frame) {
+    DialogHiding(frame);
     if (xrender::Renderer* renderer = Own().renderer.get()) renderer->HideModal(frame);
     if (Tracing()) TraceShown(frame, "hidden");
     // The grabs follow what is still open (an outer menu after a box, or nothing).

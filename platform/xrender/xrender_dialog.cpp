@@ -601,6 +601,8 @@ void Renderer::Impl::ShowDialog(const wm::ModalFrame& frame) {
     hints.min_width = hints.max_width = d.width;
     hints.min_height = hints.max_height = d.height;
     XSetWMNormalHints(display, d.window, &hints);
+    // Above the dialog it was opened from, as the window manager keeps a transient window.
+    if (!dialogs.empty()) XSetTransientForHint(display, d.window, dialogs.back().window);
     dialogs.push_back(d);
     DrawDialog(dialogs.back());
     XMapRaised(display, dialogs.back().window);
