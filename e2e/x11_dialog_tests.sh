@@ -214,7 +214,8 @@ MENUS_INI=$'[AppsList$$]\r\n*gedit=1K2a\r\nRecorder*=0\r\n\r\n[System$$]\r\nPres
 # --- The tests ------------------------------------------------------------------------------------
 # The first thing a user does: in gedit, Define Current Application; its name as proposed (OK),
 # Menu Definition opens; Add an item with a caption, Ctrl+F7 and a quoted text; OK, Close; then
-# Ctrl+F7 in gedit types the text, and the file holds the application and the item.
+# Ctrl+F7 in gedit types the text, and the file holds the application and the item. The next
+# Define Current Application from gedit opens its menu at once.
 test_dialog_first_item_from_gedit() {
     write_config "$WORK/t.ini" "$NO_GEDIT_INI"
     start_tavrin /E --ini "$WORK/t.ini" || return 1
@@ -262,6 +263,13 @@ test_dialog_first_item_from_gedit() {
     local saved
     saved=$(saved_gedit_text "$WORK/notes.txt")
     [ "$saved" = "Hello from TAVRIN" ] || { echo "gedit saved: $saved"; return 1; }
+    # The second time gedit's application fits: its menu opens at once, no name asked.
+    tavrin_command t || return 1
+    wait_dialog 3 || return 1
+    [ "$(trace_count 'shown dialog dialog 4 ')" = 1 ] || { echo "the name was asked again"; return 1; }
+    wait_rows 101 Greet || return 1
+    xdotool key Escape
+    wait_dialog_closed 3
 }
 
 # Application Definition: New (a name typed), Copy of an application with a submenu, Delete of
