@@ -976,12 +976,15 @@ test_dialog_input_about_keys_clicks_and_focus() {
     wmctrl -c "About TAVRIN"
     wait_for_trace 1 'close asked dialog 1' || return 1
     wait_for_trace 3 'wm dialog 1 end' || return 1
-    # Away to the terminal and back, the dialog open all the while.
+    # Away to the terminal and back, the dialog open all the while; Alt, pressed in the dialog and
+    # let go in the terminal, is not held in the dialog after.
     open_about || return 1
     local unfocused
     unfocused=$(trace_count 'unfocused dialog 1')
+    xdotool keydown alt
     activate Recorder || return 1
     wait_for_more "$unfocused" 'unfocused dialog 1' || return 1
+    xdotool keyup alt
     xdotool key ctrl+F5
     wait_until 5 file_is "$WORK/xterm.txt" "hihi" || { echo "beside the dialog: $(cat "$WORK/xterm.txt")"; return 1; }
     local focused

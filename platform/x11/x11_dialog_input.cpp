@@ -157,7 +157,7 @@ void DialogButton(const XButtonEvent& button) {
     POINT at{};
     if (!ModelPoint(button.window, button.x, button.y, &at)) {
         // A dialog below a box or another dialog takes no clicks: the one on top is shown.
-        if (button.type == ButtonPress) {
+        if (button.type == ButtonPress && button.button <= 3) {
             MessageBeep(0);
             AskFocus(WindowOnTop());
         }
@@ -340,6 +340,29 @@ void PlaceDialogs() {
     }
 }
 
+// Keys let go while the focus was elsewhere (Alt of the window manager's Alt+Tab, say) are let
+// go in the model too when a dialog has the focus again: the model holds no key the keyboard
+// does not.
+void ReleaseKeysLetGoElsewhere() {
+    char keys[32];
+    XQueryKeymap(display, keys);
+    // A virtual key is down while any of its keys is (both Shift keys are VK_SHIFT).
+    bool held[256] = {};
+    unsigned keycodeOf[256] = {};
+    for (unsigned keycode = 8; keycode < 256; ++keycode) {
+        const BYTE vk = KeyMap().vkOfKeycode[keycode];
+        if (!vk) continue;
+        if ((keys[keycode / 8] >> (keycode % 8)) & 1) held[vk] = true;
+        if (!keycodeOf[vk]) keycodeOf[vk] = keycode;
+    }
+    for (unsigned vk = 1; vk < 256; ++vk) {
+        if (held[vk] || !keycodeOf[vk] || !wm::KeyIsDown(static_cast<BYTE>(vk))) continue;
+        wm::Model().now = Milliseconds();
+        wm::InjectKey(static_cast<BYTE>(vk), static_cast<BYTE>((keycodeOf[vk] - 8) & 0xFF), true,
+                      false);
+    }
+}
+
 // The model's active window and focus follow the X focus: a dialog's window focused is the
 // dialog active (a dialog below a box or another dialog sends the focus up to that one);
 // another program focused is none of the model's windows active, so that the model answers with
@@ -356,6 +379,7 @@ void SyncActivation() {
             return;
         }
         if (wm::Model().active != dialog) SetActiveWindow(dialog);
+        ReleaseKeysLetGoElsewhere();
         if (input.tracedFocus != DialogName(dialog) && Tracing())
             std::fprintf(stderr, "tavrin-trace focused %s at %u\n", DialogName(dialog).c_str(),
                          Milliseconds());
