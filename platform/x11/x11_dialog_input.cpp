@@ -489,6 +489,10 @@ void NoteFocusChange() {
 void ModalEnded() {
     Input().syncWanted = true;
     // The dialog below a box or a dialog that ended has the focus again.
+    FocusWindowOnTop();
+}
+
+void FocusWindowOnTop() {
     const ::Window window = WindowOnTop();
     if (window == None || !Input().shown[window].mapped) return;
     ::Window focus = None;
