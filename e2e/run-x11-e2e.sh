@@ -33,6 +33,7 @@ ensure_tools() {
     command -v wmctrl >/dev/null || missing+=(wmctrl)
     command -v setxkbmap >/dev/null || missing+=(x11-xkb-utils)
     command -v zenity >/dev/null || missing+=(zenity)
+    command -v xclip >/dev/null || missing+=(xclip)
     dpkg -s fonts-ipafont-gothic >/dev/null 2>&1 || missing+=(fonts-ipafont-gothic)
     [ ${#missing[@]} -eq 0 ] && return 0
     log "Installing: ${missing[*]}"
@@ -873,6 +874,79 @@ page $help/applications.html" ] || { echo "no browser: $out"; return 1; }
 page $help/ja/menus.html" ] || { echo "no xdg-open: $out"; return 1; }
 }
 
+# The edit boxes' clipboard and selection are X's CLIPBOARD and PRIMARY, asked of the backend as
+# an edit box asks them (seam_probe): what a box puts there, other programs paste; what they put
+# there, a box pastes in its code page; a command's pasted text gives the box's text back.
+probe_serving() { # probe_serving OUTPUT ARGS...: the probe owns a selection and serves it
+    "$PROBE" "${@:2}" >"$1" 2>&1 &
+    PIDS+=($!)
+    wait_until 5 grep -q '^owned$' "$1" || { echo "the probe owns nothing: $(cat "$1")"; return 1; }
+}
+
+test_clipboard_edit_box_text_reaches_other_programs() {
+    local out
+    probe_serving "$WORK/p1" put-clipboard "hello world" || return 1
+    out=$(xclip -o -selection clipboard)
+    [ "$out" = "hello world" ] || { echo "CLIPBOARD: $out"; return 1; }
+    out=$(xclip -o -selection clipboard -t TARGETS | tr '\n' ' ')
+    [ "$out" = "TARGETS UTF8_STRING TEXT STRING COMPOUND_TEXT " ] || { echo "targets: $out"; return 1; }
+    # Japanese from code page 932; STRING is Latin-1: "?" for each character it lacks.
+    probe_serving "$WORK/p2" /J put-clipboard "日本語のテキスト" || return 1
+    out=$(xclip -o -selection clipboard)
+    [ "$out" = "日本語のテキスト" ] || { echo "Japanese: $out"; return 1; }
+    out=$(xclip -o -selection clipboard -t STRING)
+    [ "$out" = "????????" ] || { echo "Japanese as STRING: $out"; return 1; }
+    probe_serving "$WORK/p3" put-clipboard "$(printf 'caf\303\251 one\r\ntwo')" || return 1
+    xclip -o -selection clipboard -t STRING >"$WORK/string.out"
+    bytes_are "$WORK/string.out" 'caf\351 one\ntwo' || { echo "STRING: $(od -c "$WORK/string.out")"; return 1; }
+    # What the user selects is PRIMARY.
+    probe_serving "$WORK/p4" put-selection "selected text" || return 1
+    out=$(xclip -o -selection primary)
+    [ "$out" = "selected text" ] || { echo "PRIMARY: $out"; return 1; }
+    # gedit pastes the box's text with Ctrl+V.
+    probe_serving "$WORK/p5" /J put-clipboard "貼り付け" || return 1
+    start_gedit "$WORK/notes.txt" || return 1
+    xdotool key ctrl+v
+    sleep 0.3
+    local saved
+    saved=$(saved_gedit_text "$WORK/notes.txt")
+    [ "$saved" = "貼り付け" ] || { echo "gedit pasted: $saved"; return 1; }
+}
+
+test_clipboard_other_programs_text_reaches_edit_boxes() {
+    local out
+    out=$("$PROBE" clipboard)
+    [ "$out" = $'bytes \ntext ' ] || { echo "nobody's clipboard: $out"; return 1; }
+    printf '日本語\nline ✓' | xclip -i -selection clipboard
+    out=$("$PROBE" /J clipboard)
+    [ "$(head -1 <<<"$out")" = "bytes 93fa967b8cea0d0a6c696e65203f" ] || { echo "Japanese: $out"; return 1; }
+    out=$("$PROBE" clipboard)
+    [ "$(head -1 <<<"$out")" = "bytes 3f3f3f0d0a6c696e65203f" ] || { echo "in code page 1252: $out"; return 1; }
+    # An owner that offers STRING alone: Latin-1.
+    printf 'caf\351' | xclip -i -selection clipboard -t STRING
+    out=$("$PROBE" clipboard)
+    [ "$(head -1 <<<"$out")" = "bytes 636166e9" ] || { echo "STRING: $out"; return 1; }
+    printf 'primary' | xclip -i -selection primary
+    out=$("$PROBE" selection)
+    [ "$(head -1 <<<"$out")" = "bytes 7072696d617279" ] || { echo "PRIMARY: $out"; return 1; }
+    # gedit's Ctrl+C.
+    start_gedit "$WORK/notes.txt" || return 1
+    xdotool type --delay 20 "from gedit"
+    xdotool key ctrl+a ctrl+c
+    wait_until 5 sh -c "[ \"\$('$PROBE' clipboard | tail -1)\" = 'text from gedit' ]" ||
+        { echo "gedit's: $("$PROBE" clipboard)"; return 1; }
+}
+
+test_clipboard_kept_when_a_command_pastes_its_text() {
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    probe_serving "$WORK/p1" /J paste-keeps "box text" "日本語" || return 1
+    wait_until 5 file_is "$WORK/xterm.txt" "日本語" || { echo "xterm got: $(cat "$WORK/xterm.txt")"; return 1; }
+    [ "$(head -1 "$WORK/p1")" = "bytes 626f782074657874" ] || { echo "the box's clipboard: $(cat "$WORK/p1")"; return 1; }
+    local out
+    out=$(xclip -o -selection clipboard)
+    [ "$out" = "box text" ] || { echo "CLIPBOARD after the paste: $out"; return 1; }
+}
+
 # ./run.sh on an X11 display builds and starts the native program.
 test_run_sh_starts_the_native_program() {
     "$E2E_ROOT/run.sh" /E >"$WORK/run.log" 2>&1 &
@@ -1001,6 +1075,42 @@ test_dialog_input_about_keys_clicks_and_focus() {
     xdotool key Return
     wait_for_trace 4 'wm dialog 1 end' || return 1
     kill -0 "$TAVRIN_PID" || { echo "TAVRIN ended"; return 1; }
+}
+
+# An edit box of a dialog (Define Current Application's name) and the X selections, as a user
+# meets them: Shift+End selects (PRIMARY), Ctrl+C copies (CLIPBOARD) for other programs; Ctrl+V
+# pastes what another program copied, a middle click what it selected.
+selection_is() { [ "$(xclip -o -selection "$1" 2>/dev/null)" = "$2" ]; }
+test_clipboard_in_a_dialogs_edit_box() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    local menus
+    menus=$(trace_count 'grabbed menu')
+    xdotool mousemove --sync 40 720 click 1
+    wait_for_more "$menus" 'grabbed menu' || return 1
+    xdotool key Up Up Up Up Return # Define Current Application, for the terminal
+    wait_for_trace 1 'focused dialog 4 ' || return 1
+    local name="Terminal one"
+    xdotool key End shift+Home BackSpace
+    xdotool type --delay 30 "$name"
+    wait_until 5 sh -c "[ \"\$(grep 'dialogs control 101 ' '$WORK/tavrin.log' | tail -1 | sed -n 's/.* text \"\\(.*\\)\"\$/\\1/p')\" = '$name' ] || { kill -USR1 $TAVRIN_PID; false; }" ||
+        { echo "typed: $(control_text 101)"; return 1; }
+    xdotool key Home shift+End
+    wait_until 5 selection_is primary "$name" || { echo "PRIMARY: $(xclip -o 2>&1)"; return 1; }
+    xdotool key ctrl+c
+    wait_until 5 selection_is clipboard "$name" || { echo "CLIPBOARD: $(xclip -o -selection clipboard 2>&1)"; return 1; }
+    printf ' pasted' | xclip -i -selection clipboard
+    xdotool key End ctrl+v
+    wait_until 5 sh -c "[ \"\$(grep 'dialogs control 101 ' '$WORK/tavrin.log' | tail -1 | sed -n 's/.* text \"\\(.*\\)\"\$/\\1/p')\" = '$name pasted' ] || { kill -USR1 $TAVRIN_PID; false; }" ||
+        { echo "after Ctrl+V: $(control_text 101)"; return 1; }
+    printf 'MID' | xclip -i -selection primary
+    click_control 101 2 || return 1
+    wait_until 5 sh -c "grep 'dialogs control 101 ' '$WORK/tavrin.log' | tail -1 | grep -q MID || { kill -USR1 $TAVRIN_PID; false; }" ||
+        { echo "after the middle click: $(control_text 101)"; return 1; }
+    screenshot clipboard-dialog-edit
+    xdotool key Escape
+    wait_for_trace 1 'wm dialog 4 end' || return 1
 }
 
 # In Japanese: Define Menu's dialog takes the arrows in its list; a question (a box) opened above it

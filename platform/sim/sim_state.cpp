@@ -60,6 +60,13 @@ void PutClipboardText(const std::string& text) {
 std::string ClipboardText() {
     return sim::State().clipboard;
 }
+// So is the PRIMARY selection.
+void PutSelectionText(const std::string& text) {
+    sim::State().primarySelection = text;
+}
+std::string SelectionText() {
+    return sim::State().primarySelection;
+}
 
 // Nothing is drawn: tests read the frames' descriptions (DescribeScreen) and the log, and the
 // controls' colours (LastPaint).

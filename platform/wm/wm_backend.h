@@ -38,11 +38,17 @@ void ObserveSentMessage(const CWPSTRUCT& sent);
 // in the model answers false.
 bool MenuBarTakes(TaskId task, const MSG& msg);
 
-// --- The clipboard ------------------------------------------------------------------------------
+// --- The clipboard and the selection ------------------------------------------------------------
 // The system's clipboard, as text of the program's code page: an edit box's Ctrl+C and Ctrl+X put
-// their selection there, Ctrl+V takes what is there (empty: nothing).
+// their selection there, Ctrl+V takes what is there (empty: nothing). Line breaks are "\r\n".
 void PutClipboardText(const std::string& text);
 std::string ClipboardText();
+// The selection of a desktop whose users paste what they last selected (X's PRIMARY), as text of
+// the program's code page: an edit box puts the text the user selects with the mouse or with
+// Shift and the keys there, a middle click pastes what is there at the click (empty: nothing).
+// A backend without one keeps the text for itself (the simulated desktop: a test's to set).
+void PutSelectionText(const std::string& text);
+std::string SelectionText();
 
 // --- The drawing --------------------------------------------------------------------------------
 // What the entries of a pop-up menu measure, in pixels: the model places and hit-tests the menu

@@ -15,7 +15,13 @@ namespace tv::wm {
 // A fresh handle of the desktop's one counter (windows, menus, libraries, device contexts).
 std::uintptr_t NewHandle();
 HWND NewWindow(Window window); // registers and returns the handle (no messages sent)
+// Marks the record destroyed and lets go of what points to it: the Z order, its timers, the
+// focus, the active window and the capture, its posted messages (input stays: it belongs to the
+// keyboard and the mouse), its painting.
 void DestroyWindowRecord(HWND handle);
+// Frees the records of destroyed windows, when no window procedure and no modal loop is running
+// (nothing can hold a record then); RetrieveMessage calls it.
+void FreeDestroyedWindows();
 // The window whose parent chain ends in the top-level window; the top-level window itself.
 HWND TopLevelOf(HWND window);
 bool IsDescendant(HWND window, HWND ancestor);
@@ -139,6 +145,17 @@ struct ScrollThumb {
     int height;
 };
 ScrollThumb ThumbOf(const Window& w);
+// The same for rows shown in another window's view (a combo box's rows in its open list).
+ScrollThumb ThumbOf(const Window& rows, const Window& view);
+// The mouse on a list's vertical scroll bar, for rows shown in view (a list box: itself both): a
+// press (a screen y) on an arrow moves the rows in view by one, on the track above or below the
+// thumb by a page, on the thumb takes hold of it (view's thumbHeld); while held, the thumb follows
+// the mouse (ThumbFollows) and the rows with it, until the button is up (view's thumbHeld -1). The
+// selection stays. True when the press took hold of the thumb.
+bool PressScrollBar(Window& rows, Window& view, int screenY);
+void ThumbFollows(Window& rows, const Window& view, int screenY);
+// A list's rows in view moved by WM_MOUSEWHEEL's wParam: WHEEL_ROWS a notch.
+void ScrollByWheel(Window& rows, const Window& view, WPARAM wParam);
 // Moves the first row in view so that the row is in view.
 void ShowRow(Window& w, int row, int rowsInView);
 void ClampTop(Window& w, int rowsInView);

@@ -145,6 +145,7 @@ void InjectKey(BYTE vk, BYTE scan, bool up, bool throughHook) {
     if (alt) lParam |= 1u << 29;
     if (wasDown) lParam |= 1u << 30;
     if (up) lParam |= 1u << 31;
+    // A key the backend's hook saw already is input all the same: the key state follows it.
     PostToTask(w->task,
                MSG{target, message, vk, static_cast<LPARAM>(lParam), Model().now, Model().cursor},
                true, !throughHook);

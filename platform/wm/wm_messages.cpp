@@ -59,6 +59,7 @@ bool TakeNext(TaskId task, MSG* msg, bool* input, bool* hookSawIt) {
 } // namespace
 
 bool RetrieveMessage(TaskId task, MSG* msg) {
+    FreeDestroyedWindows();
     bool input = false, hookSawIt = false;
     while (TakeNext(task, msg, &input, &hookSawIt)) {
         if (input && !FilterInputMessage(*msg, hookSawIt)) continue;
@@ -92,6 +93,11 @@ void PostBeforeInput(TaskId task, const std::vector<MSG>& messages) {
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return 0;
+    // While a procedure runs, records it or its callers hold stay (FreeDestroyedWindows).
+    struct Running {
+        Running() { ++Model().proceduresRunning; }
+        ~Running() { --Model().proceduresRunning; }
+    } running;
     if (w->proc) return w->proc(window, message, wParam, lParam);
     if (w->appProc) {
         AppProc proc = w->appProc; // the window may go away inside

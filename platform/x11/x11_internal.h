@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,13 @@ std::u32string CharactersOfCodePage(const std::string& text);
 // What the code page cannot hold becomes "?".
 std::string CodePageOfUtf8(const std::string& text);
 std::string Utf8OfCharacters(const std::u32string& text);
+std::u32string CharactersOfUtf8(const std::string& text); // a broken sequence: "?" a byte
+// The selections' STRING is Latin-1: what it cannot hold becomes "?".
+std::string Latin1OfUtf8(const std::string& text);
+std::string Utf8OfLatin1(const std::string& text);
+// Line breaks: the program's "\r\n" as X programs write them ("\n"), and back.
+std::string UnixLineBreaks(const std::string& text);
+std::string WindowsLineBreaks(const std::string& text);
 
 // --- Properties ---------------------------------------------------------------------------------
 std::vector<unsigned long> CardinalsOf(::Window window, Atom property, Atom type,
@@ -173,7 +181,23 @@ void ReleaseStrandedModifiers();
 // Characters a command sends to another program's window (WM_CHAR), typed at the next flush.
 void QueueCharacter(unsigned char byte);
 void FlushTypedText();
+
+// --- The selections (x11_clipboard.cpp) ---------------------------------------------------------
+// PRIMARY and CLIPBOARD as TAVRIN serves them, one record for the edit boxes (the model's
+// clipboard and selection) and for the paste of a typed text: TAVRIN owns the selection with a
+// UTF-8 text, answers its requests until another client takes it, and asks other owners for
+// theirs.
+void OwnSelection(Atom selection, const std::string& utf8);
+void DisownSelection(Atom selection); // when TAVRIN owns it: nobody does
+// The selection's text now as UTF-8, TAVRIN's own copy while TAVRIN owns it, else asked of its
+// owner (UTF8_STRING, else STRING) for up to limitMs, every other X event handled meanwhile;
+// false when nobody holds a text there.
+bool FetchSelection(Atom selection, std::string* utf8, DWORD limitMs);
+// How many times TAVRIN has handed out a selection's text (a paste waits for the next one).
+unsigned SelectionTextsServed();
 bool HandleSelectionEvent(XEvent& event);
+// Waits up to limitMs for an X event that done accepts, handling every event meanwhile.
+bool WaitForXEvent(DWORD limitMs, const std::function<bool(const XEvent&)>& done);
 
 // --- Programs (x11_system.cpp) ------------------------------------------------------------------
 std::string ConfigDirectory();         // $XDG_CONFIG_HOME/tavrin or ~/.config/tavrin

@@ -38,7 +38,6 @@ struct OwnWindowsState {
     // the root with the scroll cursor.
     bool captureGrabbed = false;
     Cursor scrollCursor = 0;
-    std::string clipboard; // the edit boxes' Ctrl+C, Ctrl+X and Ctrl+V
 };
 
 OwnWindowsState& Own() {
@@ -518,15 +517,6 @@ void Painted(HWND window) {
 
 void FocusMoved(HWND from, HWND to) {
     if (xrender::Renderer* renderer = Own().renderer.get()) renderer->FocusMoved(from, to);
-}
-
-// The edit boxes' clipboard: TAVRIN's own for now, not yet the X CLIPBOARD selection.
-void PutClipboardText(const std::string& text) {
-    Own().clipboard = text;
-}
-
-std::string ClipboardText() {
-    return Own().clipboard;
 }
 
 void ShowModal(const ModalFrame& frame) {

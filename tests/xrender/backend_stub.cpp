@@ -31,6 +31,10 @@ void PutClipboardText(const std::string&) {}
 std::string ClipboardText() {
     return {};
 }
+void PutSelectionText(const std::string&) {}
+std::string SelectionText() {
+    return {};
+}
 void ShowModal(const ModalFrame&) {}
 void HideModal(const ModalFrame&) {}
 void Painted(HWND) {}
