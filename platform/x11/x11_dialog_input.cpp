@@ -19,9 +19,6 @@
 namespace tv::x11 {
 namespace {
 
-// The middle button's messages (the edit boxes paste the PRIMARY selection on it).
-constexpr UINT MIDDLE_BUTTON_DOWN = 0x0207;
-constexpr UINT MIDDLE_BUTTON_UP = 0x0208;
 constexpr long SOURCE_PAGER = 2;      // _NET_ACTIVE_WINDOW: asked for the user, always granted
 constexpr DWORD FOCUS_RETRY_MS = 250; // a dialog not focused by then is asked for again
 constexpr int FOCUS_ASKS = 8;
@@ -144,7 +141,7 @@ UINT ButtonMessage(unsigned button, bool up) {
     case 1:
         return up ? WM_LBUTTONUP : WM_LBUTTONDOWN;
     case 2:
-        return up ? MIDDLE_BUTTON_UP : MIDDLE_BUTTON_DOWN;
+        return up ? wm::WM_MBUTTONUP : wm::WM_MBUTTONDOWN; // the edit boxes paste PRIMARY
     case 3:
         return up ? WM_RBUTTONUP : WM_RBUTTONDOWN;
     default:
@@ -165,8 +162,8 @@ void DialogButton(const XButtonEvent& button) {
     }
     wm::Model().now = Milliseconds();
     if (button.button == 4 || button.button == 5) {
-        // The wheel over a list: one turn a press. (Here the model's wheel turn over the control
-        // under the pointer enters once the model has one.)
+        // The wheel: a turn a press, over the list under the pointer.
+        if (button.type == ButtonPress) wm::InjectWheel(at, button.button == 5 ? 1 : -1);
         return;
     }
     if (const UINT message = ButtonMessage(button.button, button.type == ButtonRelease))
