@@ -1041,21 +1041,31 @@ test_dialog_input_about_keys_clicks_and_focus() {
     activate Recorder || return 1
     xdotool key ctrl+F5
     wait_until 5 file_is "$WORK/xterm.txt" "hi" || { echo "after OK: $(cat "$WORK/xterm.txt")"; return 1; }
-    # Escape.
+    # Escape; a click on the icon meanwhile (the dialog's owner) opens no menu, then or after.
     open_about || return 1
+    local menus
+    menus=$(trace_count 'grabbed menu')
+    xdotool mousemove --sync 40 720 click 1
+    xdotool mousemove --sync 512 300
+    activate '^About TAVRIN$' || return 1
     xdotool key Escape
     wait_for_trace 2 'wm dialog 1 end' || return 1
+    dialog_dump >/dev/null || return 1 # a turn of TAVRIN's wait after the dialog
+    [ "$(trace_count 'grabbed menu')" = "$menus" ] || { echo "the icon's menu opened"; return 1; }
     # The window manager's close button (its close request, as the button sends it).
     open_about || return 1
     wmctrl -c "About TAVRIN"
     wait_for_trace 1 'close asked dialog 1' || return 1
     wait_for_trace 3 'wm dialog 1 end' || return 1
-    # Away to the terminal and back, the dialog open all the while.
+    # Away to the terminal and back, the dialog open all the while; Alt, pressed in the dialog and
+    # let go in the terminal, is not held in the dialog after.
     open_about || return 1
     local unfocused
     unfocused=$(trace_count 'unfocused dialog 1')
+    xdotool keydown alt
     activate Recorder || return 1
     wait_for_more "$unfocused" 'unfocused dialog 1' || return 1
+    xdotool keyup alt
     xdotool key ctrl+F5
     wait_until 5 file_is "$WORK/xterm.txt" "hihi" || { echo "beside the dialog: $(cat "$WORK/xterm.txt")"; return 1; }
     local focused

@@ -19,9 +19,6 @@
 namespace tv::x11 {
 namespace {
 
-// The middle button's messages (the edit boxes paste the PRIMARY selection on it).
-constexpr UINT MIDDLE_BUTTON_DOWN = 0x0207;
-constexpr UINT MIDDLE_BUTTON_UP = 0x0208;
 constexpr long SOURCE_PAGER = 2;      // _NET_ACTIVE_WINDOW: asked for the user, always granted
 constexpr DWORD FOCUS_RETRY_MS = 250; // a dialog not focused by then is asked for again
 constexpr int FOCUS_ASKS = 8;
@@ -144,7 +141,7 @@ UINT ButtonMessage(unsigned button, bool up) {
     case 1:
         return up ? WM_LBUTTONUP : WM_LBUTTONDOWN;
     case 2:
-        return up ? MIDDLE_BUTTON_UP : MIDDLE_BUTTON_DOWN;
+        return up ? wm::WM_MBUTTONUP : wm::WM_MBUTTONDOWN; // the edit boxes paste PRIMARY
     case 3:
         return up ? WM_RBUTTONUP : WM_RBUTTONDOWN;
     default:
@@ -157,7 +154,7 @@ void DialogButton(const XButtonEvent& button) {
     POINT at{};
     if (!ModelPoint(button.window, button.x, button.y, &at)) {
         // A dialog below a box or another dialog takes no clicks: the one on top is shown.
-        if (button.type == ButtonPress) {
+        if (button.type == ButtonPress && button.button <= 3) {
             MessageBeep(0);
             AskFocus(WindowOnTop());
         }
@@ -165,8 +162,8 @@ void DialogButton(const XButtonEvent& button) {
     }
     wm::Model().now = Milliseconds();
     if (button.button == 4 || button.button == 5) {
-        // The wheel over a list: one turn a press. (Here the model's wheel turn over the control
-        // under the pointer enters once the model has one.)
+        // The wheel: a turn a press, over the list under the pointer.
+        if (button.type == ButtonPress) wm::InjectWheel(at, button.button == 5 ? 1 : -1);
         return;
     }
     if (const UINT message = ButtonMessage(button.button, button.type == ButtonRelease))
@@ -340,6 +337,29 @@ void PlaceDialogs() {
     }
 }
 
+// Keys let go while the focus was elsewhere (Alt of the window manager's Alt+Tab, say) are let
+// go in the model too when a dialog has the focus again: the model holds no key the keyboard
+// does not.
+void ReleaseKeysLetGoElsewhere() {
+    char keys[32];
+    XQueryKeymap(display, keys);
+    // A virtual key is down while any of its keys is (both Shift keys are VK_SHIFT).
+    bool held[256] = {};
+    unsigned keycodeOf[256] = {};
+    for (unsigned keycode = 8; keycode < 256; ++keycode) {
+        const BYTE vk = KeyMap().vkOfKeycode[keycode];
+        if (!vk) continue;
+        if ((keys[keycode / 8] >> (keycode % 8)) & 1) held[vk] = true;
+        if (!keycodeOf[vk]) keycodeOf[vk] = keycode;
+    }
+    for (unsigned vk = 1; vk < 256; ++vk) {
+        if (held[vk] || !keycodeOf[vk] || !wm::KeyIsDown(static_cast<BYTE>(vk))) continue;
+        wm::Model().now = Milliseconds();
+        wm::InjectKey(static_cast<BYTE>(vk), static_cast<BYTE>((keycodeOf[vk] - 8) & 0xFF), true,
+                      false);
+    }
+}
+
 // The model's active window and focus follow the X focus: a dialog's window focused is the
 // dialog active (a dialog below a box or another dialog sends the focus up to that one);
 // another program focused is none of the model's windows active, so that the model answers with
@@ -356,6 +376,7 @@ void SyncActivation() {
             return;
         }
         if (wm::Model().active != dialog) SetActiveWindow(dialog);
+        ReleaseKeysLetGoElsewhere();
         if (input.tracedFocus != DialogName(dialog) && Tracing())
             std::fprintf(stderr, "tavrin-trace focused %s at %u\n", DialogName(dialog).c_str(),
                          Milliseconds());
@@ -465,6 +486,10 @@ void NoteFocusChange() {
 void ModalEnded() {
     Input().syncWanted = true;
     // The dialog below a box or a dialog that ended has the focus again.
+    FocusWindowOnTop();
+}
+
+void FocusWindowOnTop() {
     const ::Window window = WindowOnTop();
     if (window == None || !Input().shown[window].mapped) return;
     ::Window focus = None;

@@ -28,6 +28,14 @@ InputMethodState& Method() {
     return state;
 }
 
+// An input method server that ends takes its method and contexts with it: TAVRIN goes on with
+// the keyboard map's characters alone (TypedText without a context).
+void OnInputMethodDestroyed(XIM, XPointer, XPointer) {
+    Method().method = nullptr;
+    Method().contexts.clear();
+    if (Tracing()) std::fprintf(stderr, "tavrin-trace input method ended at %u\n", Milliseconds());
+}
+
 bool CodesetIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
@@ -68,6 +76,8 @@ void OpenInputMethod() {
         if (m.method) m.style = ChooseStyle(m.method);
         if (m.method && m.style) {
             opened = *modifiers ? "Xlib's own" : "of XMODIFIERS";
+            XIMCallback destroyed{nullptr, OnInputMethodDestroyed};
+            XSetIMValues(m.method, XNDestroyCallback, &destroyed, nullptr);
             break;
         }
         if (m.method) XCloseIM(m.method);

@@ -124,6 +124,8 @@ int SyncDialogs();
 void NoteFocusChange();
 // A modal loop ended: the dialog now on top (if any) gets the focus back.
 void ModalEnded();
+// The window of TAVRIN's open box or top dialog is asked for the focus (when it lacks it).
+void FocusWindowOnTop();
 // A dialog's window is about to go: its input context goes first.
 void DialogHiding(const wm::ModalFrame& frame);
 // The model's dialog shown by an X window of TAVRIN's, else null.

@@ -215,6 +215,13 @@ bool HandleIconEvent(XEvent& event) {
             XUngrabPointer(display, CurrentTime);
             return true;
         }
+        if (!wm::Model().modalStack.empty()) {
+            // The icon is the owner of the dialog or box open: it takes no clicks meanwhile, as
+            // a disabled window's, and the one on top is shown.
+            MessageBeep(0);
+            FocusWindowOnTop();
+            return true;
+        }
         if (event.xbutton.button == 1) {
             own.iconPressed = true;
             own.pressAt = {event.xbutton.x_root, event.xbutton.y_root};
