@@ -69,14 +69,40 @@ wait_until() {
 PIDS=()
 WORK=""
 
+# Xvfb picks a free display itself; with TAVRIN_E2E_DISPLAY_BASE set, the scene takes the first
+# free one of TAVRIN_E2E_DISPLAY_COUNT (default 60) numbers from there, for a machine shared with
+# other users of Xvfb who keep to their own numbers.
+start_xvfb() {
+    if [ -z "${TAVRIN_E2E_DISPLAY_BASE:-}" ]; then
+        local number_file
+        number_file=$(mktemp)
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+        PIDS+=($!)
+        wait_until 20 grep -q '[0-9]' "$number_file" || { log "Xvfb did not start"; return 1; }
+        export DISPLAY=":$(head -1 "$number_file")"
+        rm -f "$number_file"
+        return 0
+    fi
+    local number pid last=$((TAVRIN_E2E_DISPLAY_BASE + ${TAVRIN_E2E_DISPLAY_COUNT:-60} - 1))
+    for ((number = TAVRIN_E2E_DISPLAY_BASE; number <= last; number++)); do
+        [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+        Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        pid=$!
+        # Another server that took the number first makes this one end at once.
+        if wait_until 20 sh -c "! kill -0 $pid 2>/dev/null || DISPLAY=:$number xdpyinfo" &&
+            kill -0 "$pid" 2>/dev/null; then
+            PIDS+=($pid)
+            export DISPLAY=":$number"
+            return 0
+        fi
+        kill "$pid" 2>/dev/null
+    done
+    log "no free display from :$TAVRIN_E2E_DISPLAY_BASE to :$last"
+    return 1
+}
+
 start_desktop() {
-    local number_file
-    number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-    PIDS+=($!)
-    wait_until 20 grep -q '[0-9]' "$number_file" || { log "Xvfb did not start"; return 1; }
-    export DISPLAY=":$(head -1 "$number_file")"
-    rm -f "$number_file"
+    start_xvfb || return 1
     wait_until 20 xdpyinfo || return 1
     setxkbmap -layout us
     openbox >"$WORK/openbox.log" 2>&1 &
