@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <deque>
 #include <vector>
 
@@ -17,6 +20,7 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 volatile sig_atomic_t endRequested = 0;
+volatile sig_atomic_t endSignal = 0, endSender = 0; // the last end signal and its sender's process
 volatile sig_atomic_t traceRequested = 0;
 
 void OnTraceSignal(int) {
@@ -27,7 +31,9 @@ void OnTraceSignal(int) {
     }
 }
 
-void OnEndSignal(int) {
+void OnEndSignal(int signal, siginfo_t* info, void*) {
+    endSignal = signal;
+    endSender = info ? static_cast<sig_atomic_t>(info->si_pid) : 0;
     endRequested = 1;
     if (signalPipe[1] >= 0) {
         const char byte = 1;
@@ -46,7 +52,8 @@ DWORD Milliseconds() {
 void InstallSignalHandlers() {
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) signalPipe[0] = signalPipe[1] = -1;
     struct sigaction action {};
-    action.sa_handler = OnEndSignal;
+    action.sa_sigaction = OnEndSignal;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
@@ -80,6 +87,18 @@ bool TakeEndRequest() {
     if (!endRequested) return false;
     endRequested = 0;
     EmptySignalPipe();
+    if (Tracing()) {
+        // Who asked, while the sender may still be there to be named.
+        const int sender = endSender;
+        char name[64] = "";
+        if (FILE* comm = std::fopen(("/proc/" + std::to_string(sender) + "/comm").c_str(), "r")) {
+            if (!std::fgets(name, sizeof name, comm)) name[0] = 0;
+            std::fclose(comm);
+            name[std::strcspn(name, "\n")] = 0;
+        }
+        std::fprintf(stderr, "tavrin-trace end signal %d from process %d \"%s\" at %u\n",
+                     static_cast<int>(endSignal), sender, name, Milliseconds());
+    }
     return true;
 }
 
