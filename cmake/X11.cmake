@@ -46,12 +46,13 @@ if(TAVRIN_TESTS)
     enable_testing()
     find_package(GTest REQUIRED)
     file(GLOB TAVRIN_X11_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/x11/*.cpp)
-    # The keyboard map, the text conversion, EXEC's words and the program browser's texts need no
-    # X server.
+    # The keyboard map, the echoes of sent keys, the text conversion, EXEC's words and the program
+    # browser's texts need no X server.
     add_executable(tavrin_x11_tests ${TAVRIN_X11_TEST_SOURCES}
         ${CMAKE_SOURCE_DIR}/platform/x11/x11_keymap.cpp
         ${CMAKE_SOURCE_DIR}/platform/x11/x11_text.cpp ${CMAKE_SOURCE_DIR}/platform/x11/x11_words.cpp
         ${CMAKE_SOURCE_DIR}/platform/x11/x11_chooser.cpp
+        ${CMAKE_SOURCE_DIR}/platform/x11/x11_key_echoes.cpp
         ${CMAKE_SOURCE_DIR}/platform/text.cpp)
     target_include_directories(tavrin_x11_tests PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(tavrin_x11_tests PRIVATE GTest::gtest GTest::gtest_main)

@@ -157,14 +157,18 @@ dialog_screenshot() {
     extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
     [ -n "$extents" ] && IFS=, read -r left right top bottom <<<"$extents"
     local geometry="$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))"
+    settled_screenshot "$geometry" "$1" || { echo "the dialog kept changing"; return 1; }
+}
+# settled_screenshot GEOMETRY NAME: that part of the screen once two looks at it agree.
+settled_screenshot() {
     local now="$WORK/shot.now.ppm" before="$WORK/shot.before.ppm"
     rm -f "$now" "$before"
     settled() {
         mv -f "$now" "$before" 2>/dev/null
-        import -window root -crop "$geometry" +repage "ppm:$now" 2>/dev/null && cmp -s "$now" "$before"
+        import -window root -crop "$1" +repage "ppm:$now" 2>/dev/null && cmp -s "$now" "$before"
     }
-    wait_until 5 settled || { echo "the dialog kept changing"; return 1; }
-    convert "ppm:$now" "$E2E_ARTIFACTS/$1.png"
+    wait_until 5 settled "$1" || return 1
+    convert "ppm:$now" "$E2E_ARTIFACTS/$2.png"
 }
 
 # The item editor's hot key: Ctrl checked (a click), the key's row chosen by the keyboard in its
@@ -255,11 +259,11 @@ test_dialog_first_item_from_gedit() {
         { echo "the file:"; od -c "$WORK/t.ini" | tail -12; return 1; }
     activate "notes.txt.*gedit" || return 1
     local typed
-    typed=$(trace_count 'send [0-9]* down')
+    typed=$(trace_count 'key [0-9]* up raw own')
     xdotool key ctrl+F7
-    # 17 characters, 7 of them with Shift.
-    wait_until 5 trace_count_above 'send [0-9]* down' $((typed + 23)) || { echo "not all typed"; return 1; }
-    sleep 0.3
+    # 17 characters, 7 of them with Shift: once the X server has handed TAVRIN back the last of
+    # its key releases, gedit has every key of the text in its queue, before the Ctrl+S below.
+    wait_until 5 trace_count_above 'key [0-9]* up raw own' $((typed + 23)) || { echo "not all typed"; return 1; }
     local saved
     saved=$(saved_gedit_text "$WORK/notes.txt")
     [ "$saved" = "Hello from TAVRIN" ] || { echo "gedit saved: $saved"; return 1; }
@@ -424,6 +428,11 @@ test_dialog_select_window_types_active() {
 # xterm.
 test_dialog_program_browser_starts_xterm() {
     write_config "$WORK/t.ini" "$MENUS_INI"
+    # The chooser starts in TAVRIN's configuration directory, where a user's tavrin.ini is. (Over
+    # an empty folder GTK's chooser drops an Enter that follows the typed location within about
+    # 200 ms: its location entry's own timer, nothing a user or a test can see.)
+    mkdir -p "$XDG_CONFIG_HOME/tavrin"
+    ln -s "$WORK/t.ini" "$XDG_CONFIG_HOME/tavrin/tavrin.ini"
     start_tavrin /E --ini "$WORK/t.ini" || return 1
     start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
     open_menu_of 2 3 'Recorder*' || return 1
@@ -435,14 +444,16 @@ test_dialog_program_browser_starts_xterm() {
     xdotool key alt+e # Exec
     wait_until 30 xdotool search --name '^Select Executable File$' || { echo "no chooser"; return 1; }
     activate '^Select Executable File$' || return 1
-    sleep 0.5 # the chooser draws its folder after it is mapped
-    screenshot flow-program-browser-zenity
+    # The chooser draws its folder after it is mapped: the screenshot once its window is still.
+    local chooser
+    chooser=$(xwininfo -id "$(xdotool search --name '^Select Executable File$' | head -1)")
+    settled_screenshot "$(awk '/Width:/ {w = $2} /Height:/ {h = $2} /Absolute upper-left X/ {x = $4}
+        /Absolute upper-left Y/ {y = $4} END {printf "%dx%d+%d+%d", w, h, x, y}' <<<"$chooser")" \
+        flow-program-browser-zenity || { echo "the chooser kept changing"; return 1; }
     xdotool type --delay 50 /usr/bin/xterm
-    local tries
-    for tries in 1 2 3; do
-        xdotool key Return
-        wait_until 2 sh -c "! xdotool search --name '^Select Executable File\$'" && break
-    done
+    xdotool key Return
+    wait_until 5 sh -c "! xdotool search --name '^Select Executable File\$'" ||
+        { screenshot failed-program-browser; echo "the chooser stayed open"; return 1; }
     wait_dialog 5 || return 1
     wait_control_text 102 '<Exec /usr/bin/xterm>' || return 1
     dialog_screenshot flow-program-browser-typed || return 1

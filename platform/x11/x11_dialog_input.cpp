@@ -208,7 +208,7 @@ void DialogKey(XKeyEvent& key) {
     const unsigned keycode = key.keycode;
     const bool up = key.type == KeyRelease;
     lastEventTime = key.time;
-    if (keycode && IsOwnKeyEvent(keycode, up, true)) return;
+    if (keycode && IsOwnKeyEvent(keycode, up, true, key.time)) return;
     // The keyboard hook sees every key once (its raw event may have come first); what it keeps
     // is its own, the rest enters the model past the hook.
     if (keycode && OnKey(keycode, up, key.time, false, true)) return;

@@ -106,7 +106,7 @@ void WatchTitleOf(::Window client) {
 
 bool OnKey(unsigned keycode, bool up, Time time, bool repeat, bool core) {
     if (time) lastEventTime = time;
-    if (IsOwnKeyEvent(keycode, up, core)) {
+    if (IsOwnKeyEvent(keycode, up, core, time)) {
         if (Tracing())
             std::fprintf(stderr, "tavrin-trace key %u %s %s own time %lu at %u\n", keycode,
                          up ? "up" : "down", core ? "core" : "raw",

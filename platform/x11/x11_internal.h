@@ -170,9 +170,11 @@ bool HandleTriggerButton(XEvent& event);
 // --- Keyboard (x11_keyboard.cpp) ----------------------------------------------------------------
 const KeyMapTable& KeyMap();
 void RebuildKeyMap();
-// A key event of TAVRIN's own through XTEST, remembered so that the hook never sees it.
+// A key event of TAVRIN's own through XTEST, remembered so that the hook never sees it: its raw
+// event when it comes back, and its core event (with the raw one's server time) when a grab of
+// TAVRIN's catches it.
 void SendKey(unsigned keycode, bool up);
-bool IsOwnKeyEvent(unsigned keycode, bool up, bool core);
+bool IsOwnKeyEvent(unsigned keycode, bool up, bool core, Time time);
 // Releases every key TAVRIN pressed and still holds (every exit path).
 void ReleaseOwnKeys();
 // After a crash of an earlier TAVRIN: modifiers the server shows down are released through

@@ -1,6 +1,7 @@
 // X11 backend: the keyboard map, keys sent through XTEST, and a command's text typed as keys or,
 // when the keyboard has no key for a character, pasted through TAVRIN's own selection.
 #include "platform/x11/x11_internal.h"
+#include "platform/x11/x11_key_echoes.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
 namespace tv::x11 {
 namespace {
@@ -21,28 +21,9 @@ bool keyMapBuilt = false;
 
 // Keys TAVRIN pressed and has not released, and the events it sent that the hook must not see.
 bool ownDown[256];
-struct SentKey {
-    unsigned keycode;
-    bool up;
-    DWORD time;
-};
-std::deque<SentKey> sentForRaw, sentForCore;
-constexpr DWORD RAW_ECHO_LIMIT_MS = 2000;
-constexpr DWORD CORE_ECHO_LIMIT_MS = 200; // only a key that a grab of ours catches comes back
+KeyEchoes echoes;
 
 std::string queuedText; // WM_CHAR bytes in the code page, typed at the next flush
-
-bool TakeSent(std::deque<SentKey>& sent, unsigned keycode, bool up, DWORD limit) {
-    const DWORD now = Milliseconds();
-    while (!sent.empty() && now - sent.front().time > limit)
-        sent.pop_front();
-    for (auto it = sent.begin(); it != sent.end(); ++it)
-        if (it->keycode == keycode && it->up == up) {
-            sent.erase(it);
-            return true;
-        }
-    return false;
-}
 
 std::vector<unsigned> ModifierKeycodes() {
     std::vector<unsigned> keycodes;
@@ -171,17 +152,16 @@ void SendKey(unsigned keycode, bool up) {
         if (KeyIsDown(keys, keycode)) SendKey(keycode, true);
     }
     const DWORD now = Milliseconds();
-    sentForRaw.push_back({keycode, up, now});
-    sentForCore.push_back({keycode, up, now});
+    echoes.Sent(keycode, up, now);
     ownDown[keycode] = !up;
     if (std::getenv("TAVRIN_TRACE"))
         std::fprintf(stderr, "tavrin-trace send %u %s at %u\n", keycode, up ? "up" : "down", now);
     XTestFakeKeyEvent(display, keycode, up ? False : True, 0);
 }
 
-bool IsOwnKeyEvent(unsigned keycode, bool up, bool core) {
-    return core ? TakeSent(sentForCore, keycode, up, CORE_ECHO_LIMIT_MS)
-                : TakeSent(sentForRaw, keycode, up, RAW_ECHO_LIMIT_MS);
+bool IsOwnKeyEvent(unsigned keycode, bool up, bool core, Time time) {
+    return core ? echoes.TakeCore(keycode, up, time)
+                : echoes.TakeRaw(keycode, up, time, Milliseconds());
 }
 
 void ReleaseOwnKeys() {

@@ -350,7 +350,7 @@ bool HandleOwnWindowEvent(XEvent& event) {
         // window), what it passes on enters the model for the open menu or box, past the hook.
         const unsigned keycode = event.xkey.keycode;
         const bool up = event.type == KeyRelease;
-        if (IsOwnKeyEvent(keycode, up, true)) return true;
+        if (IsOwnKeyEvent(keycode, up, true, event.xkey.time)) return true;
         if (OnKey(keycode, up, event.xkey.time, false, true)) return true;
         const unsigned vk = keycode < 256 ? KeyMap().vkOfKeycode[keycode] : 0;
         if (vk) {
