@@ -196,12 +196,8 @@ class Painter {
     }
     // A triangle pointing up or down, centred on x, y.
     void Arrow(int x, int y, bool up, unsigned color) {
-        const int half = 3, rise = up ? -1 : 1;
-        for (int row = 0; row <= half; ++row) {
-            const int yy = y - rise * (half / 2) + rise * row;
-            const int spread = up ? row : half - row;
-            Line(x - spread, yy, x + spread, yy, color);
-        }
+        for (const ArrowRow& row : ArrowRows(up))
+            Line(x - row.halfWidth, y + row.dy, x + row.halfWidth, y + row.dy, color);
     }
 
     void Static(const wm::Window& w, const Rect& b) {
@@ -507,6 +503,17 @@ class Painter {
 };
 
 } // namespace
+
+// Four rows, the base three pixels either side of the tip: the tip one row past the centre the
+// way it points, the base one row back.
+std::vector<ArrowRow> ArrowRows(bool up) {
+    constexpr int HALF = 3;
+    const int toward = up ? -1 : 1;
+    std::vector<ArrowRow> rows;
+    for (int row = 0; row <= HALF; ++row)
+        rows.push_back({toward * (row - HALF / 2), HALF - row});
+    return rows;
+}
 
 XftFont* Renderer::Impl::FaceOf(const DialogResource* dialog) {
     // English templates ask for 9-point Arial (Liberation Sans has its metrics); the Japanese

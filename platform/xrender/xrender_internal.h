@@ -35,6 +35,14 @@ struct Label {
 // Parses a label of the program's code page: "&&" is "&", "&x" underlines x.
 Label ParseLabel(const std::string& codePageText);
 
+// The rows of the small triangle on a scroll bar's buttons and a combo box's, from its base to
+// its tip: each row's offset from the centre (down positive) and its half width.
+struct ArrowRow {
+    int dy;
+    int halfWidth;
+};
+std::vector<ArrowRow> ArrowRows(bool up);
+
 // Where the parts of a menu's entries go, in pixels from the entry's left edge.
 struct MenuLayout {
     wm::MenuMetrics metrics;

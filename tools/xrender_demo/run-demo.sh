@@ -11,6 +11,7 @@ demo=$build/xrender_demo
 need=()
 command -v Xvfb >/dev/null || need+=(xvfb)
 command -v import >/dev/null || need+=(imagemagick)
+command -v xdpyinfo >/dev/null || need+=(x11-utils)
 fc-list | grep IPAGothic >/dev/null || need+=(fonts-ipafont-gothic)
 fc-list | grep "Liberation Sans" >/dev/null || need+=(fonts-liberation) # Arial of the dialogs
 if [ ${#need[@]} -gt 0 ]; then
@@ -19,14 +20,35 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 mkdir -p "$out"
 
-# Xvfb picks a free display itself and writes its number to fd 3.
+# Xvfb picks a free display itself and writes its number to fd 3; with TAVRIN_E2E_DISPLAY_BASE
+# set (as for e2e/run-x11-e2e.sh), the first free one of TAVRIN_E2E_DISPLAY_COUNT (default 60)
+# numbers from there.
 number_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-xvfb=$!
+if [ -z "${TAVRIN_E2E_DISPLAY_BASE:-}" ]; then
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    xvfb=$!
+else
+    xvfb=
+    for ((number = TAVRIN_E2E_DISPLAY_BASE; number < TAVRIN_E2E_DISPLAY_BASE + ${TAVRIN_E2E_DISPLAY_COUNT:-60}; number++)); do
+        [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+        Xvfb ":$number" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb=$!
+        for _ in $(seq 100); do
+            kill -0 "$xvfb" 2>/dev/null || break
+            DISPLAY=:$number xdpyinfo >/dev/null 2>&1 && break
+            sleep 0.05
+        done
+        if kill -0 "$xvfb" 2>/dev/null; then
+            echo "$number" >"$number_file"
+            break
+        fi
+        xvfb=
+    done
+fi
 wm=
 cleanup() {
     [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
     rm -f "$number_file"
 }
 trap cleanup EXIT
