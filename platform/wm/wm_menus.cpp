@@ -41,6 +41,7 @@ HMENU GetSystemMenu(HWND window, BOOL revert) {
     Window* w = Find(window);
     if (!w) return nullptr;
     if (!w->systemMenu || revert) {
+        if (w->systemMenu) DestroyMenu(w->systemMenu);
         // The standard system menu of an overlapped window with a system-menu box.
         HMENU menu = NewMenu(true);
         Menu* m = FindMenu(menu);
@@ -69,6 +70,7 @@ BOOL DestroyMenu(HMENU menu) {
         return FALSE;
     }
     m->destroyed = true;
+    Model().destroyedMenus.push_back(menu);
     for (const auto& item : m->items)
         if (item.flags & MF_POPUP) DestroyMenu(item.submenu);
     return TRUE;
