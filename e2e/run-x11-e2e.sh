@@ -5,6 +5,7 @@
 #
 # Usage: e2e/run-x11-e2e.sh [test-name ...]     (no names: every test)
 # Prints one line per test and a final "N passed, M failed"; exit code 0 only when none failed.
+# TAVRIN_E2E_DISPLAY_BASE=N: the displays from N on (N to N+49), else the first free one.
 # Screenshots and logs go to build/e2e-artifacts/x11/.
 set -u
 
@@ -72,9 +73,19 @@ WORK=""
 start_desktop() {
     local number_file
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-    PIDS+=($!)
-    wait_until 20 grep -q '[0-9]' "$number_file" || { log "Xvfb did not start"; return 1; }
+    # The first free display from TAVRIN_E2E_DISPLAY_BASE on (up to 50 of them), else the first
+    # free one the server finds.
+    local number=${TAVRIN_E2E_DISPLAY_BASE:-} xvfb
+    while true; do
+        Xvfb ${number:+:$number} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+        xvfb=$!
+        wait_until 20 sh -c "grep -q '[0-9]' '$number_file' || ! kill -0 $xvfb"
+        grep -q '[0-9]' "$number_file" && break
+        kill "$xvfb" 2>/dev/null
+        [ -n "$number" ] && [ "$number" -lt $((TAVRIN_E2E_DISPLAY_BASE + 49)) ] || { log "Xvfb did not start"; return 1; }
+        number=$((number + 1))
+    done
+    PIDS+=($xvfb)
     export DISPLAY=":$(head -1 "$number_file")"
     rm -f "$number_file"
     wait_until 20 xdpyinfo || return 1
