@@ -1124,6 +1124,57 @@ test_clipboard_in_a_dialogs_edit_box() {
     wait_for_trace 1 'wm dialog 4 end' || return 1
 }
 
+# TAVRIN ends while it owns CLIPBOARD (an edit box's Ctrl+C): the text goes to the desktop's
+# clipboard manager, which serves it from then on; without one, or with one that never answers,
+# TAVRIN ends all the same.
+clipboard_end_scene() { # clipboard_end_scene MANAGER(none|answering|silent) END(close|TERM|INT) TRACE
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    if [ "$1" != none ]; then
+        "$XCLIENT" clipboard-manager ${1#answering} >"$WORK/manager.txt" 2>&1 &
+        PIDS+=($!)
+        wait_until 5 grep -q '^managing$' "$WORK/manager.txt" || { echo "no manager: $(cat "$WORK/manager.txt")"; return 1; }
+    fi
+    xdotool mousemove --sync 40 720 click 1
+    wait_for_trace 1 'grabbed menu' || return 1
+    xdotool key Up Up Up Up Return # Define Current Application: its name
+    wait_for_trace 1 'focused dialog 4 ' || return 1
+    local text="Kept text"
+    xdotool key End shift+Home BackSpace
+    xdotool type --delay 30 "$text"
+    wait_until 5 control_text_is 101 "$text" || { echo "typed: $(control_text 101)"; return 1; }
+    xdotool key Home shift+End ctrl+c
+    wait_until 5 selection_is clipboard "$text" || { echo "CLIPBOARD: $(xclip -o -selection clipboard 2>&1)"; return 1; }
+    xdotool key Escape
+    wait_for_trace 1 'wm dialog 4 end' || return 1
+    if [ "$2" = close ]; then
+        xdotool mousemove --sync 40 720 click 1
+        wait_for_trace 2 'grabbed menu' || return 1
+        xdotool key c
+    else
+        kill -"$2" "$TAVRIN_PID"
+    fi
+    wait_until 5 sh -c "! kill -0 $TAVRIN_PID" || { echo "TAVRIN did not end"; return 1; }
+    if [ "$1" = answering ]; then
+        wait_until 5 selection_is clipboard "$text" ||
+            { echo "CLIPBOARD after the end: $(xclip -o -selection clipboard 2>&1)"; return 1; }
+        grep -qx "saved $text" "$WORK/manager.txt" || { echo "the manager: $(cat "$WORK/manager.txt")"; return 1; }
+    fi
+    [ "$1" != silent ] || grep -qx asked "$WORK/manager.txt" || { echo "the manager was not asked"; return 1; }
+    grep -q "tavrin-trace selection CLIPBOARD $3" "$WORK/tavrin.log" ||
+        { echo "at the end: $(grep 'tavrin-trace selection' "$WORK/tavrin.log" | tail -3)"; return 1; }
+}
+test_clipboard_handed_to_the_clipboard_manager_at_the_end() {
+    clipboard_end_scene answering close 'handed to the clipboard manager'
+}
+test_clipboard_without_a_clipboard_manager_at_the_end() {
+    clipboard_end_scene none TERM 'no clipboard manager'
+}
+test_clipboard_manager_that_never_answers_at_the_end() {
+    clipboard_end_scene silent INT 'no answer from the clipboard manager'
+}
+
 # In Japanese: Define Menu's dialog takes the arrows in its list; a question (a box) opened above it
 # takes the keys and gives the focus back to it; a dialog opened above it takes typed text, the
 # Japanese characters through the input method's lookup (xdotool binds each to a spare key) and
