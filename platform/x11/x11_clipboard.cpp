@@ -1,7 +1,8 @@
 // X11 backend: the selections. PRIMARY and CLIPBOARD are served from one record, whoever put the
 // text there: an edit box (its Ctrl+C, Ctrl+X and Shift+Delete on the CLIPBOARD, what the user
 // selects on PRIMARY) or the paste of a typed text (x11_keyboard.cpp), which owns both for a
-// moment and gives the user's texts back afterwards. The edit boxes' paste asks the owner.
+// moment and gives the user's texts back afterwards. The edit boxes' paste asks the owner. At the
+// end, the desktop's clipboard manager keeps what TAVRIN holds on CLIPBOARD.
 //
 // No INCR: the edit boxes hold at most 255 bytes of the code page (the limits of TAVRIN's
 // templates), at most three times as many in UTF-8 (a half-width kana is one byte in code page 932
@@ -20,6 +21,10 @@
 
 namespace tv::x11 {
 namespace {
+
+// A clipboard manager saves the text at TAVRIN's end in a moment; one that has not answered by
+// then is not waited for any longer.
+constexpr DWORD MANAGER_ANSWER_LIMIT_MS = 1500;
 
 struct ServedText {
     bool ours = false;
@@ -182,6 +187,38 @@ bool FetchSelection(Atom selection, std::string* utf8, DWORD limitMs) {
     if (Ask(selection, atoms.utf8String, utf8, limitMs)) return true;
     const DWORD spent = Milliseconds() - start;
     return spent < limitMs && Ask(selection, XA_STRING, utf8, limitMs - spent);
+}
+
+void HandClipboardToManager() {
+    if (!display || !served[1].ours || XGetSelectionOwner(display, atoms.clipboard) != helperWindow)
+        return;
+    const Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
+    const char* outcome = "no clipboard manager";
+    if (XGetSelectionOwner(display, manager) != None) {
+        // The targets to keep: the text's own forms, from which the manager can serve the rest.
+        const Atom kept[] = {atoms.utf8String, XA_STRING, atoms.compoundText};
+        const Atom property = XInternAtom(display, "_TAVRIN_SAVE_TARGETS", False);
+        XChangeProperty(display, helperWindow, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(kept),
+                        static_cast<int>(sizeof kept / sizeof kept[0]));
+        XConvertSelection(display, manager, XInternAtom(display, "SAVE_TARGETS", False), property,
+                          helperWindow, CurrentTime);
+        XFlush(display);
+        // Meanwhile the manager asks TAVRIN for the text, as any client does.
+        bool saved = false;
+        const bool answered = WaitForXEvent(MANAGER_ANSWER_LIMIT_MS, [&](const XEvent& event) {
+            if (event.type != SelectionNotify || event.xselection.requestor != helperWindow ||
+                event.xselection.selection != manager)
+                return false;
+            saved = event.xselection.property != None;
+            return true;
+        });
+        outcome = !answered ? "no answer from the clipboard manager"
+                  : saved   ? "handed to the clipboard manager"
+                            : "refused by the clipboard manager";
+        XDeleteProperty(display, helperWindow, property);
+    }
+    if (Tracing()) std::fprintf(stderr, "tavrin-trace selection CLIPBOARD %s\n", outcome);
 }
 
 unsigned SelectionTextsServed() {
