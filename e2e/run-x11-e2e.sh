@@ -900,7 +900,7 @@ test_clipboard_edit_box_text_reaches_other_programs() {
     out=$(xclip -o -selection clipboard)
     [ "$out" = "hello world" ] || { echo "CLIPBOARD: $out"; return 1; }
     out=$(xclip -o -selection clipboard -t TARGETS | tr '\n' ' ')
-    [ "$out" = "TARGETS UTF8_STRING TEXT STRING COMPOUND_TEXT " ] || { echo "targets: $out"; return 1; }
+    [ "$out" = "TARGETS UTF8_STRING TEXT STRING COMPOUND_TEXT MULTIPLE " ] || { echo "targets: $out"; return 1; }
     # Japanese from code page 932; STRING is Latin-1: "?" for each character it lacks.
     probe_serving "$WORK/p2" /J put-clipboard "日本語のテキスト" || return 1
     out=$(xclip -o -selection clipboard)
@@ -1127,7 +1127,7 @@ test_clipboard_in_a_dialogs_edit_box() {
 # TAVRIN ends while it owns CLIPBOARD (an edit box's Ctrl+C): the text goes to the desktop's
 # clipboard manager, which serves it from then on; without one, or with one that never answers,
 # TAVRIN ends all the same.
-clipboard_end_scene() { # clipboard_end_scene MANAGER(none|answering|silent) END(close|TERM|INT) TRACE
+clipboard_end_scene() { # clipboard_end_scene MANAGER(none|answering|multiple|silent) END(close|TERM|INT) TRACE
     write_config "$WORK/t.ini" $'[AppsList$$]\r\n'
     start_tavrin /E --ini "$WORK/t.ini" || return 1
     start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
@@ -1156,7 +1156,7 @@ clipboard_end_scene() { # clipboard_end_scene MANAGER(none|answering|silent) END
         kill -"$2" "$TAVRIN_PID"
     fi
     wait_until 5 sh -c "! kill -0 $TAVRIN_PID" || { echo "TAVRIN did not end"; return 1; }
-    if [ "$1" = answering ]; then
+    if [ "$1" = answering ] || [ "$1" = multiple ]; then
         wait_until 5 selection_is clipboard "$text" ||
             { echo "CLIPBOARD after the end: $(xclip -o -selection clipboard 2>&1)"; return 1; }
         grep -qx "saved $text" "$WORK/manager.txt" || { echo "the manager: $(cat "$WORK/manager.txt")"; return 1; }
@@ -1167,6 +1167,10 @@ clipboard_end_scene() { # clipboard_end_scene MANAGER(none|answering|silent) END
 }
 test_clipboard_handed_to_the_clipboard_manager_at_the_end() {
     clipboard_end_scene answering close 'handed to the clipboard manager'
+}
+# As the desktops' managers ask it: every form of the text at once (MULTIPLE).
+test_clipboard_handed_to_a_clipboard_manager_that_asks_multiple() {
+    clipboard_end_scene multiple TERM 'handed to the clipboard manager'
 }
 test_clipboard_without_a_clipboard_manager_at_the_end() {
     clipboard_end_scene none TERM 'no clipboard manager'

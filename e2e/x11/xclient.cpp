@@ -8,11 +8,12 @@
 //   xclient keylog TITLE FILE       a window titled TITLE (UTF-8; WM_NAME only) that writes each
 //                                   key release the server sees (raw) and each character it
 //                                   receives, with microseconds
-//   xclient clipboard-manager [silent]   owns CLIPBOARD_MANAGER and prints "managing"; asked for
-//                                   SAVE_TARGETS, it takes CLIPBOARD's text (UTF8_STRING) from
-//                                   its owner, prints "saved TEXT", answers the request and then
-//                                   owns CLIPBOARD with that text, as a desktop's clipboard
-//                                   manager does; silent: prints "asked" and never answers
+//   xclient clipboard-manager [multiple|silent]   owns CLIPBOARD_MANAGER and prints "managing";
+//                                   asked for SAVE_TARGETS, it takes CLIPBOARD's text
+//                                   (UTF8_STRING; multiple: through MULTIPLE, as the desktops'
+//                                   managers ask) from its owner, prints "saved TEXT", answers the
+//                                   request and then owns CLIPBOARD with that text, as a desktop's
+//                                   clipboard manager does; silent: prints "asked", never answers
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -154,13 +155,16 @@ void Answer(Display* display, const XSelectionRequestEvent& request, Atom proper
     XFlush(display);
 }
 
-int ClipboardManager(Display* display, bool silent) {
+int ClipboardManager(Display* display, const std::string& how) {
+    const bool silent = how == "silent", multiple = how == "multiple";
     const Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
     const Atom saveTargets = XInternAtom(display, "SAVE_TARGETS", False);
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const Atom targets = XInternAtom(display, "TARGETS", False);
     const Atom kept = XInternAtom(display, "_XCLIENT_KEPT", False);
+    const Atom multipleTarget = XInternAtom(display, "MULTIPLE", False);
+    const Atom pairs = XInternAtom(display, "_XCLIENT_PAIRS", False);
     const Window window =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(display, manager, window, CurrentTime);
@@ -182,7 +186,15 @@ int ClipboardManager(Display* display, bool silent) {
                 std::fflush(stdout);
                 continue;
             }
-            XConvertSelection(display, clipboard, utf8, kept, window, request.time);
+            if (multiple) {
+                const Atom pair[] = {utf8, kept};
+                XChangeProperty(display, window, pairs, XInternAtom(display, "ATOM_PAIR", False),
+                                32, PropModeReplace, reinterpret_cast<const unsigned char*>(pair),
+                                2);
+                XConvertSelection(display, clipboard, multipleTarget, pairs, window, request.time);
+            } else {
+                XConvertSelection(display, clipboard, utf8, kept, window, request.time);
+            }
             const XSelectionEvent answer = NextEvent(display, SelectionNotify).xselection;
             Atom type = None;
             int format = 0;
@@ -228,7 +240,6 @@ int main(int argc, char** argv) {
     if (mode == "down") return Down(display);
     if (mode == "keys") return Keys(display, argc - 2, argv + 2);
     if (mode == "keylog" && argc == 4) return KeyLog(display, argv[2], argv[3]);
-    if (mode == "clipboard-manager")
-        return ClipboardManager(display, argc == 3 && std::strcmp(argv[2], "silent") == 0);
+    if (mode == "clipboard-manager") return ClipboardManager(display, argc == 3 ? argv[2] : "");
     return 2;
 }

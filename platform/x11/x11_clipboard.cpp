@@ -80,8 +80,8 @@ bool Answer(const XSelectionRequestEvent& request, Atom property) {
     const int index = IndexOf(request.selection);
     if (index < 0 || !served[index].ours) return false;
     if (request.target == atoms.targets) {
-        const Atom offered[] = {atoms.targets, atoms.utf8String, atoms.text, XA_STRING,
-                                atoms.compoundText};
+        const Atom offered[] = {atoms.targets, atoms.utf8String,   atoms.text,
+                                XA_STRING,     atoms.compoundText, atoms.multiple};
         XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(offered),
                         static_cast<int>(sizeof offered / sizeof offered[0]));
@@ -98,6 +98,36 @@ bool Answer(const XSelectionRequestEvent& request, Atom property) {
     if (Tracing())
         std::fprintf(stderr, "tavrin-trace selection %s served %zu bytes\n",
                      NameOf(request.selection), bytes.size());
+    return true;
+}
+
+// MULTIPLE: the requestor's property lists pairs of a target and a property, each answered as a
+// request of its own; a pair TAVRIN cannot answer gets None for its property (as clipboard
+// managers ask for the text's forms at once).
+bool AnswerEach(const XSelectionRequestEvent& request, Atom property) {
+    const int index = IndexOf(request.selection);
+    if (index < 0 || !served[index].ours) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, request.requestor, property, 0, 1024, False, atoms.atomPair,
+                           &type, &format, &count, &after, &data) != Success ||
+        !data || format != 32) {
+        if (data) XFree(data);
+        return false;
+    }
+    std::vector<Atom> pairs(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+    XFree(data);
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        XSelectionRequestEvent one = request;
+        one.target = pairs[i];
+        if (pairs[i] == atoms.multiple || pairs[i + 1] == None || !Answer(one, pairs[i + 1]))
+            pairs[i + 1] = None;
+    }
+    XChangeProperty(display, request.requestor, property, atoms.atomPair, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(pairs.data()),
+                    static_cast<int>(pairs.size()));
     return true;
 }
 
@@ -242,7 +272,10 @@ bool HandleSelectionEvent(XEvent& event) {
     reply.selection = request.selection;
     reply.target = request.target;
     reply.time = request.time;
-    reply.property = Answer(request, property) ? property : None;
+    const bool answered = request.target == atoms.multiple
+                              ? request.property != None && AnswerEach(request, property)
+                              : Answer(request, property);
+    reply.property = answered ? property : None;
     XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     XFlush(display);
     return true;

@@ -31,7 +31,7 @@ struct Atoms {
         netWmStateHidden, netWmStateMaxVert, netWmStateMaxHorz, netFrameExtents,
         netMoveResizeWindow, netWmPid, netWmWindowType, netWmWindowTypeNormal, wmState,
         wmChangeState, wmName, wmClass, wmClientMachine, wmTransientFor, utf8String, targets, text,
-        compoundText, clipboard, primary, tavrinPaste, instance;
+        compoundText, multiple, atomPair, clipboard, primary, tavrinPaste, instance;
 };
 extern Atoms atoms;
 
