@@ -20,16 +20,15 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 mkdir -p "$out"
 
-# Xvfb picks a free display itself and writes its number to fd 3; with TAVRIN_E2E_DISPLAY_BASE
-# set (as for e2e/run-x11-e2e.sh), the first free one of TAVRIN_E2E_DISPLAY_COUNT (default 60)
-# numbers from there.
+# Xvfb picks a free display itself and writes its number to fd 3; with TAVRIN_E2E_DISPLAY_BASE=N
+# set (as for e2e/run-x11-e2e.sh), the first free one from N to N+49.
 number_file=$(mktemp)
 if [ -z "${TAVRIN_E2E_DISPLAY_BASE:-}" ]; then
     Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
     xvfb=$!
 else
     xvfb=
-    for ((number = TAVRIN_E2E_DISPLAY_BASE; number < TAVRIN_E2E_DISPLAY_BASE + ${TAVRIN_E2E_DISPLAY_COUNT:-60}; number++)); do
+    for ((number = TAVRIN_E2E_DISPLAY_BASE; number < TAVRIN_E2E_DISPLAY_BASE + 50; number++)); do
         [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
         Xvfb ":$number" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
         xvfb=$!
