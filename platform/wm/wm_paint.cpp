@@ -8,9 +8,7 @@ namespace {
 // Stock objects are handles of their own, above the counter's; painting uses one device context.
 constexpr std::uintptr_t FIRST_STOCK_OBJECT = 0x1000;
 constexpr std::uintptr_t PAINT_DC = 0x2000;
-} // namespace
 
-namespace {
 // The button sets and answers that TAVRIN's calls do not name (api_types.h has only theirs).
 constexpr UINT BUTTONS_MASK = 0x000F;
 constexpr UINT ABORT_RETRY_IGNORE = 0x0002, YES_NO_CANCEL = 0x0003, RETRY_CANCEL = 0x0005;
@@ -61,9 +59,6 @@ std::vector<int> MessageBoxButtons(UINT type) {
 
 int MessageBoxAnswerOfKey(const MessageBoxView& view, WPARAM vk) {
     const std::vector<int> buttons = MessageBoxButtons(view.type);
-    const auto has = [&](int answer) {
-        return std::find(buttons.begin(), buttons.end(), answer) != buttons.end();
-    };
     switch (vk) {
     case VK_RETURN:
     case VK_SPACE:
@@ -71,7 +66,8 @@ int MessageBoxAnswerOfKey(const MessageBoxView& view, WPARAM vk) {
                    ? buttons[static_cast<std::size_t>(view.focus)]
                    : 0;
     case VK_ESCAPE:
-        return has(IDCANCEL) ? IDCANCEL : buttons == std::vector<int>{IDOK} ? IDOK : 0;
+        if (std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end()) return IDCANCEL;
+        return buttons.size() == 1 && buttons[0] == IDOK ? IDOK : 0;
     default:
         for (int answer : buttons)
             if (MnemonicOf(answer) && static_cast<WPARAM>(MnemonicOf(answer)) == vk) return answer;
