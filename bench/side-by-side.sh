@@ -62,7 +62,9 @@ start_sxhkd() {
     cc -O2 -o "$dir/cpu-of" "$BENCH_ROOT/bench/cpu-of.c" || return 1
     SXHKD_CPU_LOG="$dir/cpu.log"
     # Ctrl+F12 types the key x; Ctrl+F10 shows a menu of phrases in dmenu (y, z, x: Down, Down
-    # and Return choose x, as in TAVRIN's menu), whose choice xdotool types.
+    # and Return choose x, as in TAVRIN's menu), at the bottom of the screen, clear of Notepad's
+    # text, whose choice xdotool types. There is no window manager to give the focus back when
+    # dmenu goes: the command gives it back to the window that had it.
     cat >"$dir/sxhkdrc" <<EOF
 ctrl + F8
     sleep 0.01; $dir/cpu-of $SXHKD_CPU_LOG xdotool type --delay 0 --file $SCENE_WORK/text240
@@ -71,7 +73,7 @@ ctrl + shift + F8
 ctrl + F12
     sleep 0.01; xdotool key x
 ctrl + F10
-    c=\$(printf 'y\\nz\\nx\\n' | dmenu -l 3) && xdotool type --delay 0 "\$c"
+    w=\$(xdotool getwindowfocus); c=\$(printf 'y\\nz\\nx\\n' | dmenu -b -l 3) && xdotool windowfocus --sync "\$w" type --delay 0 "\$c"
 EOF
     sxhkd -c "$dir/sxhkdrc" >"$dir/log" 2>&1 &
     SXHKD_PID=$!
@@ -192,13 +194,17 @@ main() {
         log "TAVRIN alone (TOOLS=TAVRIN)"
     elif start_sxhkd; then
         tools+=', {"name": "sxhkd+xdotool", "pids": ['"$SXHKD_PID"'], "cpu_log": "'"$SXHKD_CPU_LOG"'",
-                   "menu_at": "top", "hot_keys": {"240": [["Control_L"], "F8"], '"$long_sxhkd"'
+                   "menu_at": "bottom", "hot_keys": {"240": [["Control_L"], "F8"], '"$long_sxhkd"'
                    "key": [["Control_L"], "F12"], "popup": [["Control_L"], "F10"]}}'
     else
         log "sxhkd did not start"
     fi
     if [ "$TOOLS" = TAVRIN ]; then
         :
+    elif [ "$TARGET" = light ]; then
+        # AutoKey sends its keys as events to the window with the X focus (XSendEvent), not
+        # through the X server's keyboard; in trial runs none reached the light target.
+        log "AutoKey is left out with the light target: its keys do not reach it"
     elif start_autokey; then
         # AutoKey types the moment its hot key goes down: into a modifier still held (the text
         # is lost, and the Ctrl combinations open Notepad's dialogs), while a chord released at

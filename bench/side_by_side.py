@@ -51,9 +51,10 @@ class Keyboard:
         """The patch of the screen where a menu is drawn; its pixels now are the reference.
         "pointer": below and right of the pointer, where a pop-up menu's first item is drawn;
         "pointer-wide": a larger patch there, for a menu whose face is as white as Notepad's
-        (GTK's); "top": the top of the screen (dmenu's bar)."""
-        if where == "top":
-            self.ask("region 0 0 200 8")
+        (GTK's); "bottom": the bottom of the screen (dmenu's bar with -b)."""
+        if where == "bottom":
+            screen = self.display.screen()
+            self.ask(f"region 0 {screen.height_in_pixels - 8} 200 8")
             return
         pointer = self.display.screen().root.query_pointer()
         if where == "pointer-wide":
@@ -294,9 +295,12 @@ class LightTarget:
     def __init__(self, path):
         self.process = subprocess.Popen(["wine", path], stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        ready = self.process.stdout.readline().split()
-        if not ready or ready[0] != "ready":
-            raise RuntimeError("TARGET.EXE did not start")
+        ready = []
+        while not ready or ready[0] != "ready":  # its activation comes first
+            line = self.process.stdout.readline()
+            if not line:
+                raise RuntimeError("TARGET.EXE did not start")
+            ready = line.split()
         left, top, right, bottom = map(int, ready[2:6])
         self.centre = ((left + right) // 2, (top + bottom) // 2 + 10)
         self.events = []  # (what, value, seconds since 1970)
@@ -343,7 +347,7 @@ class LightScene(Scene):
         self.desktop = self.keyboard.find_window("Wine desktop")
         self.target = LightTarget(target)
         self.notepad_centre = self.target.centre  # where focus_notepad clicks
-        self.title = "Light target"
+        self.title = "LightTarget"
 
     def focus_notepad(self):
         for attempt in range(4):

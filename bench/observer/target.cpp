@@ -1,5 +1,5 @@
 // TARGET.EXE: a light target for bench/side-by-side.sh (TARGET=light): a plain top-level window
-// titled "Light target" that draws nothing but its background and notes, in its window
+// titled "LightTarget" that draws nothing but its background and notes, in its window
 // procedure, when each key and character reaches it. Beside Wine's Notepad, whose edit box
 // spends milliseconds on every character, it shows what the way from a tool to a window costs
 // by itself. Like OBSERVER.EXE it is a program of its own and knows nothing of the tools.
@@ -70,7 +70,7 @@ int wmain() {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = L"TavrinLightTarget";
     if (!RegisterClassW(&windowClass)) return 1;
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Light target",
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"LightTarget",
                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 320, 420, 220, nullptr,
                                   nullptr, instance, nullptr);
     if (!window) return 1;
