@@ -156,12 +156,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
         // Asked for first: once granted, input goes to the application's queue while its thread
         // takes the activation, and the releases are sent meanwhile, not after.
         const bool granted = ::SetForegroundWindow(previous) != FALSE;
-        if (granted) {
-            ReleaseKeysHeldBefore(heldBefore);
-            // The application is the foreground window: the catcher can hand the X focus on
-            // (below) while the application's thread takes the activation, not after it.
-            xFocusCatcher.Release();
-        }
+        if (granted) ReleaseKeysHeldBefore(heldBefore);
         const bool back = BringToForeground(previous); // waits for it; pushes when refused
         TraceMoment("foreground-set", back);
         if (!back)
@@ -171,8 +166,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
         TraceMoment("releases-sent");
         // Under Wine the X focus is the catcher's, and would stay on our windows, which would
         // then get the keys the user types for the application: hidden, the catcher hands it to
-        // the desktop, which passes keys to the foreground window. (Done above already when
-        // the foreground was granted at once.)
+        // the desktop, which passes keys to the foreground window.
         xFocusCatcher.Release();
         TraceMoment("x-focus-released");
         // The application's activation sets its focus anew (to its frame, then to the control
