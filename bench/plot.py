@@ -24,6 +24,15 @@ def cell(summary, key):
     return f"{s['median']:.{digits}f} ({s['p10']:.{digits}f}–{s['p90']:.{digits}f})"
 
 
+def load_text(data):
+    """The load average of a run: its range over the rounds, and at the end."""
+    at_end = " ".join(data.get("load", []))
+    if "load_range" in data:
+        low, high = data["load_range"]
+        return f"{low:.1f}–{high:.1f} over the rounds ({at_end} at the end)"
+    return at_end
+
+
 def table(path):
     with open(path) as f:
         data = json.load(f)
@@ -40,7 +49,7 @@ def table(path):
 
     lines = [
         f"Milliseconds, median (10th–90th percentile) over {rounds} rounds, the tools taking "
-        f"turns; load average {' '.join(data.get('load', []))}. \"seen\": OBSERVER.EXE saw "
+        f"turns; load average {load_text(data)}. \"seen\": OBSERVER.EXE saw "
         "the text; \"drawn\": xchord saw the pixels change.",
         "",
         "| Tool | Hot key → first character seen | → drawn | Hot key → 240 characters | "

@@ -541,7 +541,7 @@ def main():
                            pixels=not args.no_pixels)
     else:
         scene = Scene(args.probe, args.observer, args.xchord, pixels=not args.no_pixels)
-    trials = []
+    trials, loads = [], []
 
     def record(t, kind, round_number):
         t["kind"] = kind
@@ -572,10 +572,12 @@ def main():
                 modifiers, key = tool.hot_keys[str(length)]
                 t = scene.trial(tool, length, modifiers, key, hold=args.hold_ms / 1000, timeout=8)
                 record(t, f"text{length}-held", round_number)
+        loads.append(float(open("/proc/loadavg").read().split()[0]))
     trials = [t for t in trials if t["round"] >= 0]
     with open(args.out, "w") as f:
         json.dump({"trials": trials, "summary": summarise(trials),
-                   "load": open("/proc/loadavg").read().split()[:3]}, f, indent=1)
+                   "load": open("/proc/loadavg").read().split()[:3],
+                   "load_range": [min(loads), max(loads)]}, f, indent=1)
 
 
 if __name__ == "__main__":
