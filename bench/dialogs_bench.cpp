@@ -1,7 +1,8 @@
 // Benchmarks of the dialog commands that rewrite many sections, each one configuration batch:
 // Item Up on a 200-item menu, Rename of a submenu that holds 50 submenus, and Copy of an
 // application with 50 submenus at depth. TAVRIN runs on the simulated desktop with its dialog
-// open; each iteration is one command as the dialog receives it.
+// open; each iteration is one command as the dialog receives it. And a dialog opened and closed
+// after many earlier ones: a resident program's cost must not grow with the dialogs it showed.
 #include "context/program.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_paths.h"
@@ -186,5 +187,24 @@ void BM_CopyOfAnApplicationWith50Submenus(benchmark::State& state) {
         [] { tv::sim::PressEscape(APPLICATIONS_DIALOG); });
 }
 BENCHMARK(BM_CopyOfAnApplicationWith50Submenus)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndCloseAfterEarlierDialogs(benchmark::State& state) {
+    Start("[AppsList$$]\r\nApp*=0\r\n[App*]\r\n" + Items(5, "Item"));
+    const auto openAndClose = [] {
+        OpenApplications();
+        tv::sim::PressEscape(APPLICATIONS_DIALOG);
+        const tv::sim::RunResult result = tv::sim::Resume();
+        Require(result.scriptEnded, "open and close");
+    };
+    for (int earlier = 0; earlier < state.range(0); ++earlier)
+        openAndClose();
+    for (auto _ : state)
+        openAndClose();
+}
+BENCHMARK(BM_OpenAndCloseAfterEarlierDialogs)
+    ->Arg(0)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -30,8 +30,10 @@ ensure_tools() {
     command -v xdotool >/dev/null || missing+=(xdotool)
     command -v import >/dev/null || missing+=(imagemagick)
     command -v xprop >/dev/null || missing+=(x11-utils)
+    command -v wmctrl >/dev/null || missing+=(wmctrl)
     command -v setxkbmap >/dev/null || missing+=(x11-xkb-utils)
     command -v zenity >/dev/null || missing+=(zenity)
+    command -v xclip >/dev/null || missing+=(xclip)
     dpkg -s fonts-ipafont-gothic >/dev/null 2>&1 || missing+=(fonts-ipafont-gothic)
     [ ${#missing[@]} -eq 0 ] && return 0
     log "Installing: ${missing[*]}"
@@ -590,8 +592,8 @@ test_right_click_in_gedit_and_with_the_switch_off() {
 }
 
 # TAVRIN's icon at the bottom left: a click opens its system menu (Move, Close and TAVRIN's own
-# commands); a configuration command says that the dialogs are not there yet; Close ends TAVRIN.
-icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX
+# commands); About opens its dialog; Close ends TAVRIN.
+icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX ABOUT-DIALOG-ID
     write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n'
     start_tavrin "$1" --ini "$WORK/t.ini" || return 1
     sleep 0.3
@@ -604,10 +606,14 @@ icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX
     wait_for_trace 1 'grabbed menu' || return 1
     sleep 0.2
     screenshot "icon-menu-$2"
-    # The last entry (About) by Up from nothing selected: the dialogs are not drawn yet.
+    # The last entry (About) by Up from nothing selected: the dialog opens with the focus, and
+    # Escape closes it.
     xdotool key Up Return
-    wait_until 5 grep -q 'dialogs are not there yet' "$WORK/tavrin.log" ||
-        { echo "no word on the dialogs"; return 1; }
+    wait_for_trace 1 "focused dialog $3 " || return 1
+    sleep 0.2 # the window manager's frame drawn
+    screenshot "icon-about-$2"
+    xdotool key Escape
+    wait_for_trace 1 "wm dialog $3 end" || return 1
     kill -0 "$TAVRIN_PID" || { echo "TAVRIN ended"; return 1; }
     # Move: the icon follows the pointer until the next click.
     xdotool mousemove --sync 40 720 click 1
@@ -624,8 +630,8 @@ icon_scene() { # icon_scene LANGUAGE-OPTION SUFFIX
     xdotool key c
     wait_until 10 sh -c "! kill -0 $TAVRIN_PID" || { echo "Close did not end TAVRIN"; return 1; }
 }
-test_icon_and_its_system_menu() { icon_scene /E en; }
-test_icon_and_its_system_menu_in_japanese() { icon_scene /J ja; }
+test_icon_and_its_system_menu() { icon_scene /E en 1; }
+test_icon_and_its_system_menu_in_japanese() { icon_scene /J ja 1001; }
 
 # Scroll mode: the drag, captured with the scroll cursor, turns the wheel over the window under
 # it (buttons 4 to 7): xterm's scroll-back and gedit's text move; a right click ends it. The
@@ -868,6 +874,79 @@ page $help/applications.html" ] || { echo "no browser: $out"; return 1; }
 page $help/ja/menus.html" ] || { echo "no xdg-open: $out"; return 1; }
 }
 
+# The edit boxes' clipboard and selection are X's CLIPBOARD and PRIMARY, asked of the backend as
+# an edit box asks them (seam_probe): what a box puts there, other programs paste; what they put
+# there, a box pastes in its code page; a command's pasted text gives the box's text back.
+probe_serving() { # probe_serving OUTPUT ARGS...: the probe owns a selection and serves it
+    "$PROBE" "${@:2}" >"$1" 2>&1 &
+    PIDS+=($!)
+    wait_until 5 grep -q '^owned$' "$1" || { echo "the probe owns nothing: $(cat "$1")"; return 1; }
+}
+
+test_clipboard_edit_box_text_reaches_other_programs() {
+    local out
+    probe_serving "$WORK/p1" put-clipboard "hello world" || return 1
+    out=$(xclip -o -selection clipboard)
+    [ "$out" = "hello world" ] || { echo "CLIPBOARD: $out"; return 1; }
+    out=$(xclip -o -selection clipboard -t TARGETS | tr '\n' ' ')
+    [ "$out" = "TARGETS UTF8_STRING TEXT STRING COMPOUND_TEXT " ] || { echo "targets: $out"; return 1; }
+    # Japanese from code page 932; STRING is Latin-1: "?" for each character it lacks.
+    probe_serving "$WORK/p2" /J put-clipboard "日本語のテキスト" || return 1
+    out=$(xclip -o -selection clipboard)
+    [ "$out" = "日本語のテキスト" ] || { echo "Japanese: $out"; return 1; }
+    out=$(xclip -o -selection clipboard -t STRING)
+    [ "$out" = "????????" ] || { echo "Japanese as STRING: $out"; return 1; }
+    probe_serving "$WORK/p3" put-clipboard "$(printf 'caf\303\251 one\r\ntwo')" || return 1
+    xclip -o -selection clipboard -t STRING >"$WORK/string.out"
+    bytes_are "$WORK/string.out" 'caf\351 one\ntwo' || { echo "STRING: $(od -c "$WORK/string.out")"; return 1; }
+    # What the user selects is PRIMARY.
+    probe_serving "$WORK/p4" put-selection "selected text" || return 1
+    out=$(xclip -o -selection primary)
+    [ "$out" = "selected text" ] || { echo "PRIMARY: $out"; return 1; }
+    # gedit pastes the box's text with Ctrl+V.
+    probe_serving "$WORK/p5" /J put-clipboard "貼り付け" || return 1
+    start_gedit "$WORK/notes.txt" || return 1
+    xdotool key ctrl+v
+    sleep 0.3
+    local saved
+    saved=$(saved_gedit_text "$WORK/notes.txt")
+    [ "$saved" = "貼り付け" ] || { echo "gedit pasted: $saved"; return 1; }
+}
+
+test_clipboard_other_programs_text_reaches_edit_boxes() {
+    local out
+    out=$("$PROBE" clipboard)
+    [ "$out" = $'bytes \ntext ' ] || { echo "nobody's clipboard: $out"; return 1; }
+    printf '日本語\nline ✓' | xclip -i -selection clipboard
+    out=$("$PROBE" /J clipboard)
+    [ "$(head -1 <<<"$out")" = "bytes 93fa967b8cea0d0a6c696e65203f" ] || { echo "Japanese: $out"; return 1; }
+    out=$("$PROBE" clipboard)
+    [ "$(head -1 <<<"$out")" = "bytes 3f3f3f0d0a6c696e65203f" ] || { echo "in code page 1252: $out"; return 1; }
+    # An owner that offers STRING alone: Latin-1.
+    printf 'caf\351' | xclip -i -selection clipboard -t STRING
+    out=$("$PROBE" clipboard)
+    [ "$(head -1 <<<"$out")" = "bytes 636166e9" ] || { echo "STRING: $out"; return 1; }
+    printf 'primary' | xclip -i -selection primary
+    out=$("$PROBE" selection)
+    [ "$(head -1 <<<"$out")" = "bytes 7072696d617279" ] || { echo "PRIMARY: $out"; return 1; }
+    # gedit's Ctrl+C.
+    start_gedit "$WORK/notes.txt" || return 1
+    xdotool type --delay 20 "from gedit"
+    xdotool key ctrl+a ctrl+c
+    wait_until 5 sh -c "[ \"\$('$PROBE' clipboard | tail -1)\" = 'text from gedit' ]" ||
+        { echo "gedit's: $("$PROBE" clipboard)"; return 1; }
+}
+
+test_clipboard_kept_when_a_command_pastes_its_text() {
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    probe_serving "$WORK/p1" /J paste-keeps "box text" "日本語" || return 1
+    wait_until 5 file_is "$WORK/xterm.txt" "日本語" || { echo "xterm got: $(cat "$WORK/xterm.txt")"; return 1; }
+    [ "$(head -1 "$WORK/p1")" = "bytes 626f782074657874" ] || { echo "the box's clipboard: $(cat "$WORK/p1")"; return 1; }
+    local out
+    out=$(xclip -o -selection clipboard)
+    [ "$out" = "box text" ] || { echo "CLIPBOARD after the paste: $out"; return 1; }
+}
+
 # ./run.sh on an X11 display builds and starts the native program.
 test_run_sh_starts_the_native_program() {
     "$E2E_ROOT/run.sh" /E >"$WORK/run.log" 2>&1 &
@@ -876,6 +955,203 @@ test_run_sh_starts_the_native_program() {
     wait_until 60 xdotool search --name '^TAVRIN resident$' || { echo "nothing started"; cat "$WORK/run.log"; return 1; }
     [ "$(readlink "/proc/$pid/exe")" = "$TAVRIN" ] || { echo "running: $(readlink "/proc/$pid/exe")"; return 1; }
     grep -q "tavrin/tavrin.ini" "$WORK/run.log" || { cat "$WORK/run.log"; return 1; }
+}
+
+# --- TAVRIN's dialogs: the user's input -----------------------------------------------------------
+# trace_count WHAT: how many lines "tavrin-trace WHAT..." TAVRIN has written so far.
+trace_count() { grep -c "tavrin-trace $1" "$WORK/tavrin.log"; }
+# wait_for_more COUNT WHAT: until there are more than COUNT such lines.
+wait_for_more() {
+    wait_until 5 sh -c "[ \$(grep -c 'tavrin-trace $2' '$WORK/tavrin.log') -gt $1 ]" ||
+        { echo "no new '$2' in the trace"; return 1; }
+}
+# dialog_dump: TAVRIN's description of its open dialogs (SIGUSR1 while tracing), bottom one first:
+#   tavrin-trace dialogs dialog ID "CAPTION" client X,Y [disabled]
+#   tavrin-trace dialogs control ID CLASS at LEFT,TOP,RIGHT,BOTTOM [focus] ... text "TEXT"
+# (screen coordinates, UTF-8 texts).
+dialog_dump() {
+    local before
+    before=$(trace_count 'dialogs end')
+    kill -USR1 "$TAVRIN_PID"
+    wait_for_more "$before" 'dialogs end' >/dev/null || return 1
+    awk '/tavrin-trace dialogs begin/ {block = ""} /tavrin-trace dialogs/ {block = block $0 "\n"}
+         END {printf "%s", block}' "$WORK/tavrin.log"
+}
+control_line() { dialog_dump | grep "tavrin-trace dialogs control $1 " | tail -1; } # the top dialog's
+control_text() { control_line "$1" | sed -n 's/.* text "\(.*\)"$/\1/p'; }
+control_text_is() { [ "$(control_text "$1")" = "$2" ]; } # control_text_is ID TEXT
+control_has() { control_line "$1" | grep -q -- "$2"; }    # control_has ID PATTERN
+# caret_blinks ID: the control's picture changes by itself (the focused edit box's caret), within
+# two seconds.
+caret_blinks() {
+    local l t r b first now deadline=$((SECONDS + 2 * ${E2E_TIME_SCALE:-3}))
+    IFS=, read -r l t r b <<<"$(control_line "$1" | sed -n 's/.* at \([-0-9,]*\) .*/\1/p')"
+    [ -n "$b" ] || return 1
+    local geometry=$((r - l))x$((b - t))+$l+$t
+    first=$(import -window root -crop "$geometry" -format '%#' info: 2>/dev/null)
+    while [ $SECONDS -lt $deadline ]; do
+        now=$(import -window root -crop "$geometry" -format '%#' info: 2>/dev/null)
+        [ -n "$now" ] && [ "$now" != "$first" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+click_control() { # click_control ID [BUTTON]: a click in the middle of the top dialog's control
+    local l t r b
+    IFS=, read -r l t r b <<<"$(control_line "$1" | sed -n 's/.* at \([-0-9,]*\) .*/\1/p')"
+    [ -n "$b" ] || { echo "no control $1"; return 1; }
+    xdotool mousemove --sync $(((l + r) / 2)) $(((t + b) / 2)) click "${2:-1}"
+}
+open_about() { # the icon's system menu, its last entry: the About dialog, focused
+    local menus focused
+    menus=$(trace_count 'grabbed menu')
+    focused=$(trace_count 'focused dialog 1 ')
+    xdotool mousemove --sync 40 720 click 1
+    wait_for_more "$menus" 'grabbed menu' || return 1
+    xdotool key Up Return
+    wait_for_more "$focused" 'focused dialog 1 ' || return 1
+}
+
+# The About dialog takes the focus when it opens, and a click on OK, Escape and the window
+# manager's close button each close it. While it has the focus the item hot key types nothing;
+# the user may click the terminal meanwhile (the dialog is not system-modal), where the hot key
+# types again, and click the dialog to go back to it.
+test_dialog_input_about_keys_clicks_and_focus() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nHi=<2e>hi\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    open_about || return 1
+    [ "$(active_title)" = "About TAVRIN" ] || { echo "active: $(active_title)"; return 1; }
+    screenshot dialog-input-about
+    local seen
+    seen=$(trace_count 'key [0-9]* up core')
+    xdotool key ctrl+F5
+    # Both releases reached the dialog, past the hook.
+    wait_for_more $((seen + 1)) 'key [0-9]* up core' || return 1
+    file_is "$WORK/xterm.txt" "" || { echo "a hot key in the dialog typed: $(cat "$WORK/xterm.txt")"; return 1; }
+    # Moved by the window manager: the model follows, the click lands on OK where it is now.
+    local placed
+    placed=$(trace_count 'placed dialog 1 ')
+    xdotool windowmove "$(xdotool search --name '^About TAVRIN$' | head -1)" 100 120
+    wait_for_more "$placed" 'placed dialog 1 ' || return 1
+    grep 'placed dialog 1 ' "$WORK/tavrin.log" | tail -1 | grep -q 'client 100,120' ||
+        { echo "placed: $(grep 'placed dialog 1 ' "$WORK/tavrin.log" | tail -1)"; return 1; }
+    click_control 1 || return 1
+    wait_for_trace 1 'wm dialog 1 end' || return 1
+    activate Recorder || return 1
+    xdotool key ctrl+F5
+    wait_until 5 file_is "$WORK/xterm.txt" "hi" || { echo "after OK: $(cat "$WORK/xterm.txt")"; return 1; }
+    # Escape; a click on the icon meanwhile (the dialog's owner) opens no menu, then or after.
+    open_about || return 1
+    local menus
+    menus=$(trace_count 'grabbed menu')
+    xdotool mousemove --sync 40 720 click 1
+    xdotool mousemove --sync 512 300
+    activate '^About TAVRIN$' || return 1
+    xdotool key Escape
+    wait_for_trace 2 'wm dialog 1 end' || return 1
+    dialog_dump >/dev/null || return 1 # a turn of TAVRIN's wait after the dialog
+    [ "$(trace_count 'grabbed menu')" = "$menus" ] || { echo "the icon's menu opened"; return 1; }
+    # The window manager's close button (its close request, as the button sends it).
+    open_about || return 1
+    wmctrl -c "About TAVRIN"
+    wait_for_trace 1 'close asked dialog 1' || return 1
+    wait_for_trace 3 'wm dialog 1 end' || return 1
+    # Away to the terminal and back, the dialog open all the while; Alt, pressed in the dialog and
+    # let go in the terminal, is not held in the dialog after.
+    open_about || return 1
+    local unfocused
+    unfocused=$(trace_count 'unfocused dialog 1')
+    xdotool keydown alt
+    activate Recorder || return 1
+    wait_for_more "$unfocused" 'unfocused dialog 1' || return 1
+    xdotool keyup alt
+    xdotool key ctrl+F5
+    wait_until 5 file_is "$WORK/xterm.txt" "hihi" || { echo "beside the dialog: $(cat "$WORK/xterm.txt")"; return 1; }
+    local focused
+    focused=$(trace_count 'focused dialog 1 ')
+    click_control -1 || return 1 # its text
+    wait_for_more "$focused" 'focused dialog 1 ' || return 1
+    xdotool key Return
+    wait_for_trace 4 'wm dialog 1 end' || return 1
+    kill -0 "$TAVRIN_PID" || { echo "TAVRIN ended"; return 1; }
+}
+
+# An edit box of a dialog (Define Current Application's name) and the X selections, as a user
+# meets them: Shift+End selects (PRIMARY), Ctrl+C copies (CLIPBOARD) for other programs; Ctrl+V
+# pastes what another program copied, a middle click what it selected.
+selection_is() { [ "$(xclip -o -selection "$1" 2>/dev/null)" = "$2" ]; }
+test_clipboard_in_a_dialogs_edit_box() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    local menus
+    menus=$(trace_count 'grabbed menu')
+    xdotool mousemove --sync 40 720 click 1
+    wait_for_more "$menus" 'grabbed menu' || return 1
+    xdotool key Up Up Up Up Return # Define Current Application, for the terminal
+    wait_for_trace 1 'focused dialog 4 ' || return 1
+    local name="Terminal one"
+    xdotool key End shift+Home BackSpace
+    xdotool type --delay 30 "$name"
+    wait_until 5 sh -c "[ \"\$(grep 'dialogs control 101 ' '$WORK/tavrin.log' | tail -1 | sed -n 's/.* text \"\\(.*\\)\"\$/\\1/p')\" = '$name' ] || { kill -USR1 $TAVRIN_PID; false; }" ||
+        { echo "typed: $(control_text 101)"; return 1; }
+    xdotool key Home shift+End
+    wait_until 5 selection_is primary "$name" || { echo "PRIMARY: $(xclip -o 2>&1)"; return 1; }
+    xdotool key ctrl+c
+    wait_until 5 selection_is clipboard "$name" || { echo "CLIPBOARD: $(xclip -o -selection clipboard 2>&1)"; return 1; }
+    printf ' pasted' | xclip -i -selection clipboard
+    xdotool key End ctrl+v
+    wait_until 5 sh -c "[ \"\$(grep 'dialogs control 101 ' '$WORK/tavrin.log' | tail -1 | sed -n 's/.* text \"\\(.*\\)\"\$/\\1/p')\" = '$name pasted' ] || { kill -USR1 $TAVRIN_PID; false; }" ||
+        { echo "after Ctrl+V: $(control_text 101)"; return 1; }
+    printf 'MID' | xclip -i -selection primary
+    click_control 101 2 || return 1
+    wait_until 5 sh -c "grep 'dialogs control 101 ' '$WORK/tavrin.log' | tail -1 | grep -q MID || { kill -USR1 $TAVRIN_PID; false; }" ||
+        { echo "after the middle click: $(control_text 101)"; return 1; }
+    screenshot clipboard-dialog-edit
+    xdotool key Escape
+    wait_for_trace 1 'wm dialog 4 end' || return 1
+}
+
+# In Japanese: Define Menu's dialog takes the arrows in its list; a question (a box) opened above it
+# takes the keys and gives the focus back to it; a dialog opened above it takes typed text, the
+# Japanese characters through the input method's lookup (xdotool binds each to a spare key) and
+# committed in code page 932, with the caret keys and Backspace between them.
+test_dialog_input_typing_and_a_box_in_japanese() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\nZeta*=0\r\n' 932
+    start_tavrin /J --ini "$WORK/t.ini" || return 1
+    xdotool mousemove --sync 40 720 click 1
+    wait_for_trace 1 'grabbed menu' || return 1
+    xdotool key s
+    wait_for_trace 1 'focused dialog 1002' || return 1
+    xdotool key alt+p End # the list, its last row
+    wait_until 5 control_has 103 'selection 2' || { echo "the list: $(control_line 103)"; return 1; }
+    click_control 102 || return 1 # 削除: the question
+    wait_for_trace 1 'grabbed box' || return 1
+    screenshot dialog-input-box-over-dialog-ja
+    # Its close button gives no answer (a question of Yes and No has none for it), as on Windows.
+    wmctrl -F -c TAVRIN
+    wait_for_trace 1 'close asked box answer 0' || return 1
+    xdotool key n
+    wait_for_trace 1 'hidden box' || return 1
+    ! grep -q 'unfocused dialog 1002' "$WORK/tavrin.log" || { echo "the box took the dialog's activation"; return 1; }
+    xdotool key alt+p Home # the dialog has the keyboard again
+    wait_until 5 control_has 103 'selection 0' || { echo "the list after the box: $(control_line 103)"; return 1; }
+    click_control 104 || return 1 # 新規: the application's name
+    wait_for_trace 1 'focused dialog 1004' || return 1
+    # A character without a key is bound to a spare keycode for its press: typed slowly enough
+    # that the binding still holds when TAVRIN looks the key up (as every X client must).
+    xdotool type --delay 60 'Ab日本語'
+    xdotool key Left Left BackSpace
+    wait_until 5 control_text_is 101 'Ab本語' || { echo "the name: $(control_text 101)"; return 1; }
+    screenshot dialog-input-typed-ja
+    caret_blinks 101 || { echo "the caret does not blink"; return 1; }
+    grep -q 'tavrin-trace typed "本" vk 0x00' "$WORK/tavrin.log" || { echo "本 not committed by the lookup"; return 1; }
+    xdotool key Escape
+    wait_for_trace 1 'wm dialog 1004 end' || return 1
+    wait_for_trace 2 'focused dialog 1002' || return 1
+    xdotool key Escape
+    wait_for_trace 1 'wm dialog 1002 end' || return 1
 }
 
 # --- Runner ---------------------------------------------------------------------------------------

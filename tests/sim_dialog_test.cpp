@@ -733,6 +733,49 @@ TEST_F(SimDialogTest, TypedAndSentCharactersGoInAtTheCaretReplacingTheSelection)
     EXPECT_EQ(caret, (std::pair<DWORD, DWORD>{7, 7}));
 }
 
+// Keys typed faster than the dialog handles them (all queued at once): each key's character is
+// handled before the next key, as Windows retrieves TranslateMessage's characters first, so the
+// caret moved by Left puts the later character in its place.
+TEST_F(SimDialogTest, KeysTypedAheadAreHandledInTheOrderTyped) {
+    std::string text;
+    sim::InDialog(TEST_DIALOG, "type a, b, Left, c at once", [](HWND) {
+        for (BYTE vk : {BYTE{'A'}, BYTE{'B'}, BYTE{VK_LEFT}, BYTE{'C'}}) {
+            sim::InjectKey(vk, false);
+            sim::InjectKey(vk, true);
+        }
+    });
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) { text = Text(d, 101); });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(text, "acb");
+}
+
+// A real desktop's system-wide hook sees each key itself (InjectKey's throughHook false): the
+// program's hook is not shown it again, but the key state still follows it, so Shift makes a
+// capital.
+TEST_F(SimDialogTest, KeysTheBackendsHookSawSetTheKeyStateWithoutTheHook) {
+    static std::vector<WPARAM> hooked;
+    hooked.clear();
+    sim::State().hooks.push_back({WH_KEYBOARD, [](int, WPARAM vk, LPARAM) -> LRESULT {
+                                      hooked.push_back(vk);
+                                      return 0;
+                                  }});
+    std::string text;
+    sim::InDialog(TEST_DIALOG, "type Shift+a past the hook", [](HWND) {
+        wm::InjectKey(VK_SHIFT, 0x2A, false, false);
+        wm::InjectKey('A', 0x1E, false, false);
+        wm::InjectKey('A', 0x1E, true, false);
+        wm::InjectKey(VK_SHIFT, 0x2A, true, false);
+    });
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) { text = Text(d, 101); });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(text, "A");
+    EXPECT_EQ(hooked, (std::vector<WPARAM>{VK_ESCAPE})); // the simulated user's key only
+}
+
 TEST_F(SimDialogTest, DoubleByteCharactersAreTypedAndDeletedWhole) {
     SetActiveCodePage(932);
     handler = [](HWND d, UINT m, WPARAM, LPARAM) {
@@ -888,6 +931,50 @@ TEST_F(SimDialogTest, KeysPassTheKeyboardHookAsTheUserTypesThem) {
     EXPECT_TRUE(recorder.Matches({"dialog 9001 open", "user types \"aXb\" into 101 in dialog 9001",
                                   "user presses Escape in dialog 9001", "dialog 9001 end 2"},
                                  test::VisibleAnd({"user"})));
+}
+
+// Keys a real desktop's system-wide hook saw already enter past the program's hook, and still
+// count for the key state: Shift makes capitals and selects. Keys that come in together act in
+// the order typed: a key's character is retrieved before the keys after it, as on Windows.
+int keyboardHookCalls = 0;
+LRESULT CountingKeyboardHook(int, WPARAM, LPARAM) {
+    ++keyboardHookCalls;
+    return 0;
+}
+
+TEST_F(SimDialogTest, KeysThatTheBackendsHookSawStillHoldShift) {
+    keyboardHookCalls = 0;
+    sim::State().hooks.push_back({WH_KEYBOARD, CountingKeyboardHook});
+    std::string text;
+    std::pair<DWORD, DWORD> selection;
+    int hookCalls = -1;
+    const auto key = [](BYTE vk, bool up) {
+        wm::InjectKey(vk, static_cast<BYTE>(MapVirtualKey(vk, 0)), up, false);
+    };
+    sim::InDialog(TEST_DIALOG, "Shift+A b, then Shift+Home", [&](HWND) {
+        key(VK_SHIFT, false);
+        key('A', false);
+        key('A', true);
+        key(VK_SHIFT, true);
+        key('B', false);
+        key('B', true);
+        key(VK_SHIFT, false);
+        key(VK_HOME, false);
+        key(VK_HOME, true);
+        key(VK_SHIFT, true);
+    });
+    sim::InDialog(TEST_DIALOG, "look", [&](HWND d) {
+        text = Text(d, 101);
+        selection = Selection(d, 101);
+        hookCalls = keyboardHookCalls;
+    });
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(text, "Ab");
+    EXPECT_EQ(selection, (std::pair<DWORD, DWORD>{0, 2}));
+    EXPECT_EQ(sim::State().primarySelection, "Ab");
+    EXPECT_EQ(hookCalls, 0) << "the keys passed the program's hook";
 }
 
 TEST_F(SimDialogTest, TabMovesThroughTheTabStopsAndSelectsAnEditBoxsText) {
@@ -1376,6 +1463,126 @@ TEST_F(SimDialogTest, ClicksOnAListsScrollBarMoveItsRowsAndKeepTheSelection) {
     EXPECT_EQ(selection, 0) << "scrolling leaves the selection where it was";
 }
 
+// The thumb of a list's scroll bar follows the mouse while the button holds it, the rows with it,
+// in a list box and in a combo box's open list alike; the selection stays, nothing is chosen.
+TEST_F(SimDialogTest, TheThumbOfAListsScrollBarIsDraggedWithItsRows) {
+    struct Case {
+        const char* name;
+        int id;
+        bool dropped; // the combo box's open list
+    };
+    // List 103: 4 of 10 rows in view; its bar beside 68 pixels of rows: arrows of 16, a track of
+    // 36, a thumb of 14, which travels 22 pixels for 6 rows. The open list of 105: 5 of 20 rows in
+    // view, a track of 48 and a thumb of 12, 36 pixels for 15 rows.
+    const Case cases[] = {{"a list box", 103, false}, {"a combo box's open list", 105, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::vector<int> tops;
+        int selection = -2;
+        RECT list{};
+        sim::InDialog(TEST_DIALOG, "rows", [&](HWND d) {
+            for (int i = 0; i < (c.dropped ? 20 : 10); ++i)
+                SendDlgItemMessage(d, c.id, c.dropped ? CB_ADDSTRING : LB_ADDSTRING, 0,
+                                   reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
+            SendDlgItemMessage(d, c.id, c.dropped ? CB_SETCURSEL : LB_SETCURSEL, 1, 0);
+        });
+        if (c.dropped) sim::ClickControl(TEST_DIALOG, c.id);
+        sim::InDialog(TEST_DIALOG, "the list", [&](HWND d) {
+            GetWindowRect(c.dropped ? sim::FindWindowByTitle("") : GetDlgItem(d, c.id), &list);
+        });
+        // The mouse at y pixels below the top of the thumb's track (1 frame pixel, 16 of arrow).
+        const auto mouse = [&](UINT message, int y) {
+            sim::InDialog(TEST_DIALOG, "the mouse on the bar", [&list, message, y](HWND) {
+                wm::InjectMouse(message, {list.right - 1 - 8, list.top + 1 + 16 + y});
+            });
+        };
+        const auto note = [&] {
+            sim::InDialog(TEST_DIALOG, "the rows in view", [&](HWND d) {
+                HWND control = GetDlgItem(d, c.id);
+                tops.push_back(wm::Find(control)->listTop);
+                selection = static_cast<int>(
+                    SendMessage(control, c.dropped ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
+            });
+        };
+        mouse(WM_LBUTTONDOWN, 5); // on the thumb, 5 pixels below its top
+        mouse(WM_MOUSEMOVE, 5 + 11);
+        note(); // half its travel down
+        mouse(WM_MOUSEMOVE, 500);
+        note(); // as far as it goes
+        mouse(WM_MOUSEMOVE, -500);
+        note(); // back at the top
+        mouse(WM_MOUSEMOVE, 5 + 4);
+        mouse(WM_LBUTTONUP, 5 + 4);
+        note(); // let go a few rows down
+        mouse(WM_MOUSEMOVE, 500);
+        note(); // the mouse goes on alone
+        sim::PressEscape(TEST_DIALOG);
+        if (c.dropped) sim::PressEscape(TEST_DIALOG);
+        commands.clear();
+        sim::RunResult r = Open();
+        ASSERT_TRUE(r.returned) << r.failure;
+        const std::vector<int> expected =
+            c.dropped ? std::vector<int>{5, 15, 0, 2, 2} : std::vector<int>{3, 6, 0, 1, 1};
+        EXPECT_EQ(tops, expected);
+        EXPECT_EQ(selection, 1) << "the thumb leaves the selection where it was";
+        for (const std::string& line : CommandsWithoutFocus())
+            EXPECT_EQ(line.find("selchange"), std::string::npos) << line;
+        TearDown();
+    }
+}
+
+// A turn of the wheel over a list scrolls it by three rows a notch, down for notches towards the
+// user; over any other control nothing moves.
+TEST_F(SimDialogTest, TheWheelScrollsTheListUnderThePointer) {
+    std::vector<int> tops; // 103's, then the open list's rows of 105
+    std::string edit;
+    const auto wheel = [](const std::function<POINT(HWND)>& where, int notches) {
+        sim::InDialog(TEST_DIALOG, "a turn of the wheel",
+                      [where, notches](HWND d) { wm::InjectWheel(where(d), notches); });
+    };
+    const auto middleOf = [](int id) {
+        return [id](HWND d) {
+            RECT r{};
+            GetWindowRect(id ? GetDlgItem(d, id) : sim::FindWindowByTitle(""), &r);
+            return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        };
+    };
+    const auto note = [&](int id) {
+        sim::InDialog(TEST_DIALOG, "the rows in view", [&tops, &edit, id](HWND d) {
+            tops.push_back(wm::Find(GetDlgItem(d, id))->listTop);
+            edit = Text(d, 101) + "|" + std::to_string(wm::Find(GetDlgItem(d, 101))->listTop);
+        });
+    };
+    sim::InDialog(TEST_DIALOG, "rows", [](HWND d) {
+        for (int i = 0; i < 20; ++i) {
+            const std::string row = "row " + std::to_string(100 + i);
+            SendDlgItemMessage(d, 103, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+            SendDlgItemMessage(d, 105, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+        }
+        SetDlgItemText(d, 101, "text");
+    });
+    wheel(middleOf(103), 1);
+    note(103); // three rows down
+    wheel(middleOf(103), 5);
+    note(103); // no further than the last row: 20 rows, 4 in view
+    wheel(middleOf(103), -2);
+    note(103); // six rows up
+    wheel(middleOf(101), 1);
+    note(103); // over the edit box: nothing moves
+    sim::ClickControl(TEST_DIALOG, 105);
+    wheel(middleOf(0), 2);
+    note(105); // the open list: six rows down
+    wheel(middleOf(0), -1);
+    note(105);
+    sim::PressEscape(TEST_DIALOG);
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(tops, (std::vector<int>{3, 16, 10, 10, 6, 3}));
+    EXPECT_EQ(edit, "text|0");
+}
+
 TEST_F(SimDialogTest, TheMousePutsTheCaretAndDragsTheSelectionInEditBoxes) {
     // 101: one line from 1 pixel inside its frame, 8 pixels a byte; 102: three lines in view, its
     // text 1 pixel further right.
@@ -1469,6 +1676,95 @@ TEST_F(SimDialogTest, EditBoxesCopyCutAndPasteThroughTheClipboard) {
                                               "worldhello|hello ", "abworldhello|ab\r\ncd",
                                               "abworldhello012345|0123456789",
                                               "abworldhello012345|0123456789"}));
+}
+
+// Where a byte of a box's first line is on the screen: the text area begins inside the 1-pixel
+// frame (a multi-line box's text 1 pixel further right), 8 pixels a byte.
+POINT BytePoint(HWND dialog, int id, int byte) {
+    RECT box{};
+    GetWindowRect(GetDlgItem(dialog, id), &box);
+    const int left = box.left + 1 + (id == 102 ? 1 : 0);
+    return POINT{left + byte * 8 + 2, box.top + 1 + 8};
+}
+
+// What the user selects in an edit box, with the mouse or with Shift and the keys, is the
+// desktop's selection (X's PRIMARY); a click that selects nothing and a selection the program
+// makes leave it as it was.
+TEST_F(SimDialogTest, WhatTheUserSelectsInAnEditBoxIsTheDesktopsSelection) {
+    std::vector<std::string> seen;
+    const auto note = [&] {
+        sim::InDialog(TEST_DIALOG, "the selection",
+                      [&](HWND) { seen.push_back(sim::State().primarySelection); });
+    };
+    sim::InDialog(TEST_DIALOG, "a text", [](HWND d) {
+        SetDlgItemText(d, 101, "hello world");
+        wm::InjectMouse(WM_LBUTTONDOWN, BytePoint(d, 101, 0)); // dragged over "hello"
+        wm::InjectMouse(WM_MOUSEMOVE, BytePoint(d, 101, 5));
+        wm::InjectMouse(WM_LBUTTONUP, BytePoint(d, 101, 5));
+    });
+    note();
+    sim::InDialog(TEST_DIALOG, "a click after the blank", [](HWND d) {
+        wm::InjectMouse(WM_LBUTTONDOWN, BytePoint(d, 101, 6));
+        wm::InjectMouse(WM_LBUTTONUP, BytePoint(d, 101, 6));
+    });
+    note();
+    for (int i = 0; i < 3; ++i)
+        sim::PressKey(TEST_DIALOG, VK_RIGHT, sim::MOD_SHIFT);
+    note();
+    sim::InDialog(TEST_DIALOG, "the program selects",
+                  [](HWND d) { SendDlgItemMessage(d, 101, EM_SETSEL, 0, 11); });
+    note();
+    sim::PressEscape(TEST_DIALOG);
+    sim::RunResult r = Open();
+    ASSERT_TRUE(r.returned) << r.failure;
+    EXPECT_EQ(seen, (std::vector<std::string>{"hello", "hello", "wor", "wor"}));
+}
+
+// A middle click pastes the desktop's selection where it is: a one-line box takes its first line,
+// as much as the limit lets in; a read-only or disabled box takes nothing, nor does any box while
+// the selection is empty.
+TEST_F(SimDialogTest, AMiddleClickPastesTheDesktopsSelectionAtThePoint) {
+    struct Case {
+        const char* name;
+        int id;
+        std::string selection;
+        std::function<void(HWND, HWND)> prepare; // the dialog, the box
+        std::string text;                        // the box's text after the click
+        DWORD caret;
+    };
+    const Case cases[] = {
+        {"a one-line box", 101, "XY\r\nZ", [](HWND, HWND) {}, "heXYllo", 4},
+        {"a multi-line box", 102, "XY\r\nZ", [](HWND, HWND) {}, "heXY\r\nZllo", 7},
+        {"up to the limit", 101, "XYZ",
+         [](HWND, HWND box) { SendMessage(box, EM_LIMITTEXT, 6, 0); }, "heXllo", 3},
+        {"a read-only box", 101, "XY",
+         [](HWND, HWND box) { SendMessage(box, EM_SETREADONLY, 1, 0); }, "hello", 0},
+        {"a disabled box", 101, "XY", [](HWND, HWND box) { EnableWindow(box, FALSE); }, "hello", 0},
+        {"an empty selection", 101, "", [](HWND, HWND) {}, "hello", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::string text;
+        std::pair<DWORD, DWORD> selection;
+        sim::InDialog(TEST_DIALOG, "a text", [&c](HWND d) {
+            SetDlgItemText(d, c.id, "hello");
+            c.prepare(d, GetDlgItem(d, c.id));
+            sim::State().primarySelection = c.selection;
+            wm::InjectMouse(wm::WM_MBUTTONDOWN, BytePoint(d, c.id, 2));
+            wm::InjectMouse(wm::WM_MBUTTONUP, BytePoint(d, c.id, 2));
+        });
+        sim::InDialog(TEST_DIALOG, "pasted", [&](HWND d) {
+            text = Text(d, c.id);
+            selection = Selection(d, c.id);
+        });
+        sim::PressEscape(TEST_DIALOG);
+        sim::RunResult r = Open();
+        ASSERT_TRUE(r.returned) << r.failure;
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(selection, (std::pair<DWORD, DWORD>{c.caret, c.caret}));
+        TearDown();
+    }
 }
 
 TEST_F(SimDialogTest, DialogUnitsAreQuartersAndEighthsOfTheFacesMeasures) {

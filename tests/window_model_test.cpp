@@ -131,5 +131,51 @@ TEST(MessageBoxKeyboard, KeysAnswerByTheBoxsButtons) {
         }
 }
 
+// A destroyed window's record is freed once no procedure and no modal loop runs: a program that
+// opens and closes windows for ever keeps as many records as it has windows. Its handle is never
+// handed out again and stays invalid, and the messages posted to it go with it, as on Windows
+// (another window's stay).
+LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST(WindowRecords, ADestroyedWindowsRecordIsFreedAndItsHandleStaysInvalid) {
+    sim::Reset();
+    WNDCLASS plain{};
+    plain.lpfnWndProc = PlainProc;
+    plain.lpszClassName = "Plain";
+    RegisterClass(&plain);
+    const auto make = [] {
+        return CreateWindow("Plain", "Plain", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+    };
+    HWND keeper = make();
+    std::vector<HWND> gone;
+    std::vector<std::size_t> records;
+    std::vector<UINT> retrieved;
+    const sim::RunResult result = sim::Run([&] {
+        for (int round = 0; round < 50; ++round) {
+            HWND window = make();
+            PostMessage(window, WM_USER + 1, 0, 0);
+            PostMessage(keeper, WM_USER + 2, 0, 0);
+            DestroyWindow(window);
+            gone.push_back(window);
+            MSG msg;
+            GetMessage(&msg, nullptr, 0, 0);
+            retrieved.push_back(msg.hwnd == keeper ? msg.message : 0);
+            records.push_back(sim::State().windows.size());
+        }
+        return 0;
+    });
+    ASSERT_TRUE(result.returned) << result.failure;
+    EXPECT_EQ(records, std::vector<std::size_t>(50, records.front()));
+    EXPECT_EQ(retrieved, std::vector<UINT>(50, WM_USER + 2));
+    for (HWND window : gone)
+        EXPECT_FALSE(IsWindow(window));
+    HWND fresh = make();
+    for (HWND window : gone)
+        EXPECT_NE(fresh, window);
+}
+
 } // namespace
 } // namespace tv::test

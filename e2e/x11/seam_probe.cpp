@@ -7,6 +7,15 @@
 //                                   the windows were found (the list box sorts them)
 //   seam_probe [/J] help CONTEXT    Help of a dialog (0: the index): "page PAGE", after the
 //                                   message that no browser showed it
+//   seam_probe [/J] put-clipboard TEXT   an edit box's Ctrl+C of TEXT (UTF-8 here, the code page
+//   seam_probe [/J] put-selection TEXT   in the box), or its selection: "owned", then the probe
+//                                   serves it until another client takes it (30 s at most)
+//   seam_probe [/J] clipboard       an edit box's Ctrl+V and middle click: what it would paste,
+//   seam_probe [/J] selection       "bytes HEX" (the code page's) and "text UTF-8"
+//   seam_probe [/J] paste-keeps TEXT TYPED   TEXT put on the clipboard by an edit box, then TYPED
+//                                   typed by a command through the paste (its characters have no
+//                                   key); then what the clipboard holds, as "clipboard" shows
+//                                   it, and the probe serves it as put-clipboard does
 //
 // /J: Japanese (code page 932, the Japanese strings and help file), as tavrin /J.
 #include "context/program.h"
@@ -87,6 +96,37 @@ int Help(int context) {
     return 0;
 }
 
+// What an edit box would paste, as its bytes and as UTF-8.
+int ShowPaste(const std::string& text) {
+    std::printf("bytes ");
+    for (unsigned char c : text)
+        std::printf("%02x", c);
+    std::printf("\ntext %s\n", x11::Utf8OfCodePage(text.c_str()).c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+// Serves the selection TAVRIN owns until another client takes it.
+int Serve(Atom selection) {
+    std::puts(XGetSelectionOwner(x11::display, selection) == x11::helperWindow ? "owned"
+                                                                               : "not owned");
+    std::fflush(stdout);
+    const DWORD start = x11::Milliseconds();
+    while (XGetSelectionOwner(x11::display, selection) == x11::helperWindow &&
+           x11::Milliseconds() - start < 30000)
+        x11::WaitForXEvent(50, [](const XEvent&) { return false; });
+    return 0;
+}
+
+int PasteKeeps(const std::string& text, const std::string& typed) {
+    wm::PutClipboardText(x11::CodePageOfUtf8(text));
+    for (char c : x11::CodePageOfUtf8(typed))
+        x11::QueueCharacter(static_cast<unsigned char>(c));
+    x11::FlushTypedText();
+    ShowPaste(wm::ClipboardText());
+    return Serve(x11::atoms.clipboard);
+}
+
 LRESULT TickProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
@@ -122,5 +162,17 @@ int main(int argc, char** argv) {
     if (command == "browse") return Browse();
     if (command == "windows") return Windows();
     if (command == "help" && next + 1 < argc) return Help(std::atoi(argv[next + 1]));
+    if (command == "put-clipboard" && next + 1 < argc) {
+        wm::PutClipboardText(x11::CodePageOfUtf8(argv[next + 1]));
+        return Serve(x11::atoms.clipboard);
+    }
+    if (command == "put-selection" && next + 1 < argc) {
+        wm::PutSelectionText(x11::CodePageOfUtf8(argv[next + 1]));
+        return Serve(x11::atoms.primary);
+    }
+    if (command == "clipboard") return ShowPaste(wm::ClipboardText());
+    if (command == "selection") return ShowPaste(wm::SelectionText());
+    if (command == "paste-keeps" && next + 2 < argc)
+        return PasteKeeps(argv[next + 1], argv[next + 2]);
     return 2;
 }

@@ -37,6 +37,9 @@ void Record(HWND window, UINT message, WPARAM wParam) {
 // The edit box of a notepad is the standard edit control; it records what it receives.
 LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Record(window, message, wParam);
+    if (message == WM_DESTROY)
+        if (const Window* w = Find(window))
+            State().apps.closedEdits[window] = {w->title, std::min(w->caret, w->title.size())};
     return EditControlProc(window, message, wParam, lParam);
 }
 
@@ -107,20 +110,19 @@ Notepad StartNotepad(const std::string& title, RECT rect) {
 
 namespace {
 // A notepad's edit box, also after the notepad closed (tests look at what it got).
-const Window* EditRecord(HWND edit) {
-    auto it = State().windows.find(reinterpret_cast<std::uintptr_t>(edit));
-    return it == State().windows.end() ? nullptr : &it->second;
+AppsState::ClosedEdit EditRecord(HWND edit) {
+    if (const Window* w = Find(edit)) return {w->title, std::min(w->caret, w->title.size())};
+    auto it = State().apps.closedEdits.find(edit);
+    return it == State().apps.closedEdits.end() ? AppsState::ClosedEdit{} : it->second;
 }
 } // namespace
 
 std::string EditText(HWND edit) {
-    const Window* w = EditRecord(edit);
-    return w ? w->title : std::string();
+    return EditRecord(edit).text;
 }
 
 std::size_t EditCaret(HWND edit) {
-    const Window* w = EditRecord(edit);
-    return w ? std::min(w->caret, w->title.size()) : 0;
+    return EditRecord(edit).caret;
 }
 
 const std::vector<std::string>& Received(HWND window) {

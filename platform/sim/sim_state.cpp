@@ -48,12 +48,24 @@ int MeasureText(HWND, const std::string& text) {
     return FixedTextWidth(text);
 }
 
+// The simulated keyboard is a US one.
+std::string KeyCharacters(const MSG& keyDown) {
+    return UsCharactersOfKey(static_cast<BYTE>(keyDown.wParam), KeyStateDown(VK_SHIFT));
+}
+
 // The clipboard is the desktop's record's (a test may set it or read it).
 void PutClipboardText(const std::string& text) {
     sim::State().clipboard = text;
 }
 std::string ClipboardText() {
     return sim::State().clipboard;
+}
+// So is the PRIMARY selection.
+void PutSelectionText(const std::string& text) {
+    sim::State().primarySelection = text;
+}
+std::string SelectionText() {
+    return sim::State().primarySelection;
 }
 
 // Nothing is drawn: tests read the frames' descriptions (DescribeScreen) and the log, and the

@@ -44,6 +44,12 @@ struct AppsState {
         HWND active = nullptr; // the window whose menu bar has the keys
     };
     std::map<HWND, std::vector<std::string>> received; // what each window got, as Received shows
+    // A notepad's edit box as it was when it closed: tests look at what it got (EditText).
+    struct ClosedEdit {
+        std::string text;
+        std::size_t caret = 0;
+    };
+    std::map<HWND, ClosedEdit> closedEdits;
     TaskId nextTask = FIRST_APP_TASK;
     std::map<TaskId, MenuBar> menuBars;
 };
@@ -102,8 +108,10 @@ struct DesktopState : ModelState {
     // What the model's pop-up menus measure (the fixed geometry of sim.h unless a test sets
     // others, as a renderer's face would give them).
     MenuMetrics menuMetrics{MENU_WIDTH, MENU_BORDER, MENU_ITEM_HEIGHT, MENU_ITEM_HEIGHT};
-    DialogMetrics dialogMetrics; // what the dialogs' face measures: 8 by 16 unless a test sets it
-    std::string clipboard;       // the system's clipboard: what edit boxes copied, what they paste
+    DialogMetrics dialogMetrics;  // what the dialogs' face measures: 8 by 16 unless a test sets it
+    std::string clipboard;        // the system's clipboard: what edit boxes copied, what they paste
+    std::string primarySelection; // what the user last selected in an edit box, what a middle
+                                  // click pastes (X's PRIMARY)
 
     AppsState apps;
     CreatedWindowsState created;

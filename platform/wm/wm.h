@@ -95,6 +95,9 @@ struct Window {
     // A row of a list, a line of an edit box: the height of its dialog's face.
     int lineHeight = LINE_HEIGHT;
     int scrollX = 0; // one-line edit boxes: pixels of the text scrolled out to the left
+    // Lists (a list box, a combo box's open list): where on its scroll bar's thumb the mouse
+    // holds it, in pixels from the thumb's top; -1 while it holds none.
+    int thumbHeld = -1;
 };
 
 enum class ModalKind { None, MessageBox, Menu, Dialog, OpenFile };
@@ -133,6 +136,7 @@ struct Timer {
 struct QueuedMessage {
     MSG msg;
     bool input = false;
+    bool hookSawIt = false; // a key the backend's system-wide hook saw already: not shown again
 };
 
 // A hook the program installed (SetWindowsHook). The desktop's own observers are not hooks.
@@ -199,8 +203,14 @@ struct ModelState {
     ModelState& operator=(ModelState&&) noexcept;
 
     DWORD now = 0; // the time of the model, which the backend's clock keeps
+    // The live windows. A destroyed window's record stays (destroyed, which Find treats as no
+    // window) only until no window procedure and no modal loop is running, then it is freed
+    // (FreeDestroyedWindows): code that held the record across a call finds it still there.
     std::map<std::uintptr_t, Window> windows;
-    std::vector<HWND> zOrder; // top-level windows, topmost first
+    std::vector<HWND> destroyedWindows; // records waiting to be freed
+    int proceduresRunning = 0;          // window procedures called and not yet returned
+    std::vector<HWND> zOrder;           // top-level windows, topmost first
+    // Handles are never reused: a stale handle stays invalid (IsWindow false).
     std::uintptr_t nextHandle = FIRST_HANDLE;
     std::map<std::string, WNDCLASS> classes;
     std::map<TaskId, std::deque<QueuedMessage>> queues;
@@ -294,8 +304,24 @@ std::vector<std::string> MenuLabels(HMENU menu); // separators as "-", popups as
 std::string DescribeScreen();
 
 // --- Input entering the model (wm_keyboard.cpp, wm_mouse.cpp) ----------------------------------
+// The middle button and the wheel, which a real desktop's mouse has: the middle button pastes the
+// PRIMARY selection into an edit box (X button 2 as InjectMouse(WM_MBUTTONDOWN / WM_MBUTTONUP)),
+// the wheel scrolls a list (X buttons 4 and 5 as InjectWheel).
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+constexpr UINT WM_MOUSEWHEEL = 0x020A; // wParam's high word: WHEEL_DELTA a notch, up positive
+constexpr int WHEEL_DELTA = 120;
+constexpr int WHEEL_ROWS = 3; // rows a list scrolls a notch
+
 // A mouse action entering the system (button messages to the window under the cursor).
 void InjectMouse(UINT message, POINT at);
+// Turns of the wheel at a screen point, in notches: positive towards the user (down), negative
+// away (up). The window under the point gets WM_MOUSEWHEEL, as Win32 sends it (the delta negative
+// for down, the point on the screen); a list box or a combo box's open list scrolls by WHEEL_ROWS
+// rows a notch, every other window lets it be. The X backend: InjectWheel(at, 1) for a press of
+// button 5, InjectWheel(at, -1) for button 4, at the model's screen point of the press.
+void InjectWheel(POINT at, int notches);
 // A key event with its scan code, to the focus window (else the active one). It passes the
 // program's keyboard hook when retrieved, unless the backend's hook saw it already (throughHook
 // false: a real desktop's system-wide hook, which sees every key once).

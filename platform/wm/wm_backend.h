@@ -21,6 +21,15 @@ namespace tv::wm {
 // through InjectKey and InjectMouse. WM_QUIT at top level once PostQuitMessage was called.
 bool WaitForInput(MSG* msg, ModalFrame* frame);
 
+// The characters a key-down message types (TranslateMessage posts them as WM_CHAR or
+// WM_SYSCHAR), in the program's code page: a double-byte character as its two bytes, lead byte
+// first. As the keyboard types them with its shift state but without Ctrl, which the model
+// applies itself (a letter's control character, Ctrl+Enter's line feed). Empty: the key types
+// nothing. The simulated desktop's US keyboard answers UsCharactersOfKey (wm_internal.h) with the
+// Shift key's state (KeyStateDown); a real desktop the keyboard map and input method's text for
+// the key event the message came from.
+std::string KeyCharacters(const MSG& keyDown);
+
 // --- The other applications ---------------------------------------------------------------------
 // Sees every SendMessage after the program's call-window-procedure hooks.
 void ObserveSentMessage(const CWPSTRUCT& sent);
@@ -29,11 +38,17 @@ void ObserveSentMessage(const CWPSTRUCT& sent);
 // in the model answers false.
 bool MenuBarTakes(TaskId task, const MSG& msg);
 
-// --- The clipboard ------------------------------------------------------------------------------
+// --- The clipboard and the selection ------------------------------------------------------------
 // The system's clipboard, as text of the program's code page: an edit box's Ctrl+C and Ctrl+X put
-// their selection there, Ctrl+V takes what is there (empty: nothing).
+// their selection there, Ctrl+V takes what is there (empty: nothing). Line breaks are "\r\n".
 void PutClipboardText(const std::string& text);
 std::string ClipboardText();
+// The selection of a desktop whose users paste what they last selected (X's PRIMARY), as text of
+// the program's code page: an edit box puts the text the user selects with the mouse or with
+// Shift and the keys there, a middle click pastes what is there at the click (empty: nothing).
+// A backend without one keeps the text for itself (the simulated desktop: a test's to set).
+void PutSelectionText(const std::string& text);
+std::string SelectionText();
 
 // --- The drawing --------------------------------------------------------------------------------
 // What the entries of a pop-up menu measure, in pixels: the model places and hit-tests the menu

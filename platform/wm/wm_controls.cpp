@@ -36,29 +36,19 @@ const RowControl LIST_BOX{[](HWND window, int row) { SelectListRow(window, row, 
                               Invalidate(window);
                           }};
 
-// A click on a list's vertical scroll bar (a screen y): its arrows move the rows in view by one,
-// the track above or below the thumb by a page; the selection stays.
-void ScrollListByClick(HWND window, int screenY) {
+// A press on a list box's vertical scroll bar (a screen y): a press on its thumb holds the mouse
+// until the button is up, so that the thumb follows it.
+void PressListScrollBar(HWND window, int screenY) {
     Window* w = Find(window);
     if (!w) return;
-    const RECT area = TextArea(*w);
-    const int rows = RowsInView(*w);
-    const int total = RowCount(*w);
-    if (total <= rows) return;
-    const int button = std::min(SCROLL_BAR_SIZE, static_cast<int>(area.bottom - area.top) / 2);
-    const ScrollThumb thumb = ThumbOf(*w);
-    int top = w->listTop;
-    if (screenY < area.top + button)
-        --top;
-    else if (screenY >= area.bottom - button)
-        ++top;
-    else if (screenY < thumb.top)
-        top -= rows;
-    else if (screenY >= thumb.top + thumb.height)
-        top += rows;
-    w->listTop = top;
-    ClampTop(*w, rows);
+    if (PressScrollBar(*w, *w, screenY)) Model().capture = window;
     Invalidate(window);
+}
+
+// The thumb let go: the mouse is free again.
+void LetGoOfThumb(HWND window, Window& view) {
+    view.thumbHeld = -1;
+    if (Model().capture == window) Model().capture = nullptr;
 }
 
 LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -89,7 +79,18 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (row != w->listSelection) SelectListRow(window, row, false);
         return 0;
     }
+    case WM_MOUSEMOVE:
+        if (w->thumbHeld >= 0) {
+            ThumbFollows(*w, *w, w->rect.top + SignedWord(HIWORD(static_cast<DWORD>(lParam))));
+            Invalidate(window);
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        ScrollByWheel(*w, *w, wParam);
+        Invalidate(window);
+        return 0;
     case WM_LBUTTONUP:
+        if (w->thumbHeld >= 0) LetGoOfThumb(window, *w);
         // Each click notifies, also on the row already selected.
         if (!w->pressed) return 0;
         w->pressed = false;
@@ -101,7 +102,7 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: // a quick second click on an arrow scrolls once more
         if (wParam == HTVSCROLL)
-            ScrollListByClick(window, SignedWord(HIWORD(static_cast<DWORD>(lParam))));
+            PressListScrollBar(window, SignedWord(HIWORD(static_cast<DWORD>(lParam))));
         return 0;
     case WM_KEYDOWN: {
         const int row = RowAfterKey(*w, wParam, true);
@@ -198,6 +199,9 @@ LRESULT ComboListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const int y = SignedWord(HIWORD(static_cast<DWORD>(lParam)));
     const bool inside = x >= 0 && y >= 0 && x < list->rect.right - list->rect.left &&
                         y < list->rect.bottom - list->rect.top;
+    // Its scroll bar is there while it has more rows than it shows.
+    const bool onBar =
+        inside && RowCount(*c) > RowsInView(*list) && list->rect.left + x >= TextArea(*list).right;
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -205,9 +209,29 @@ LRESULT ComboListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             CloseUp(combo, -1);
             return 0;
         }
+        if (onBar) { // the list holds the mouse already: the thumb follows it until the button is
+                     // up
+            PressScrollBar(*c, *list, list->rect.top + y);
+            Invalidate(window);
+            return 0;
+        }
         list->pressed = true;
         return 0;
+    case WM_MOUSEMOVE:
+        if (list->thumbHeld >= 0) {
+            ThumbFollows(*c, *list, list->rect.top + y);
+            Invalidate(window);
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        ScrollByWheel(*c, *list, wParam);
+        Invalidate(window);
+        return 0;
     case WM_LBUTTONUP: {
+        if (list->thumbHeld >= 0) {
+            list->thumbHeld = -1;
+            return 0;
+        }
         if (!list->pressed || !inside) return 0;
         const int row = RowAt(*c, *list, y);
         if (row >= 0 && row < RowCount(*c)) CloseUp(combo, row);

@@ -295,6 +295,19 @@ std::string Selected(Window& w) {
     return w.title.substr(from, std::max(w.caret, w.anchor) - from);
 }
 
+// What the user selected (with the mouse, or Shift and the keys) is the desktop's selection, as X
+// users expect; a selection the program makes (EM_SETSEL, the focus coming by Tab) is not.
+void OfferSelection(Window& w) {
+    const std::string selected = Selected(w);
+    if (!selected.empty()) PutSelectionText(selected);
+}
+
+// A text to paste as a box takes it: a one-line box its first line.
+std::string AsPasted(const Window& w, std::string text) {
+    if (!Multiline(w)) text = text.substr(0, text.find_first_of("\r\n"));
+    return text;
+}
+
 // The clipboard's commands: a copy of the selection (none: the clipboard stays), a cut, a paste of
 // the clipboard's text at the caret (a one-line box takes its first line; as EM_REPLACESEL, what
 // fits the limit), a clear of the selection.
@@ -311,8 +324,9 @@ void ClipboardCommand(HWND window, UINT message) {
         return;
     case WM_PASTE: {
         if (readOnly) return;
-        std::string text = ClipboardText();
-        if (!Multiline(*w)) text = text.substr(0, text.find_first_of("\r\n"));
+        const std::string pasted = ClipboardText(); // a real desktop may ask another program
+        if (!(w = Find(window))) return;
+        const std::string text = AsPasted(*w, pasted);
         if (!text.empty()) ReplaceSelection(window, text, true, true);
         return;
     }
@@ -393,6 +407,7 @@ void EditKey(HWND window, Window& box, BYTE vk) {
     }
     box.caret = caret;
     if (!shift) box.anchor = caret;
+    if (shift) OfferSelection(box);
     Invalidate(window); // the caret and the selection are drawn anew
 }
 
@@ -461,6 +476,21 @@ std::size_t OffsetAt(const Window& w, POINT screen) {
         at = next;
     }
     return best;
+}
+
+// A middle click pastes the desktop's selection where it is, as X users expect (as much of it as
+// the limit lets in); a read-only or disabled box takes nothing.
+void PasteSelectionAt(HWND window, POINT at) {
+    Window* w = Find(window);
+    if (!w || (w->style & ES_READONLY) || !w->enabled) return;
+    const std::string selection = SelectionText(); // a real desktop may ask another program
+    if (!(w = Find(window))) return;
+    const std::string text = AsPasted(*w, selection);
+    if (text.empty()) return;
+    if (Model().focus != window) SetFocus(window);
+    if (!(w = Find(window))) return;
+    w->caret = w->anchor = OffsetAt(*w, at);
+    ReplaceSelection(window, text, true, true);
 }
 
 } // namespace
@@ -587,7 +617,13 @@ LRESULT EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (w->pressed) {
             w->pressed = false;
             if (Model().capture == window) Model().capture = nullptr;
+            OfferSelection(*w);
         }
+        return 0;
+    case WM_MBUTTONDOWN:
+        PasteSelectionAt(window,
+                         {w->rect.left + static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                          w->rect.top + static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))});
         return 0;
     case WM_SETFOCUS:
         NotifyParent(window, EN_SETFOCUS);
@@ -627,6 +663,7 @@ LRESULT EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
+    case WM_MBUTTONDOWN:
         if (Window* w = Find(window)) KeepCaretInView(*w);
         break;
     default:

@@ -15,7 +15,13 @@ namespace tv::wm {
 // A fresh handle of the desktop's one counter (windows, menus, libraries, device contexts).
 std::uintptr_t NewHandle();
 HWND NewWindow(Window window); // registers and returns the handle (no messages sent)
+// Marks the record destroyed and lets go of what points to it: the Z order, its timers, the
+// focus, the active window and the capture, its posted messages (input stays: it belongs to the
+// keyboard and the mouse), its painting.
 void DestroyWindowRecord(HWND handle);
+// Frees the records of destroyed windows, when no window procedure and no modal loop is running
+// (nothing can hold a record then); RetrieveMessage calls it.
+void FreeDestroyedWindows();
 // The window whose parent chain ends in the top-level window; the top-level window itself.
 HWND TopLevelOf(HWND window);
 bool IsDescendant(HWND window, HWND ancestor);
@@ -37,7 +43,13 @@ std::uintptr_t TrackMenu(HMENU menu, UINT flags, int x, int y, HWND owner);
 Menu* FindMenu(HMENU menu); // null when no such live menu
 
 // --- Queues and retrieval (wm_messages.cpp) ----------------------------------------------------
-void PostToTask(TaskId task, const MSG& msg, bool input = false);
+// Input (keys and mouse) passes the input hooks and the key state when retrieved: a key the
+// backend's system-wide hook saw already (hookSawIt) passes the key state only.
+void PostToTask(TaskId task, const MSG& msg, bool input = false, bool hookSawIt = false);
+// Posts messages ahead of the task's queued input (keys and mouse not yet retrieved), as a
+// posted message is retrieved before the input queue's next: TranslateMessage's characters are
+// handled before the next key.
+void PostBeforeInput(TaskId task, const std::vector<MSG>& messages);
 // Takes the next message of a task off its queue, as its GetMessage would: posted messages in
 // order, then (the program's task) WM_PAINT for a window waiting for painting. Input messages
 // pass the keyboard hook and the key state, every message the program's get-message hooks and
@@ -79,15 +91,22 @@ struct KeyOfChar {
     bool shift;
 };
 KeyOfChar UsKeyOf(unsigned char c);
+// The character the US keyboard's key types with the shift state (empty: none): the simulated
+// desktop's answer to KeyCharacters (wm_backend.h).
+std::string UsCharactersOfKey(BYTE vk, bool shift);
 // The key state as the key messages retrieved so far have it (what GetKeyState tells apps).
 bool KeyStateDown(BYTE vk);
-// Called for each input message a task retrieves: the keyboard hook for keys, then the key
-// state; false when the hook discarded the message.
-bool FilterInputMessage(MSG& msg);
+// Called for each input message a task retrieves: the keyboard hook for keys (unless it saw the
+// key already), then the key state; false when the hook discarded the message.
+bool FilterInputMessage(MSG& msg, bool hookSawIt = false);
 // The hit test of a mouse message at a screen point over a window.
 int HitTest(HWND window, POINT screen);
 // The next press starts a new pair (no double click with the last).
 void ForgetLastPress();
+// The answer a key gives in a message box of this type, 0 when it gives none: Return and the
+// space bar press the default button (the first), Escape the Cancel button (a box of OK alone:
+// OK), Y and N the buttons &Yes and &No. A backend closing a box by its frame answers Escape's.
+int MessageBoxAnswerOfKey(UINT type, WPARAM vk);
 
 // --- Controls (wm_controls.cpp, wm_edit.cpp) -------------------------------------------------
 // The window procedure of the edit control class (wm_edit.cpp); a notepad's edit box uses it.
@@ -126,6 +145,17 @@ struct ScrollThumb {
     int height;
 };
 ScrollThumb ThumbOf(const Window& w);
+// The same for rows shown in another window's view (a combo box's rows in its open list).
+ScrollThumb ThumbOf(const Window& rows, const Window& view);
+// The mouse on a list's vertical scroll bar, for rows shown in view (a list box: itself both): a
+// press (a screen y) on an arrow moves the rows in view by one, on the track above or below the
+// thumb by a page, on the thumb takes hold of it (view's thumbHeld); while held, the thumb follows
+// the mouse (ThumbFollows) and the rows with it, until the button is up (view's thumbHeld -1). The
+// selection stays. True when the press took hold of the thumb.
+bool PressScrollBar(Window& rows, Window& view, int screenY);
+void ThumbFollows(Window& rows, const Window& view, int screenY);
+// A list's rows in view moved by WM_MOUSEWHEEL's wParam: WHEEL_ROWS a notch.
+void ScrollByWheel(Window& rows, const Window& view, WPARAM wParam);
 // Moves the first row in view so that the row is in view.
 void ShowRow(Window& w, int row, int rowsInView);
 void ClampTop(Window& w, int rowsInView);

@@ -75,7 +75,7 @@ KeyOfChar UsKeyOf(unsigned char c) {
 
 namespace {
 
-// The character a key makes with the shift state, or 0.
+// The character a key makes on the US keyboard with the shift state, or 0.
 char CharOfKey(BYTE vk, bool shift) {
     for (int c = 0x20; c < 0x7F; ++c) {
         KeyOfChar k = UsKeyOf(static_cast<unsigned char>(c));
@@ -117,6 +117,11 @@ bool IsKeyMessage(UINT message) {
 
 } // namespace
 
+std::string UsCharactersOfKey(BYTE vk, bool shift) {
+    const char c = CharOfKey(vk, shift);
+    return c ? std::string(1, c) : std::string();
+}
+
 bool KeyIsDown(BYTE vk) {
     return Model().keyboard.physicalDown[vk];
 }
@@ -140,15 +145,17 @@ void InjectKey(BYTE vk, BYTE scan, bool up, bool throughHook) {
     if (alt) lParam |= 1u << 29;
     if (wasDown) lParam |= 1u << 30;
     if (up) lParam |= 1u << 31;
+    // A key the backend's hook saw already is input all the same: the key state follows it.
     PostToTask(w->task,
                MSG{target, message, vk, static_cast<LPARAM>(lParam), Model().now, Model().cursor},
-               throughHook);
+               true, !throughHook);
 }
 
-bool FilterInputMessage(MSG& msg) {
+bool FilterInputMessage(MSG& msg, bool hookSawIt) {
     if (IsKeyMessage(msg.message)) {
-        if (HasHook(WH_KEYBOARD) && CallHooks(WH_KEYBOARD, 0, msg.wParam,
-                                              static_cast<LPARAM>(static_cast<DWORD>(msg.lParam))))
+        if (!hookSawIt && HasHook(WH_KEYBOARD) &&
+            CallHooks(WH_KEYBOARD, 0, msg.wParam,
+                      static_cast<LPARAM>(static_cast<DWORD>(msg.lParam))))
             return false;
         Model().keyboard.messageDown[msg.wParam & 0xFF] =
             msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
@@ -163,13 +170,14 @@ using namespace wm;
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    bool shift = KeyStateDown(VK_SHIFT);
-    bool ctrl = KeyStateDown(VK_CONTROL);
-    char c = CharOfKey(static_cast<BYTE>(msg->wParam), shift);
-    if (!c) return FALSE;
-    if (ctrl) {
+    std::string typed = KeyCharacters(*msg);
+    if (typed.empty()) return FALSE;
+    if (KeyStateDown(VK_CONTROL)) {
+        // With Ctrl a letter is its control character and Enter a line feed; nothing else types.
+        char& c = typed[0];
+        if (typed.size() != 1) return FALSE;
         if (c == '\r')
-            c = '\n'; // Ctrl+Enter: a line feed
+            c = '\n';
         else if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 1);
         else if (c >= 'A' && c <= 'Z')
@@ -179,9 +187,13 @@ BOOL TranslateMessage(const MSG* msg) {
     }
     Window* w = Find(msg->hwnd);
     if (!w) return FALSE;
+    // A double-byte character is two messages, its lead byte first.
     UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    PostToTask(w->task, MSG{msg->hwnd, charMessage, static_cast<BYTE>(c), msg->lParam, Model().now,
-                            Model().cursor});
+    std::vector<MSG> characters;
+    for (char c : typed)
+        characters.push_back(MSG{msg->hwnd, charMessage, static_cast<BYTE>(c), msg->lParam,
+                                 Model().now, Model().cursor});
+    PostBeforeInput(w->task, characters);
     return TRUE;
 }
 

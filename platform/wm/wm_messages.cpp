@@ -3,6 +3,7 @@
 #include "platform/wm/wm_internal.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tv::wm {
 
@@ -30,15 +31,17 @@ bool TakePaintMessage(MSG* msg) {
 }
 
 // The next message of the task, before any hook has seen it; input tells whether it came from
-// the keyboard or the mouse.
-bool TakeNext(TaskId task, MSG* msg, bool* input) {
+// the keyboard or the mouse, hookSawIt whether the backend's own keyboard hook saw it already.
+bool TakeNext(TaskId task, MSG* msg, bool* input, bool* hookSawIt) {
     auto& queue = Model().queues[task];
     *input = false;
+    *hookSawIt = false;
     if (!queue.empty()) {
         const QueuedMessage queued = queue.front();
         queue.pop_front();
         *msg = queued.msg;
         *input = queued.input;
+        *hookSawIt = queued.hookSawIt;
         CountTowardsStorm(task == PROGRAM_TASK
                               ? "the program keeps posting messages to itself without waiting"
                               : "a simulated application keeps posting messages without waiting");
@@ -56,9 +59,10 @@ bool TakeNext(TaskId task, MSG* msg, bool* input) {
 } // namespace
 
 bool RetrieveMessage(TaskId task, MSG* msg) {
-    bool input = false;
-    while (TakeNext(task, msg, &input)) {
-        if (input && !FilterInputMessage(*msg)) continue;
+    FreeDestroyedWindows();
+    bool input = false, hookSawIt = false;
+    while (TakeNext(task, msg, &input, &hookSawIt)) {
+        if (input && !FilterInputMessage(*msg, hookSawIt)) continue;
         if (HasHook(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, 0, 0, reinterpret_cast<LPARAM>(msg));
         ObserveRetrievedMessage(*msg);
         if (input && MenuBarTakes(task, *msg)) continue;
@@ -74,13 +78,26 @@ void Invalidate(HWND window) {
         Model().invalid.push_back(window);
 }
 
-void PostToTask(TaskId task, const MSG& msg, bool input) {
-    Model().queues[task].push_back(QueuedMessage{msg, input});
+void PostToTask(TaskId task, const MSG& msg, bool input, bool hookSawIt) {
+    Model().queues[task].push_back(QueuedMessage{msg, input, hookSawIt});
+}
+
+void PostBeforeInput(TaskId task, const std::vector<MSG>& messages) {
+    auto& queue = Model().queues[task];
+    auto at = std::find_if(queue.begin(), queue.end(),
+                           [](const QueuedMessage& queued) { return queued.input; });
+    for (const MSG& msg : messages)
+        at = std::next(queue.insert(at, QueuedMessage{msg, false, false}));
 }
 
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return 0;
+    // While a procedure runs, records it or its callers hold stay (FreeDestroyedWindows).
+    struct Running {
+        Running() { ++Model().proceduresRunning; }
+        ~Running() { --Model().proceduresRunning; }
+    } running;
     if (w->proc) return w->proc(window, message, wParam, lParam);
     if (w->appProc) {
         AppProc proc = w->appProc; // the window may go away inside

@@ -102,6 +102,21 @@ void InjectMouse(UINT message, POINT at) {
     PostToTask(w->task, MSG{target, message, wParam, lParam, Model().now, at}, true);
 }
 
+void InjectWheel(POINT at, int notches) {
+    if (notches == 0) return;
+    HWND target = WindowFromPoint(at);
+    Window* w = Find(target);
+    if (!w) return;
+    WPARAM keys = 0;
+    if (KeyIsDown(VK_SHIFT)) keys |= 0x0004;
+    if (KeyIsDown(VK_CONTROL)) keys |= 0x0008;
+    const WORD delta = static_cast<WORD>(static_cast<short>(-notches * WHEEL_DELTA));
+    PostToTask(w->task,
+               MSG{target, WM_MOUSEWHEEL, keys | (static_cast<WPARAM>(delta) << 16),
+                   MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)), Model().now, at},
+               true);
+}
+
 } // namespace tv::wm
 
 namespace tv {

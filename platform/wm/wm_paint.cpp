@@ -6,10 +6,8 @@ namespace {
 // Stock objects are handles of their own, above the counter's; painting uses one device context.
 constexpr std::uintptr_t FIRST_STOCK_OBJECT = 0x1000;
 constexpr std::uintptr_t PAINT_DC = 0x2000;
+} // namespace
 
-// The answer a key gives in a message box of this type, 0 when it gives none: Return and the
-// space bar press the default button (the first), Escape the Cancel button (a box of OK alone:
-// OK), Y and N the buttons &Yes and &No.
 int MessageBoxAnswerOfKey(UINT type, WPARAM vk) {
     const UINT buttons = type & 0xF;
     switch (vk) {
@@ -26,6 +24,8 @@ int MessageBoxAnswerOfKey(UINT type, WPARAM vk) {
         return 0;
     }
 }
+
+namespace {
 
 bool IsKeyboardMessage(UINT message) {
     return message >= WM_KEYDOWN && message <= WM_SYSKEYUP;

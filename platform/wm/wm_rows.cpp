@@ -95,17 +95,71 @@ int RowAt(const Window& rows, const Window& view, int clientY) {
 }
 
 ScrollThumb ThumbOf(const Window& w) {
-    const RECT area = TextArea(w);
+    return ThumbOf(w, w);
+}
+
+namespace {
+// The bar's parts beside a view's text area: its arrow buttons' height and its track's.
+struct BarParts {
+    int top, bottom; // screen y of the bar
+    int button;
+    int track;
+};
+BarParts PartsOf(const Window& view) {
+    const RECT area = TextArea(view);
     const int height = static_cast<int>(area.bottom - area.top);
-    const int rows = RowsInView(w);
-    const int total = RowCount(w);
     const int button = std::min(SCROLL_BAR_SIZE, height / 2);
-    const int track = height - 2 * button;
-    if (total <= rows || track <= 0) return {static_cast<int>(area.top) + button, track};
-    const int thumb = std::min(track, std::max(button / 2, track * rows / total));
-    const int top = static_cast<int>(area.top) + button +
-                    (track - thumb) * w.listTop / std::max(1, total - rows);
+    return {static_cast<int>(area.top), static_cast<int>(area.bottom), button, height - 2 * button};
+}
+} // namespace
+
+ScrollThumb ThumbOf(const Window& rows, const Window& view) {
+    const BarParts bar = PartsOf(view);
+    const int inView = RowsInView(view);
+    const int total = RowCount(rows);
+    if (total <= inView || bar.track <= 0) return {bar.top + bar.button, bar.track};
+    const int thumb = std::min(bar.track, std::max(bar.button / 2, bar.track * inView / total));
+    const int top =
+        bar.top + bar.button + (bar.track - thumb) * rows.listTop / std::max(1, total - inView);
     return {top, thumb};
+}
+
+bool PressScrollBar(Window& rows, Window& view, int screenY) {
+    const int inView = RowsInView(view);
+    if (RowCount(rows) <= inView) return false;
+    const BarParts bar = PartsOf(view);
+    const ScrollThumb thumb = ThumbOf(rows, view);
+    if (screenY < bar.top + bar.button)
+        --rows.listTop;
+    else if (screenY >= bar.bottom - bar.button)
+        ++rows.listTop;
+    else if (screenY < thumb.top)
+        rows.listTop -= inView;
+    else if (screenY >= thumb.top + thumb.height)
+        rows.listTop += inView;
+    else
+        view.thumbHeld = screenY - thumb.top;
+    ClampTop(rows, inView);
+    return view.thumbHeld >= 0;
+}
+
+void ThumbFollows(Window& rows, const Window& view, int screenY) {
+    if (view.thumbHeld < 0) return;
+    const int inView = RowsInView(view);
+    const int total = RowCount(rows);
+    const BarParts bar = PartsOf(view);
+    const int room = bar.track - ThumbOf(rows, view).height; // what the thumb's top can travel
+    if (total <= inView || room <= 0) return;
+    const int travelled = screenY - view.thumbHeld - (bar.top + bar.button);
+    // The row whose thumb position is nearest where the mouse put the thumb.
+    rows.listTop = (travelled * (total - inView) + room / 2) / room;
+    ClampTop(rows, inView);
+}
+
+void ScrollByWheel(Window& rows, const Window& view, WPARAM wParam) {
+    const int delta = static_cast<short>(HIWORD(static_cast<DWORD>(wParam)));
+    rows.listTop -= delta * WHEEL_ROWS / WHEEL_DELTA;
+    ClampTop(rows, RowsInView(view));
 }
 
 void ShowRow(Window& w, int row, int rowsInView) {

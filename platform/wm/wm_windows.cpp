@@ -56,6 +56,25 @@ void DestroyWindowRecord(HWND handle) {
     if (Model().focus == handle) Model().focus = nullptr;
     if (Model().capture == handle) Model().capture = nullptr;
     if (Model().active == handle) Model().active = nullptr;
+    auto& invalid = Model().invalid;
+    invalid.erase(std::remove(invalid.begin(), invalid.end(), handle), invalid.end());
+    Model().dialogs.paints.erase(handle);
+    for (auto& [task, queue] : Model().queues)
+        queue.erase(std::remove_if(queue.begin(), queue.end(),
+                                   [&](const QueuedMessage& queued) {
+                                       return !queued.input && queued.msg.hwnd == handle;
+                                   }),
+                    queue.end());
+    Model().destroyedWindows.push_back(handle);
+}
+
+void FreeDestroyedWindows() {
+    ModelState& model = Model();
+    if (model.destroyedWindows.empty() || model.proceduresRunning > 0 || !model.modalStack.empty())
+        return;
+    for (HWND handle : model.destroyedWindows)
+        model.windows.erase(reinterpret_cast<std::uintptr_t>(handle));
+    model.destroyedWindows.clear();
 }
 
 HWND TopLevelOf(HWND window) {

@@ -95,6 +95,8 @@ void UngrabAll() {
 }
 
 void WatchTitleOf(::Window client) {
+    // TAVRIN's own windows keep the events they asked for: their titles are the model's.
+    if (IsOwnXWindow(client)) client = None;
     if (client == watchedTitle) return;
     watchedTitle = client;
     if (client != None) XSelectInput(display, client, PropertyChangeMask);
@@ -272,6 +274,7 @@ void NoteClientList(bool report) {
 }
 
 void HandleXEvent(XEvent& event) {
+    if (FilteredByInputMethod(event)) return;
     if (HandleSelectionEvent(event)) return;
     if (HandleOwnWindowEvent(event)) return;
     if (HandleTriggerButton(event)) return;
@@ -295,7 +298,10 @@ void HandleXEvent(XEvent& event) {
         lastEventTime = event.xproperty.time;
         if (event.xproperty.window == root) {
             if (event.xproperty.atom == atoms.netClientList) NoteClientList(true);
-            if (event.xproperty.atom == atoms.netActiveWindow) UpdateHotKeyGrabs(false);
+            if (event.xproperty.atom == atoms.netActiveWindow) {
+                NoteFocusChange();
+                UpdateHotKeyGrabs(false);
+            }
         } else if (event.xproperty.window == watchedTitle &&
                    (event.xproperty.atom == atoms.netWmName ||
                     event.xproperty.atom == XA_WM_NAME)) {

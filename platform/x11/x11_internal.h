@@ -10,8 +10,13 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace tv::xrender {
+class Renderer;
+}
 
 namespace tv::x11 {
 
@@ -60,6 +65,13 @@ std::u32string CharactersOfCodePage(const std::string& text);
 // What the code page cannot hold becomes "?".
 std::string CodePageOfUtf8(const std::string& text);
 std::string Utf8OfCharacters(const std::u32string& text);
+std::u32string CharactersOfUtf8(const std::string& text); // a broken sequence: "?" a byte
+// The selections' STRING is Latin-1: what it cannot hold becomes "?".
+std::string Latin1OfUtf8(const std::string& text);
+std::string Utf8OfLatin1(const std::string& text);
+// Line breaks: the program's "\r\n" as X programs write them ("\n"), and back.
+std::string UnixLineBreaks(const std::string& text);
+std::string WindowsLineBreaks(const std::string& text);
 
 // --- Properties ---------------------------------------------------------------------------------
 std::vector<unsigned long> CardinalsOf(::Window window, Atom property, Atom type,
@@ -74,6 +86,8 @@ void HandleXEvent(XEvent& event);
 void InstallSignalHandlers();
 int SignalPipeReadEnd();
 bool TakeEndRequest();
+// SIGUSR1 while tracing: the open dialogs are described on standard error (TraceDialogs).
+bool TakeTraceRequest();
 
 // TAVRIN_TRACE=1 in the environment: each key, grab and paste on standard error, for the tests.
 bool Tracing();
@@ -90,6 +104,48 @@ HWND OwnWindowAt(POINT point);
 // Scroll mode's WM_VSCROLL and WM_HSCROLL to another program's window: a turn of the wheel
 // (buttons 4 to 7) over it.
 void SendWheel(::Window target, UINT message, WPARAM code);
+// The renderer while TAVRIN's windows have one (null before the first is shown).
+xrender::Renderer* ShownRenderer();
+// One of the renderer's windows (a menu's, a box's, a dialog's, the open combo box list's, the
+// icon's): TAVRIN's own, never another program's.
+bool IsOwnXWindow(::Window window);
+// The open modal loop on top, or null.
+wm::ModalFrame* TopModal();
+
+// --- TAVRIN's dialogs on the X desktop (x11_dialog_input.cpp) ------------------------------------
+// An X event of a dialog's window or of the open combo box list's (keys, mouse, focus, placing,
+// the close button) or a message box's close button, handed to the model; false for others.
+bool HandleDialogEvent(XEvent& event);
+// Once a turn of the wait for input: the model's dialogs where the window manager placed their
+// windows, the model's active window and focus following the X focus, a dialog's window asked
+// for the focus until it has it. The longest the wait may sleep for it (-1: no limit).
+int SyncDialogs();
+// The X focus or the active window changed (the window manager's _NET_ACTIVE_WINDOW).
+void NoteFocusChange();
+// A modal loop ended: the dialog now on top (if any) gets the focus back.
+void ModalEnded();
+// The window of TAVRIN's open box or top dialog is asked for the focus (when it lacks it).
+void FocusWindowOnTop();
+// A dialog's window is about to go: its input context goes first.
+void DialogHiding(const wm::ModalFrame& frame);
+// The model's dialog shown by an X window of TAVRIN's, else null.
+HWND DialogShownBy(::Window window);
+// TAVRIN_TRACE's picture of the open dialogs: each control's screen rectangle, text and state.
+void TraceDialogs();
+
+// --- The input method (x11_input_method.cpp) ----------------------------------------------------
+// At the start: LC_CTYPE in UTF-8 and the input method opened (also done on first use).
+void OpenInputMethod();
+// A dialog window's input context (made on first use) follows its X focus; it goes with the
+// window.
+void InputContextFocus(::Window window, bool focused);
+void ForgetInputContext(::Window window);
+// XFilterEvent: true when the input method took the event (it is then handled no further).
+bool FilteredByInputMethod(XEvent& event);
+// The UTF-8 text a key press of a dialog window commits, as typed without Ctrl: the keyboard
+// map's character, a compose sequence's, an input method's conversion; empty for none.
+std::string TypedText(const XKeyEvent& key);
+void CloseInputMethod();
 
 // --- Hooks and grabs (x11_hooks.cpp) ------------------------------------------------------------
 bool StartInputWatch(); // XInput2 raw key events; false when the server lacks XInput 2
@@ -125,7 +181,23 @@ void ReleaseStrandedModifiers();
 // Characters a command sends to another program's window (WM_CHAR), typed at the next flush.
 void QueueCharacter(unsigned char byte);
 void FlushTypedText();
+
+// --- The selections (x11_clipboard.cpp) ---------------------------------------------------------
+// PRIMARY and CLIPBOARD as TAVRIN serves them, one record for the edit boxes (the model's
+// clipboard and selection) and for the paste of a typed text: TAVRIN owns the selection with a
+// UTF-8 text, answers its requests until another client takes it, and asks other owners for
+// theirs.
+void OwnSelection(Atom selection, const std::string& utf8);
+void DisownSelection(Atom selection); // when TAVRIN owns it: nobody does
+// The selection's text now as UTF-8, TAVRIN's own copy while TAVRIN owns it, else asked of its
+// owner (UTF8_STRING, else STRING) for up to limitMs, every other X event handled meanwhile;
+// false when nobody holds a text there.
+bool FetchSelection(Atom selection, std::string* utf8, DWORD limitMs);
+// How many times TAVRIN has handed out a selection's text (a paste waits for the next one).
+unsigned SelectionTextsServed();
 bool HandleSelectionEvent(XEvent& event);
+// Waits up to limitMs for an X event that done accepts, handling every event meanwhile.
+bool WaitForXEvent(DWORD limitMs, const std::function<bool(const XEvent&)>& done);
 
 // --- Programs (x11_system.cpp) ------------------------------------------------------------------
 std::string ConfigDirectory();         // $XDG_CONFIG_HOME/tavrin or ~/.config/tavrin

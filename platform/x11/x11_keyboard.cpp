@@ -3,12 +3,9 @@
 #include "platform/x11/x11_internal.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,88 +70,28 @@ void ReleaseForeignModifiers() {
     }
 }
 
-// --- Pasting through TAVRIN's own selection
-// -------------------------------------------------------
-struct SelectionText {
-    bool ours = false;
-    std::string text; // UTF-8
-};
-SelectionText served[2]; // PRIMARY, CLIPBOARD
-bool pasteFetched = false;
+// --- Pasting through the selections ------------------------------------------------------------
+constexpr DWORD SAVED_SELECTION_LIMIT_MS = 300; // the user's selections' owners, asked before
+constexpr DWORD PASTE_LIMIT_MS = 1000;          // the target's request for the text
 
-int SelectionIndex(Atom selection) {
-    return selection == atoms.primary ? 0 : selection == atoms.clipboard ? 1 : -1;
-}
-
-// Waits up to limit milliseconds for an event that done() accepts, handling every event.
-template <typename Done> bool WaitFor(DWORD limit, Done done) {
-    const DWORD start = Milliseconds();
-    for (;;) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            HandleXEvent(event);
-            if (done(event)) return true;
-        }
-        const DWORD elapsed = Milliseconds() - start;
-        if (elapsed >= limit) return false;
-        pollfd fd{ConnectionNumber(display), POLLIN, 0};
-        poll(&fd, 1, static_cast<int>(limit - elapsed));
-    }
-}
-
-// What another client holds in a selection now, as UTF-8; false when it has nothing to give.
-bool FetchSelection(Atom selection, std::string* text) {
-    XDeleteProperty(display, helperWindow, atoms.tavrinPaste);
-    XConvertSelection(display, selection, atoms.utf8String, atoms.tavrinPaste, helperWindow,
-                      CurrentTime);
-    XFlush(display);
-    bool answered = false, given = false;
-    WaitFor(300, [&](const XEvent& event) {
-        if (event.type != SelectionNotify || event.xselection.selection != selection) return false;
-        answered = true;
-        given = event.xselection.property != None;
-        return true;
-    });
-    if (!answered || !given) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, helperWindow, atoms.tavrinPaste, 0, 1 << 20, True,
-                           AnyPropertyType, &type, &format, &count, &after, &data) != Success ||
-        !data || format != 8) {
-        if (data) XFree(data);
-        return false;
-    }
-    text->assign(reinterpret_cast<const char*>(data), count);
-    XFree(data);
-    return true;
-}
-
-void Own(Atom selection, const std::string& text) {
-    const int index = SelectionIndex(selection);
-    served[index] = {true, text};
-    XSetSelectionOwner(display, selection, helperWindow, CurrentTime);
-}
-
+// The text pasted whole into the focused program: TAVRIN owns PRIMARY and CLIPBOARD with it and
+// sends Shift+Insert, which pastes in xterm (PRIMARY) and in GTK and Qt programs (CLIPBOARD).
+// What the user had in each (another program's, or an edit box's of TAVRIN's, which comes from
+// the same record) is given back afterwards.
 void Paste(const std::string& utf8) {
     if (std::getenv("TAVRIN_TRACE"))
         std::fprintf(stderr, "tavrin-trace paste %zu bytes\n", utf8.size());
-    // What the user had in the two selections, to be given back after the paste.
-    SelectionText saved[2];
-    for (Atom selection : {atoms.primary, atoms.clipboard}) {
-        const int index = SelectionIndex(selection);
-        const ::Window owner = XGetSelectionOwner(display, selection);
-        if (owner == helperWindow)
-            saved[index] = served[index];
-        else if (owner != None)
-            saved[index].ours = FetchSelection(selection, &saved[index].text);
-    }
-    Own(atoms.primary, utf8);
-    Own(atoms.clipboard, utf8);
-    pasteFetched = false;
-    // Shift+Insert pastes in xterm (PRIMARY) and in GTK and Qt programs (CLIPBOARD).
+    struct Saved {
+        bool held = false;
+        std::string utf8;
+    };
+    const Atom selections[2] = {atoms.primary, atoms.clipboard};
+    Saved saved[2];
+    for (int i = 0; i < 2; ++i)
+        saved[i].held = FetchSelection(selections[i], &saved[i].utf8, SAVED_SELECTION_LIMIT_MS);
+    for (Atom selection : selections)
+        OwnSelection(selection, utf8);
+    const unsigned servedBefore = SelectionTextsServed();
     const unsigned shift = keyMap.keycodeOfVk[0x10], insert = keyMap.keycodeOfVk[0x2D];
     if (shift && insert) {
         SendKey(shift, false);
@@ -162,16 +99,14 @@ void Paste(const std::string& utf8) {
         SendKey(insert, true);
         SendKey(shift, true);
         XFlush(display);
-        WaitFor(1000, [](const XEvent&) { return pasteFetched; });
+        WaitForXEvent(PASTE_LIMIT_MS,
+                      [&](const XEvent&) { return SelectionTextsServed() != servedBefore; });
     }
-    for (Atom selection : {atoms.primary, atoms.clipboard}) {
-        const int index = SelectionIndex(selection);
-        if (saved[index].ours) {
-            Own(selection, saved[index].text);
-        } else {
-            served[index] = {};
-            XSetSelectionOwner(display, selection, None, CurrentTime);
-        }
+    for (int i = 0; i < 2; ++i) {
+        if (saved[i].held)
+            OwnSelection(selections[i], saved[i].utf8);
+        else
+            DisownSelection(selections[i]);
     }
     XFlush(display);
 }
@@ -284,46 +219,6 @@ void FlushTypedText() {
         TypeCharacters(characters);
     else
         Paste(Utf8OfCharacters(characters));
-}
-
-bool HandleSelectionEvent(XEvent& event) {
-    if (event.type == SelectionClear && event.xselectionclear.window == helperWindow) {
-        const int index = SelectionIndex(event.xselectionclear.selection);
-        if (index >= 0) served[index] = {};
-        return true;
-    }
-    if (event.type != SelectionRequest || event.xselectionrequest.owner != helperWindow)
-        return false;
-    const XSelectionRequestEvent& request = event.xselectionrequest;
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
-    reply.property = None;
-    const Atom property = request.property != None ? request.property : request.target;
-    const int index = SelectionIndex(request.selection);
-    if (index >= 0 && served[index].ours) {
-        const std::string& text = served[index].text;
-        if (request.target == atoms.targets) {
-            const Atom offered[] = {atoms.targets, atoms.utf8String, XA_STRING, atoms.text};
-            XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(offered), 4);
-            reply.property = property;
-        } else if (request.target == atoms.utf8String || request.target == atoms.text ||
-                   request.target == XA_STRING) {
-            const Atom type = request.target == XA_STRING ? XA_STRING : atoms.utf8String;
-            XChangeProperty(display, request.requestor, property, type, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(text.data()),
-                            static_cast<int>(text.size()));
-            reply.property = property;
-            pasteFetched = true;
-        }
-    }
-    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-    XFlush(display);
-    return true;
 }
 
 } // namespace tv::x11

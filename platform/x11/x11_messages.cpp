@@ -17,6 +17,15 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 volatile sig_atomic_t endRequested = 0;
+volatile sig_atomic_t traceRequested = 0;
+
+void OnTraceSignal(int) {
+    traceRequested = 1;
+    if (signalPipe[1] >= 0) {
+        const char byte = 2;
+        [[maybe_unused]] ssize_t n = write(signalPipe[1], &byte, 1);
+    }
+}
 
 void OnEndSignal(int) {
     endRequested = 1;
@@ -41,6 +50,12 @@ void InstallSignalHandlers() {
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
+    if (Tracing()) {
+        struct sigaction trace {};
+        trace.sa_handler = OnTraceSignal;
+        sigemptyset(&trace.sa_mask);
+        sigaction(SIGUSR1, &trace, nullptr);
+    }
     // Started programs are nobody's to wait for.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -53,12 +68,25 @@ int SignalPipeReadEnd() {
     return signalPipe[0];
 }
 
-bool TakeEndRequest() {
-    if (!endRequested) return false;
-    endRequested = 0;
+namespace {
+void EmptySignalPipe() {
     char buffer[16];
     while (signalPipe[0] >= 0 && read(signalPipe[0], buffer, sizeof buffer) > 0) {
     }
+}
+} // namespace
+
+bool TakeEndRequest() {
+    if (!endRequested) return false;
+    endRequested = 0;
+    EmptySignalPipe();
+    return true;
+}
+
+bool TakeTraceRequest() {
+    if (!traceRequested) return false;
+    traceRequested = 0;
+    EmptySignalPipe();
     return true;
 }
 

@@ -38,7 +38,6 @@ struct OwnWindowsState {
     // the root with the scroll cursor.
     bool captureGrabbed = false;
     Cursor scrollCursor = 0;
-    std::string clipboard; // the edit boxes' Ctrl+C, Ctrl+X and Ctrl+V
 };
 
 OwnWindowsState& Own() {
@@ -56,11 +55,6 @@ xrender::Renderer* Renderer() {
         }
     }
     return own.renderer.get();
-}
-
-wm::ModalFrame* TopModal() {
-    auto& stack = wm::Model().modalStack;
-    return stack.empty() ? nullptr : stack.back();
 }
 
 bool IsRendererWindow(::Window window) {
@@ -154,15 +148,6 @@ void TraceShown(const wm::ModalFrame& frame, const char* what) {
                  Milliseconds());
 }
 
-// The dialogs are not drawn yet: one that opens ends at once as if cancelled, with a word on
-// standard error and the beep.
-void EndUndrawnDialog(wm::ModalFrame* frame) {
-    if (!frame || frame->kind != wm::ModalKind::Dialog || frame->done) return;
-    std::fprintf(stderr, "TAVRIN: the dialogs are not there yet in the native program.\n");
-    MessageBeep(0);
-    EndDialog(wm::TopDialog(), IDCANCEL);
-}
-
 // TAVRIN's window while iconic is an icon on the desktop, as on Windows 3.1: at the bottom left
 // of the screen until the user drags it elsewhere.
 void SyncIcon() {
@@ -221,6 +206,13 @@ bool HandleIconEvent(XEvent& event) {
         if (own.iconDragged) { // the end of a move begun from the menu
             own.iconPressed = own.iconDragged = false;
             XUngrabPointer(display, CurrentTime);
+            return true;
+        }
+        if (!wm::Model().modalStack.empty()) {
+            // The icon is the owner of the dialog or box open: it takes no clicks meanwhile, as
+            // a disabled window's, and the one on top is shown.
+            MessageBeep(0);
+            FocusWindowOnTop();
             return true;
         }
         if (event.xbutton.button == 1) {
@@ -284,6 +276,26 @@ void UpdateCaptureGrab() {
 
 } // namespace
 
+wm::ModalFrame* TopModal() {
+    auto& stack = wm::Model().modalStack;
+    return stack.empty() ? nullptr : stack.back();
+}
+
+xrender::Renderer* ShownRenderer() {
+    return Own().renderer.get();
+}
+
+bool IsOwnXWindow(::Window window) {
+    xrender::Renderer* renderer = Own().renderer.get();
+    if (window == None) return false;
+    if (window == Own().iconWindow) return true;
+    if (!renderer) return false;
+    if (IsRendererWindow(window) || renderer->DialogOfWindow(window) ||
+        window == renderer->DroppedListWindow())
+        return true;
+    return false;
+}
+
 void SendWheel(::Window target, UINT message, WPARAM code) {
     // Windows' scroll codes as X's wheel buttons: 4 up, 5 down, 6 left, 7 right.
     unsigned button = 0;
@@ -314,6 +326,7 @@ void SendWheel(::Window target, UINT message, WPARAM code) {
 
 bool HandleOwnWindowEvent(XEvent& event) {
     if (HandleIconEvent(event)) return true;
+    if (HandleDialogEvent(event)) return true;
     xrender::Renderer* renderer = Own().renderer.get();
     if (!renderer) return false;
     OwnWindowsState& own = Own();
@@ -384,6 +397,7 @@ HWND OwnWindowAt(POINT point) {
 
 void CloseOwnWindows() {
     if (display) ReleaseModalGrabs();
+    if (display) CloseInputMethod();
     Own().renderer.reset();
 }
 
@@ -396,6 +410,7 @@ void StartOwnWindows() {
     model.doubleClickTime = GetDoubleClickTime();
     model.now = Milliseconds();
     wm::RegisterStandardControls();
+    OpenInputMethod();
     if (Tracing())
         model.eventSink = [](const std::string& line) {
             std::fprintf(stderr, "tavrin-trace wm %s at %u\n", line.c_str(), Milliseconds());
@@ -414,7 +429,6 @@ ModelState& Model() {
 }
 
 bool WaitForInput(MSG* msg, ModalFrame* frame) {
-    EndUndrawnDialog(frame);
     for (;;) {
         if (frame && frame->done) return false;
         SyncIcon();
@@ -443,6 +457,12 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
         DrainXEvents();
         UpdateModalGrabs();
         UpdateCaptureGrab();
+        int dialogsWait = SyncDialogs();
+        if (xrender::Renderer* renderer = Own().renderer.get()) {
+            const int blink = renderer->BlinkCaret(Milliseconds());
+            if (blink >= 0 && (dialogsWait < 0 || blink < dialogsWait)) dialogsWait = blink;
+        }
+        if (TakeTraceRequest()) TraceDialogs();
         if (frame && frame->done) return false;
         if (!Model().queues[PROGRAM_TASK].empty() || !Model().invalid.empty()) continue;
         if (FireDueTimers()) {
@@ -459,7 +479,10 @@ bool WaitForInput(MSG* msg, ModalFrame* frame) {
             if (timeout < 0 || wait < timeout) timeout = wait;
         }
         // A menu or box waits for its window on screen before it can take the keyboard.
-        if (frame && !Own().keyboardGrabbed && (timeout < 0 || timeout > 20)) timeout = 20;
+        if (frame && frame->kind != ModalKind::Dialog && !Own().keyboardGrabbed &&
+            (timeout < 0 || timeout > 20))
+            timeout = 20;
+        if (dialogsWait >= 0 && (timeout < 0 || timeout > dialogsWait)) timeout = dialogsWait;
         XFlush(display);
         if (XPending(display)) continue;
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalPipeReadEnd(), POLLIN, 0}};
@@ -496,15 +519,6 @@ void FocusMoved(HWND from, HWND to) {
     if (xrender::Renderer* renderer = Own().renderer.get()) renderer->FocusMoved(from, to);
 }
 
-// The edit boxes' clipboard: TAVRIN's own for now, not yet the X CLIPBOARD selection.
-void PutClipboardText(const std::string& text) {
-    Own().clipboard = text;
-}
-
-std::string ClipboardText() {
-    return Own().clipboard;
-}
-
 void ShowModal(const ModalFrame& frame) {
     if (xrender::Renderer* renderer = Renderer()) renderer->ShowModal(frame);
     XFlush(display);
@@ -513,10 +527,12 @@ void ShowModal(const ModalFrame& frame) {
 }
 
 void HideModal(const ModalFrame& frame) {
+    DialogHiding(frame);
     if (xrender::Renderer* renderer = Own().renderer.get()) renderer->HideModal(frame);
     if (Tracing()) TraceShown(frame, "hidden");
     // The grabs follow what is still open (an outer menu after a box, or nothing).
     UpdateModalGrabs();
+    ModalEnded();
 }
 
 } // namespace tv::wm

@@ -194,12 +194,22 @@ HMODULE LoadLibrary(const char* name) {
     std::string upper = name ? name : "";
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    // The companion's frame class is drawn by the native program itself.
-    if (upper == "TAVRIN.DLL") return reinterpret_cast<HMODULE>(COMPANION_MODULE);
+    // The companion's frame class is the window model's, drawn by the renderer: the dialogs
+    // have it while the companion is loaded, as they have TAVRIN.DLL's on Windows.
+    if (upper == "TAVRIN.DLL") {
+        WNDCLASS frame{};
+        frame.lpfnWndProc = wm::CompanionFrameProc;
+        frame.lpszClassName = "Rimframe";
+        wm::Model().classes["RIMFRAME"] = frame;
+        return reinterpret_cast<HMODULE>(COMPANION_MODULE);
+    }
     return reinterpret_cast<HMODULE>(FILE_NOT_FOUND);
 }
 
-void FreeLibrary(HMODULE) {}
+void FreeLibrary(HMODULE module) {
+    if (module == reinterpret_cast<HMODULE>(COMPANION_MODULE))
+        wm::Model().classes.erase("RIMFRAME");
+}
 
 HMODULE GetModuleHandle(const char* name) {
     if (name && std::strcmp(name, "USER") == 0) return reinterpret_cast<HMODULE>(USER_MODULE);

@@ -85,24 +85,22 @@ std::string Utf8OfCodePage(const char* text) {
     return Utf8OfCharacters(CharactersOfCodePage(text ? text : ""));
 }
 
-std::string CodePageOfUtf8(const std::string& text) {
-    std::string out;
-    iconv_t cd = Converter(false);
+std::u32string CharactersOfUtf8(const std::string& text) {
+    std::u32string out;
     std::size_t i = 0;
     while (i < text.size()) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80         ? 1
-                     : (lead >> 5) == 6  ? 2
-                     : (lead >> 4) == 14 ? 3
-                     : (lead >> 3) == 30 ? 4
-                                         : 0;
-        char32_t c = 0;
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-            out += '?';
+            out += U'?';
             ++i;
             continue;
         }
-        c = length == 1 ? lead : lead & (0x7F >> length);
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
         bool valid = true;
         for (int k = 1; k < length; ++k) {
             const unsigned char next = static_cast<unsigned char>(text[i + k]);
@@ -110,10 +108,15 @@ std::string CodePageOfUtf8(const std::string& text) {
             c = (c << 6) | (next & 0x3F);
         }
         i += valid ? static_cast<std::size_t>(length) : 1;
-        if (!valid) {
-            out += '?';
-            continue;
-        }
+        out += valid ? c : U'?';
+    }
+    return out;
+}
+
+std::string CodePageOfUtf8(const std::string& text) {
+    std::string out;
+    iconv_t cd = Converter(false);
+    for (char32_t c : CharactersOfUtf8(text)) {
         if (c < 0x80) {
             out += static_cast<char>(c);
             continue;
@@ -132,6 +135,36 @@ std::string CodePageOfUtf8(const std::string& text) {
             out += '?';
         else
             out.append(bytes, sizeof bytes - outLeft);
+    }
+    return out;
+}
+
+std::string Latin1OfUtf8(const std::string& text) {
+    std::string out;
+    for (char32_t c : CharactersOfUtf8(text))
+        out += c < 0x100 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+std::string Utf8OfLatin1(const std::string& text) {
+    std::u32string characters;
+    for (char c : text)
+        characters += static_cast<char32_t>(static_cast<unsigned char>(c));
+    return Utf8OfCharacters(characters);
+}
+
+std::string UnixLineBreaks(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    return out;
+}
+
+std::string WindowsLineBreaks(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
     }
     return out;
 }

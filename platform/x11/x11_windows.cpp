@@ -248,7 +248,9 @@ class X11Windows final : public wm::ForeignWindows {
         return true;
     }
 
-    HWND Active() override { return HandleOfXWindow(FocusClient()); }
+    // TAVRIN's own windows are the model's: a dialog's window stands for the dialog, a menu's or
+    // a box's for none (no other program is active meanwhile).
+    HWND Active() override { return ProgramWindowOf(FocusClient()); }
 
     bool Activate(HWND handle) override {
         const ::Window client = ClientOf(XWindowOf(handle));
@@ -263,7 +265,7 @@ class X11Windows final : public wm::ForeignWindows {
         int revert = 0;
         XGetInputFocus(display, &focus, &revert);
         if (focus == None || focus == PointerRoot) return nullptr;
-        return HandleOfXWindow(focus);
+        return ProgramWindowOf(focus);
     }
 
     bool SetFocus(HWND handle) override {
@@ -277,6 +279,11 @@ class X11Windows final : public wm::ForeignWindows {
     HWND AtPoint(POINT point) override {
         if (HWND own = OwnWindowAt(point)) return own;
         for (::Window client : ClientsTopFirst()) {
+            // TAVRIN's dialog on top there: the model finds its control.
+            if (IsOwnXWindow(client)) {
+                if (DialogShownBy(client) && InsideFrame(client, point)) return nullptr;
+                continue;
+            }
             RECT rect;
             if (!Iconic(client) && FrameRect(client, &rect) && point.x >= rect.left &&
                 point.x < rect.right && point.y >= rect.top && point.y < rect.bottom)
@@ -295,7 +302,7 @@ class X11Windows final : public wm::ForeignWindows {
 
     bool Enumerate(WNDENUMPROC_T proc, LPARAM param) override {
         for (::Window client : ClientsTopFirst())
-            if (!proc(HandleOfXWindow(client), param)) return false;
+            if (!IsOwnXWindow(client) && !proc(HandleOfXWindow(client), param)) return false;
         return true;
     }
 
@@ -337,6 +344,17 @@ class X11Windows final : public wm::ForeignWindows {
     void HooksChanged(int type) override { OnHooksChanged(type); }
 
   private:
+    static HWND ProgramWindowOf(::Window window) {
+        if (!IsOwnXWindow(window)) return HandleOfXWindow(window);
+        return DialogShownBy(window);
+    }
+
+    static bool InsideFrame(::Window client, POINT point) {
+        RECT rect;
+        return !Iconic(client) && FrameRect(client, &rect) && point.x >= rect.left &&
+               point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+    }
+
     static bool Translate(::Window from, ::Window to, POINT* point) {
         int x = 0, y = 0;
         ::Window child;

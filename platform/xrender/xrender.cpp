@@ -187,11 +187,22 @@ XWindowId Renderer::Impl::NewWindow(int x, int y, int width, int height, bool ov
     attributes.override_redirect = overrideRedirect ? True : False;
     attributes.save_under = overrideRedirect ? True : False;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            KeyPressMask | KeyReleaseMask | StructureNotifyMask;
-    return XCreateWindow(
+                            KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+    const XWindowId window = XCreateWindow(
         display, RootWindow(display, screen), x, y, static_cast<unsigned>(std::max(1, width)),
         static_cast<unsigned>(std::max(1, height)), 0, CopyFromParent, InputOutput, visual,
         CWBackPixel | CWOverrideRedirect | CWSaveUnder | CWEventMask, &attributes);
+    if (!overrideRedirect) {
+        // A window the window manager frames takes the focus it gives, and its close button asks
+        // (WM_DELETE_WINDOW) instead of ending TAVRIN's connection.
+        XWMHints wmHints{};
+        wmHints.flags = InputHint;
+        wmHints.input = True;
+        XSetWMHints(display, window, &wmHints);
+        Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(display, window, &deleteWindow, 1);
+    }
+    return window;
 }
 
 Renderer::Renderer(_XDisplay* display, Style style) : impl_(std::make_unique<Impl>()) {

@@ -50,6 +50,12 @@ class Renderer {
     void Painted(HWND window);
     // The backend's FocusMoved: the dialogs of both windows are drawn anew.
     void FocusMoved(HWND from, HWND to);
+    // The caret of the focused edit box blinks as Windows' does: shown for CARET_BLINK_MS, then
+    // hidden as long, counted from its last drawing (a key, a click, the focus moved: each shows
+    // it). The backend calls it in each turn of its wait with the model's time; the answer is how
+    // many milliseconds the caret stays as it is (-1: no caret on screen).
+    static constexpr int CARET_BLINK_MS = 530;
+    int BlinkCaret(DWORD now);
     // A window of the model while iconic, as Windows 3.1 shows one on the desktop: its class's
     // icon (a picture of the resources) and its title below, highlighted while it is active, with
     // the icon's top-left corner at x, y. ShowIcon again redraws it (after activation, say).

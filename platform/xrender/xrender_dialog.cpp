@@ -408,7 +408,7 @@ class Painter {
                 r_.DrawText(d_.draw, SELECTED_TEXT, x0, baseline,
                             Renderer::ToUtf8(w.title.substr(a, z - a)), face_);
             }
-            if (focused && first + row == caretLine) {
+            if (focused && r_.caretShown && first + row == caretLine) {
                 const int x = left + widthTo(s, std::min(caret, s.end));
                 Fill({x, y, 1, lineHeight}, DARK);
             }
@@ -593,12 +593,16 @@ void Renderer::Impl::ShowDialog(const wm::ModalFrame& frame) {
     XChangeProperty(display, d.window, motifHints, motifHints, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&motif), 5);
     XSizeHints hints{};
-    hints.flags = PPosition | PMinSize | PMaxSize;
+    // The client area where the model has it, the window manager's frame around it.
+    hints.flags = PPosition | PMinSize | PMaxSize | PWinGravity;
     hints.x = origin.x;
     hints.y = origin.y;
+    hints.win_gravity = StaticGravity;
     hints.min_width = hints.max_width = d.width;
     hints.min_height = hints.max_height = d.height;
     XSetWMNormalHints(display, d.window, &hints);
+    // Above the dialog it was opened from, as the window manager keeps a transient window.
+    if (!dialogs.empty()) XSetTransientForHint(display, d.window, dialogs.back().window);
     dialogs.push_back(d);
     DrawDialog(dialogs.back());
     XMapRaised(display, dialogs.back().window);
@@ -704,6 +708,10 @@ void Renderer::Painted(HWND window) {
     Impl& r = *impl_;
     const wm::Window* w = wm::Find(window);
     if (!w) return;
+    if (window == wm::Model().focus) {
+        r.caretShown = true;
+        r.caretSince = wm::Model().now;
+    }
     if (Is(*w, "ComboLBox")) {
         r.ShowDroppedList(window);
     } else if (Impl::DialogWindow* d = r.DialogOf(window)) {
@@ -719,11 +727,29 @@ void Renderer::Painted(HWND window) {
 
 void Renderer::FocusMoved(HWND from, HWND to) {
     Impl& r = *impl_;
+    r.caretShown = true;
+    r.caretSince = wm::Model().now;
     Impl::DialogWindow* before = from ? r.DialogOf(from) : nullptr;
     Impl::DialogWindow* after = to ? r.DialogOf(to) : nullptr;
     if (before) r.DrawDialog(*before);
     if (after && after != before) r.DrawDialog(*after);
     XFlush(r.display);
+}
+
+int Renderer::BlinkCaret(DWORD now) {
+    Impl& r = *impl_;
+    const HWND focus = wm::Model().focus;
+    const wm::Window* w = wm::Find(focus);
+    Impl::DialogWindow* d = w && Is(*w, "Edit") ? r.DialogOf(focus) : nullptr;
+    if (!d) return -1;
+    const DWORD elapsed = now - r.caretSince;
+    if (elapsed < static_cast<DWORD>(CARET_BLINK_MS))
+        return CARET_BLINK_MS - static_cast<int>(elapsed);
+    r.caretShown = !r.caretShown;
+    r.caretSince = now;
+    r.DrawControl(*d, focus);
+    XFlush(r.display);
+    return CARET_BLINK_MS;
 }
 
 std::vector<XWindowId> Renderer::DialogWindows() const {

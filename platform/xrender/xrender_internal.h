@@ -94,6 +94,9 @@ struct Renderer::Impl {
         XftFont* face = nullptr;
     };
     std::vector<DialogWindow> dialogs;
+    // The focused edit box's caret: drawn or not, since when (the model's time).
+    bool caretShown = true;
+    DWORD caretSince = 0;
     std::map<std::string, XftFont*> faces; // by fontconfig name
     // A drop-down combo box's open list.
     struct DroppedList {

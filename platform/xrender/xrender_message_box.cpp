@@ -158,6 +158,8 @@ void Renderer::Impl::ShowMessageBox(const wm::ModalFrame& frame, const wm::Messa
     hints.min_width = hints.max_width = box.width;
     hints.min_height = hints.max_height = box.height;
     XSetWMNormalHints(display, box.window, &hints);
+    // A box asked above a dialog stays above it.
+    if (!dialogs.empty()) XSetTransientForHint(display, box.window, dialogs.back().window);
     XMapRaised(display, box.window);
     DrawMessageBox();
 }

@@ -24,8 +24,15 @@ DialogMetrics MeasureDialog(const DialogResource&) {
 int MeasureText(HWND, const std::string& text) {
     return FixedTextWidth(text);
 }
+std::string KeyCharacters(const MSG&) {
+    return {};
+}
 void PutClipboardText(const std::string&) {}
 std::string ClipboardText() {
+    return {};
+}
+void PutSelectionText(const std::string&) {}
+std::string SelectionText() {
     return {};
 }
 void ShowModal(const ModalFrame&) {}

@@ -493,13 +493,23 @@ DialogMetrics MeasureDialog(const DialogResource& dialog) {
 int MeasureText(HWND control, const std::string& text) {
     return renderer->MeasureText(control, text);
 }
-// The demo's own clipboard: it owns no X selection.
-std::string clipboard;
+// The demo plays a US keyboard's keys.
+std::string KeyCharacters(const MSG& keyDown) {
+    return UsCharactersOfKey(static_cast<BYTE>(keyDown.wParam), KeyStateDown(VK_SHIFT));
+}
+// The demo's own clipboard and selection: it owns no X selection.
+std::string clipboard, selection;
 void PutClipboardText(const std::string& text) {
     clipboard = text;
 }
 std::string ClipboardText() {
     return clipboard;
+}
+void PutSelectionText(const std::string& text) {
+    selection = text;
+}
+std::string SelectionText() {
+    return selection;
 }
 void ShowModal(const ModalFrame& frame) {
     renderer->ShowModal(frame);
