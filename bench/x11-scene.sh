@@ -3,8 +3,9 @@
 # (build/x11/e2e/xclient keylog: it logs each character it receives), the outside observers
 # (bench/xmapwatch.c logs the windows mapped and the buttons, bench/xchord.c sends the keys and
 # stamps them), all on CLOCK_MONOTONIC; and the tools: the native tavrin, sxhkd, AutoKey.
-#   x11_scene_setup            everything but the tools; sets DISPLAY, SCENE_WORK, XCHORD,
-#                              KEYS_LOG (the target's), EVENTS_LOG (xmapwatch's)
+#   x11_scene_setup            everything but the tools (Xvfb on display XVFB_DISPLAY if set,
+#                              else a free one); sets DISPLAY, SCENE_WORK, XCHORD, KEYS_LOG
+#                              (the target's), EVENTS_LOG (xmapwatch's)
 #   x11_start_tavrin INI       the native program with that configuration
 #   x11_start_sxhkd RC         sxhkd with that configuration
 #   x11_start_autokey WRITER   AutoKey in a home of its own; WRITER DATA writes its folders
@@ -55,7 +56,12 @@ x11_scene_setup() {
     cc -O2 -o "$XCHORD" "$X11_SCENE_ROOT/bench/xchord.c" -lXtst -lX11 &&
         cc -O2 -o "$SCENE_WORK/xmapwatch" "$X11_SCENE_ROOT/bench/xmapwatch.c" -lXi -lX11 || return 1
     local number_file=$SCENE_WORK/display
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    if [ -n "${XVFB_DISPLAY:-}" ]; then # a display number of one's own; else Xvfb picks a free one
+        echo "${XVFB_DISPLAY#:}" >"$number_file"
+        Xvfb ":${XVFB_DISPLAY#:}" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    else
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    fi
     SCENE_PIDS+=($!)
     wait_until 20 grep -q '[0-9]' "$number_file" || { log "Xvfb did not start"; return 1; }
     export DISPLAY=":$(head -1 "$number_file")"
