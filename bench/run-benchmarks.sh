@@ -4,8 +4,9 @@
 # program's side by side (bench/x11-side-by-side.sh, about a minute) where it can, within
 # X11_BUDGET seconds (default 300), and says so when it cannot: a machine without X or the tools
 # still gets the benchmarks and the plot. The plot shows the side by side of both programs when
-# build/bench/x11-side-by-side.json and build/bench/side-by-side.json (bench/side-by-side.sh,
-# 20 minutes under Wine, run apart) are there.
+# build/bench/x11-side-by-side.json, build/bench/side-by-side.json and
+# build/bench/side-by-side-light.json (bench/side-by-side.sh, 25 minutes under Wine, and
+# TARGET=light bench/side-by-side.sh, 2, run apart) are there.
 #
 #   bench/run-benchmarks.sh                 every benchmark, three repetitions
 #   bench/run-benchmarks.sh 'KeyHook'       those whose names match
@@ -24,7 +25,9 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BENCH=ON -DTAVRIN_TESTS=OFF >/dev/null
-cmake --build build/release -j"$(nproc 2>/dev/null || echo 2)" --target tavrin_bench
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4 # a shared machine: four at most
+cmake --build build/release -j"$jobs" --target tavrin_bench
 mkdir -p build/artifacts
 build/release/tavrin_bench --benchmark_filter="${1:-.}" --benchmark_repetitions=3 \
     --benchmark_out=build/artifacts/tavrin_bench.json --benchmark_out_format=json
@@ -38,6 +41,7 @@ fi
 side=()
 [ -f build/bench/side-by-side.json ] && side+=(--side-by-side build/bench/side-by-side.json)
 [ -f build/bench/x11-side-by-side.json ] && side+=(--x11-side-by-side build/bench/x11-side-by-side.json)
+[ -f build/bench/side-by-side-light.json ] && side+=(--light-side-by-side build/bench/side-by-side-light.json)
 "$PYTHON" bench/plot.py --bench build/artifacts/tavrin_bench.json "${side[@]}" \
     --png build/artifacts/performance.png
 echo "build/artifacts/tavrin_bench.json, build/artifacts/performance.png"
