@@ -149,14 +149,15 @@ def x11_table(path):
 
 
 # The figures of the side-by-side panels: (label, kind and measure on each desktop, the goal
-# under Wine in ms). "Menu on screen" is its pixels drawn, as xchord saw them on both desktops.
+# under Wine in ms for the median, and for the 90th percentile where it has one). "Menu on
+# screen" is its pixels drawn, as xchord saw them on both desktops.
 SIDE_FIGURES = (
     ("item hot key:\nrelease → 1st char,\na key", "key|first_after_release_ms",
-     "key|first_after_release_ms", 5),
+     "key|first_after_release_ms", 5, None),
     ("item hot key:\nrelease → 1st char,\na text", "text|first_after_release_ms",
-     "text240|first_after_release_ms", 5),
-    ("menu hot key\n→ menu drawn", "menu|menu_drawn_ms", "popup|menu_drawn_ms", 16),
-    ("chosen item (Return)\n→ 1st char", "menu|choice_ms", "popup|choice_ms", 10),
+     "text240|first_after_release_ms", 5, None),
+    ("menu hot key\n→ menu drawn", "menu|menu_drawn_ms", "popup|menu_drawn_ms", 16, 25),
+    ("chosen item (Return)\n→ 1st char", "menu|choice_ms", "popup|choice_ms", 10, None),
 )
 TOOL_COLOURS = {"TAVRIN": "#1f77b4", "sxhkd+xdotool": "#ff7f0e", "AutoKey": "#2ca02c"}
 
@@ -181,17 +182,21 @@ def side_panel(ax, path, which, title):
                 ax.text(x, 0.15, "n/a", ha="center", va="bottom", fontsize=7, rotation=90)
                 continue
             ax.bar(x, s["median"], width, color=TOOL_COLOURS[tool], label=tool, yerr=[[s["median"] - s["p10"]], [s["p90"] - s["median"]]], capsize=2)
-            digits = 1 if s["median"] < 10 else 0
+            digits = 2 if s["median"] < 1 else 1 if s["median"] < 100 else 0
+            # Written above the whisker, on white so that a goal's line does not cross it.
             ax.text(x, s["p90"] * 1.12, f"{s['median']:.{digits}f}", ha="center", va="bottom",
-                    fontsize=7)
+                    fontsize=7, bbox=dict(facecolor="white", edgecolor="none", pad=0.5))
     if which == 2:
         for j, figure in enumerate(SIDE_FIGURES):
             ax.hlines(figure[3], j - 0.45, j + 0.45, colors="red", linestyles="dashed", lw=1,
-                      label="goal" if j == 0 else None)
+                      label="goal (median)" if j == 0 else None)
+            if figure[4]:
+                ax.hlines(figure[4], j - 0.45, j + 0.45, colors="red", linestyles="dotted",
+                          lw=1, label="goal (90th percentile)")
     ax.set_xticks(range(len(SIDE_FIGURES)))
     ax.set_xticklabels([f[0] for f in SIDE_FIGURES], fontsize=8)
     ax.set_yscale("log")
-    ax.set_ylim(0.1, 2000)
+    ax.set_ylim(0.1, 10000)
     ax.set_ylabel("ms, median (10th–90th percentile)")
     load = data.get("load_range") or [float(v) for v in data.get("load", [])[:1]] * 2
     loads = f", load {load[0]:.1f}–{load[1]:.1f}" if load else ""
