@@ -61,8 +61,7 @@ fi
 cmake -S . -B build/readme-release -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BENCH=ON >/dev/null
 cmake --build build/readme-release -j"$jobs"
 
-# The unit and scenario tests again under the sanitizers (the timing test is left out: the
-# instrumentation slows everything down).
+# The unit and scenario tests again under the sanitizers.
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs" --target tavrin_tests
 ctest --preset asan -j"$jobs"

@@ -5,6 +5,7 @@
 #
 # Usage: e2e/run-x11-e2e.sh [test-name ...]     (no names: every test)
 # Prints one line per test and a final "N passed, M failed"; exit code 0 only when none failed.
+# TAVRIN_E2E_DISPLAY_BASE=N: the displays from N on (N to N+49), else the first free one.
 # Screenshots and logs go to build/e2e-artifacts/x11/.
 set -u
 
@@ -72,9 +73,19 @@ WORK=""
 start_desktop() {
     local number_file
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-    PIDS+=($!)
-    wait_until 20 grep -q '[0-9]' "$number_file" || { log "Xvfb did not start"; return 1; }
+    # The first free display from TAVRIN_E2E_DISPLAY_BASE on (up to 50 of them), else the first
+    # free one the server finds.
+    local number=${TAVRIN_E2E_DISPLAY_BASE:-} xvfb
+    while true; do
+        Xvfb ${number:+:$number} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+        xvfb=$!
+        wait_until 20 sh -c "grep -q '[0-9]' '$number_file' || ! kill -0 $xvfb"
+        grep -q '[0-9]' "$number_file" && break
+        kill "$xvfb" 2>/dev/null
+        [ -n "$number" ] && [ "$number" -lt $((TAVRIN_E2E_DISPLAY_BASE + 49)) ] || { log "Xvfb did not start"; return 1; }
+        number=$((number + 1))
+    done
+    PIDS+=($xvfb)
     export DISPLAY=":$(head -1 "$number_file")"
     rm -f "$number_file"
     wait_until 20 xdpyinfo || return 1
@@ -889,7 +900,7 @@ test_clipboard_edit_box_text_reaches_other_programs() {
     out=$(xclip -o -selection clipboard)
     [ "$out" = "hello world" ] || { echo "CLIPBOARD: $out"; return 1; }
     out=$(xclip -o -selection clipboard -t TARGETS | tr '\n' ' ')
-    [ "$out" = "TARGETS UTF8_STRING TEXT STRING COMPOUND_TEXT " ] || { echo "targets: $out"; return 1; }
+    [ "$out" = "TARGETS UTF8_STRING TEXT STRING COMPOUND_TEXT MULTIPLE " ] || { echo "targets: $out"; return 1; }
     # Japanese from code page 932; STRING is Latin-1: "?" for each character it lacks.
     probe_serving "$WORK/p2" /J put-clipboard "日本語のテキスト" || return 1
     out=$(xclip -o -selection clipboard)
@@ -1111,6 +1122,61 @@ test_clipboard_in_a_dialogs_edit_box() {
     screenshot clipboard-dialog-edit
     xdotool key Escape
     wait_for_trace 1 'wm dialog 4 end' || return 1
+}
+
+# TAVRIN ends while it owns CLIPBOARD (an edit box's Ctrl+C): the text goes to the desktop's
+# clipboard manager, which serves it from then on; without one, or with one that never answers,
+# TAVRIN ends all the same.
+clipboard_end_scene() { # clipboard_end_scene MANAGER(none|answering|multiple|silent) END(close|TERM|INT) TRACE
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    if [ "$1" != none ]; then
+        "$XCLIENT" clipboard-manager ${1#answering} >"$WORK/manager.txt" 2>&1 &
+        PIDS+=($!)
+        wait_until 5 grep -q '^managing$' "$WORK/manager.txt" || { echo "no manager: $(cat "$WORK/manager.txt")"; return 1; }
+    fi
+    xdotool mousemove --sync 40 720 click 1
+    wait_for_trace 1 'grabbed menu' || return 1
+    xdotool key Up Up Up Up Return # Define Current Application: its name
+    wait_for_trace 1 'focused dialog 4 ' || return 1
+    local text="Kept text"
+    xdotool key End shift+Home BackSpace
+    xdotool type --delay 30 "$text"
+    wait_until 5 control_text_is 101 "$text" || { echo "typed: $(control_text 101)"; return 1; }
+    xdotool key Home shift+End ctrl+c
+    wait_until 5 selection_is clipboard "$text" || { echo "CLIPBOARD: $(xclip -o -selection clipboard 2>&1)"; return 1; }
+    xdotool key Escape
+    wait_for_trace 1 'wm dialog 4 end' || return 1
+    if [ "$2" = close ]; then
+        xdotool mousemove --sync 40 720 click 1
+        wait_for_trace 2 'grabbed menu' || return 1
+        xdotool key c
+    else
+        kill -"$2" "$TAVRIN_PID"
+    fi
+    wait_until 5 sh -c "! kill -0 $TAVRIN_PID" || { echo "TAVRIN did not end"; return 1; }
+    if [ "$1" = answering ] || [ "$1" = multiple ]; then
+        wait_until 5 selection_is clipboard "$text" ||
+            { echo "CLIPBOARD after the end: $(xclip -o -selection clipboard 2>&1)"; return 1; }
+        grep -qx "saved $text" "$WORK/manager.txt" || { echo "the manager: $(cat "$WORK/manager.txt")"; return 1; }
+    fi
+    [ "$1" != silent ] || grep -qx asked "$WORK/manager.txt" || { echo "the manager was not asked"; return 1; }
+    grep -q "tavrin-trace selection CLIPBOARD $3" "$WORK/tavrin.log" ||
+        { echo "at the end: $(grep 'tavrin-trace selection' "$WORK/tavrin.log" | tail -3)"; return 1; }
+}
+test_clipboard_handed_to_the_clipboard_manager_at_the_end() {
+    clipboard_end_scene answering close 'handed to the clipboard manager'
+}
+# As the desktops' managers ask it: every form of the text at once (MULTIPLE).
+test_clipboard_handed_to_a_clipboard_manager_that_asks_multiple() {
+    clipboard_end_scene multiple TERM 'handed to the clipboard manager'
+}
+test_clipboard_without_a_clipboard_manager_at_the_end() {
+    clipboard_end_scene none TERM 'no clipboard manager'
+}
+test_clipboard_manager_that_never_answers_at_the_end() {
+    clipboard_end_scene silent INT 'no answer from the clipboard manager'
 }
 
 # In Japanese: Define Menu's dialog takes the arrows in its list; a question (a box) opened above it

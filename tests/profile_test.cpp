@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -1322,9 +1321,9 @@ TEST_F(BatchTest, CodePageChangeDuringTheBatch) {
     EXPECT_EQ(files[0], "[S]\r\n\x83\x61=3\r\n\x83\x41=4\r\n");
 }
 
-// --- Performance ---------------------------------------------------------------------------------
+// --- A large file (its speed: bench/large_config_bench.cpp, bench/load_config_bench.cpp) --------
 
-TEST_F(ProfileTest, ThousandApplicationConfigLoadsFast) {
+TEST_F(ProfileTest, ThousandApplicationConfigLoadsWholeAndTakesAWrite) {
     std::string text = "[AppsList$$]\r\n";
     for (int a = 0; a < 1000; ++a)
         text += "Application~" + std::to_string(a) + "*=1K2a\r\n";
@@ -1338,7 +1337,6 @@ TEST_F(ProfileTest, ThousandApplicationConfigLoadsFast) {
     Write(text);
     ASSERT_GT(text.size(), 4u << 20);
 
-    const auto start = std::chrono::steady_clock::now();
     // The loader: the key list of each section, then each key's value.
     auto keyList = [&](const char* section) {
         std::vector<char> buffer;
@@ -1362,20 +1360,12 @@ TEST_F(ProfileTest, ThousandApplicationConfigLoadsFast) {
             ++values;
         }
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(values, 58000u);
     EXPECT_STREQ(value, "<2G>@Some quoted text for item 57 of the menu@<ENTER><EXEC NOTEPAD.EXE>");
-    EXPECT_LT(seconds, 5.0) << "loading took " << seconds << " s";
-    RecordProperty("load_seconds", std::to_string(seconds));
 
     // One write of the big file, then the same value through the cache.
-    const auto writeStart = std::chrono::steady_clock::now();
     ASSERT_EQ(Set("Application~500*", "Item~3", "changed"), 1);
     EXPECT_EQ(Get("Application~500*", "Item~3"), "changed");
-    const double writeSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - writeStart).count();
-    EXPECT_LT(writeSeconds, 2.0);
 }
 
 } // namespace

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
          {"&Move", "-", "&Close\tAlt+F4", "-", "Define Menu  (&S)...",
           "Define Curren&t Application...", "&Preferences...", "&Help", "&About TAVRIN..."}},
         {"/J",
-         {"&Move", "-", "&Close\tAlt+F4", "-",
+         {"\x88\xda\x93\xae(&M)", "-", "\x95\xc2\x82\xb6\x82\xe9(&C)\tAlt+F4", "-",
           "\x83\x81\x83\x6a\x83\x85\x81\x5b\x93\x6f\x98\x5e(&S)...",
           "\x83\x4a\x83\x8c\x83\x93\x83\x67\x83\x41\x83\x76\x83\x8a\x82\xcc\x83\x81\x83\x6a\x83"
           "\x85\x81\x5b\x93\x6f\x98\x5e(&T)...",

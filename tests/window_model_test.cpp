@@ -177,5 +177,43 @@ TEST(WindowRecords, ADestroyedWindowsRecordIsFreedAndItsHandleStaysInvalid) {
         EXPECT_NE(fresh, window);
 }
 
+TEST(WindowRecords, DestroyedMenusAndSystemMenusAreFreed) {
+    sim::Reset();
+    WNDCLASS plain{};
+    plain.lpfnWndProc = PlainProc;
+    plain.lpszClassName = "Plain";
+    RegisterClass(&plain);
+    HWND keeper = CreateWindow("Plain", "Plain", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    std::vector<std::size_t> records;
+    std::vector<HMENU> gone;
+    const sim::RunResult result = sim::Run([&] {
+        for (int round = 0; round < 50; ++round) {
+            // A pop-up with a submenu, as a menu is built for each pop-up, and a window whose
+            // system menu was asked for.
+            HMENU menu = CreatePopupMenu();
+            HMENU submenu = CreatePopupMenu();
+            AppendMenu(submenu, MF_STRING, 2, "Inner");
+            AppendMenu(menu, MF_POPUP, reinterpret_cast<std::uintptr_t>(submenu), "Sub");
+            HWND window = CreateWindow("Plain", "Plain", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                       nullptr, nullptr, nullptr, nullptr);
+            gone.push_back(GetSystemMenu(window, FALSE));
+            DestroyMenu(menu);
+            DestroyWindow(window);
+            gone.push_back(menu);
+            gone.push_back(submenu);
+            PostMessage(keeper, WM_USER, 0, 0);
+            MSG msg;
+            GetMessage(&msg, nullptr, 0, 0);
+            records.push_back(sim::State().menus.size());
+        }
+        return 0;
+    });
+    ASSERT_TRUE(result.returned) << result.failure;
+    EXPECT_EQ(records, std::vector<std::size_t>(50, records.front()));
+    for (HMENU menu : gone)
+        EXPECT_EQ(GetMenuItemCount(menu), -1); // a stale handle is no menu
+}
+
 } // namespace
 } // namespace tv::test

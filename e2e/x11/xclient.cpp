@@ -8,7 +8,14 @@
 //   xclient keylog TITLE FILE       a window titled TITLE (UTF-8; WM_NAME only) that writes each
 //                                   key release the server sees (raw) and each character it
 //                                   receives, with microseconds
+//   xclient clipboard-manager [multiple|silent]   owns CLIPBOARD_MANAGER and prints "managing";
+//                                   asked for SAVE_TARGETS, it takes CLIPBOARD's text
+//                                   (UTF8_STRING; multiple: through MULTIPLE, as the desktops'
+//                                   managers ask) from its owner, prints "saved TEXT", answers the
+//                                   request and then owns CLIPBOARD with that text, as a desktop's
+//                                   clipboard manager does; silent: prints "asked", never answers
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
@@ -127,6 +134,102 @@ int KeyLog(Display* display, const char* title, const char* file) {
     }
 }
 
+// The next event of a type, those of other types dropped.
+XEvent NextEvent(Display* display, int type) {
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == type) return event;
+    }
+}
+
+void Answer(Display* display, const XSelectionRequestEvent& request, Atom property) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = property;
+    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(display);
+}
+
+int ClipboardManager(Display* display, const std::string& how) {
+    const bool silent = how == "silent", multiple = how == "multiple";
+    const Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
+    const Atom saveTargets = XInternAtom(display, "SAVE_TARGETS", False);
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom targets = XInternAtom(display, "TARGETS", False);
+    const Atom kept = XInternAtom(display, "_XCLIENT_KEPT", False);
+    const Atom multipleTarget = XInternAtom(display, "MULTIPLE", False);
+    const Atom pairs = XInternAtom(display, "_XCLIENT_PAIRS", False);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, manager, window, CurrentTime);
+    if (XGetSelectionOwner(display, manager) != window) return 1;
+    std::printf("managing\n");
+    std::fflush(stdout);
+    std::string text;
+    bool owner = false;
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == SelectionClear && event.xselectionclear.selection == clipboard)
+            owner = false;
+        if (event.type != SelectionRequest) continue;
+        const XSelectionRequestEvent request = event.xselectionrequest;
+        if (request.selection == manager && request.target == saveTargets) {
+            if (silent) {
+                std::printf("asked\n");
+                std::fflush(stdout);
+                continue;
+            }
+            if (multiple) {
+                const Atom pair[] = {utf8, kept};
+                XChangeProperty(display, window, pairs, XInternAtom(display, "ATOM_PAIR", False),
+                                32, PropModeReplace, reinterpret_cast<const unsigned char*>(pair),
+                                2);
+                XConvertSelection(display, clipboard, multipleTarget, pairs, window, request.time);
+            } else {
+                XConvertSelection(display, clipboard, utf8, kept, window, request.time);
+            }
+            const XSelectionEvent answer = NextEvent(display, SelectionNotify).xselection;
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (answer.property != None &&
+                XGetWindowProperty(display, window, kept, 0, 1 << 16, True, utf8, &type, &format,
+                                   &count, &after, &data) == Success &&
+                data)
+                text.assign(reinterpret_cast<const char*>(data), count);
+            if (data) XFree(data);
+            std::printf("saved %s\n", text.c_str());
+            std::fflush(stdout);
+            Answer(display, request, request.property);
+            XSetSelectionOwner(display, clipboard, window, CurrentTime);
+            owner = XGetSelectionOwner(display, clipboard) == window;
+        } else if (owner && request.selection == clipboard &&
+                   (request.target == targets || request.target == utf8)) {
+            const Atom property = request.property != None ? request.property : request.target;
+            if (request.target == targets) {
+                const Atom offered[] = {targets, utf8};
+                XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(offered), 2);
+            } else {
+                XChangeProperty(display, request.requestor, property, utf8, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(text.data()),
+                                static_cast<int>(text.size()));
+            }
+            Answer(display, request, property);
+        } else {
+            Answer(display, request, None);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -137,5 +240,6 @@ int main(int argc, char** argv) {
     if (mode == "down") return Down(display);
     if (mode == "keys") return Keys(display, argc - 2, argv + 2);
     if (mode == "keylog" && argc == 4) return KeyLog(display, argv[2], argv[3]);
+    if (mode == "clipboard-manager") return ClipboardManager(display, argc == 3 ? argv[2] : "");
     return 2;
 }

@@ -205,7 +205,7 @@ struct ModelState {
     DWORD now = 0; // the time of the model, which the backend's clock keeps
     // The live windows. A destroyed window's record stays (destroyed, which Find treats as no
     // window) only until no window procedure and no modal loop is running, then it is freed
-    // (FreeDestroyedWindows): code that held the record across a call finds it still there.
+    // (FreeDestroyedRecords): code that held the record across a call finds it still there.
     std::map<std::uintptr_t, Window> windows;
     std::vector<HWND> destroyedWindows; // records waiting to be freed
     int proceduresRunning = 0;          // window procedures called and not yet returned
@@ -218,7 +218,9 @@ struct ModelState {
     int quitCode = 0;
     std::vector<Timer> timers;
     std::vector<HookRecord> hooks; // the program's, in the order installed
+    // The live menus; a destroyed menu's record is freed with the destroyed windows' records.
     std::map<std::uintptr_t, Menu> menus;
+    std::vector<HMENU> destroyedMenus; // records waiting to be freed
     std::vector<ModalFrame*> modalStack;
     std::vector<std::string> events;
     HWND active = nullptr;

@@ -19,9 +19,9 @@ HWND NewWindow(Window window); // registers and returns the handle (no messages 
 // focus, the active window and the capture, its posted messages (input stays: it belongs to the
 // keyboard and the mouse), its painting.
 void DestroyWindowRecord(HWND handle);
-// Frees the records of destroyed windows, when no window procedure and no modal loop is running
-// (nothing can hold a record then); RetrieveMessage calls it.
-void FreeDestroyedWindows();
+// Frees the records of destroyed windows and menus, when no window procedure and no modal loop is
+// running (nothing can hold a record then); RetrieveMessage calls it.
+void FreeDestroyedRecords();
 // The window whose parent chain ends in the top-level window; the top-level window itself.
 HWND TopLevelOf(HWND window);
 bool IsDescendant(HWND window, HWND ancestor);

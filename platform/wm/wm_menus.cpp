@@ -1,5 +1,6 @@
 // Menus of the window model as records: system menus, pop-up menus and their items
 // (tracked pop-up menus: wm_menu.cpp).
+#include "platform/text.h"
 #include "platform/wm/wm_internal.h"
 
 namespace tv::wm {
@@ -36,23 +37,47 @@ std::vector<std::string> MenuLabels(HMENU handle) {
 
 namespace tv {
 using namespace wm;
+namespace {
+
+// The standard system menu of an overlapped window with a system-menu box, as the system names
+// its items in the language's code page.
+std::vector<Menu::Item> EnglishSystemMenu() {
+    return {{MF_STRING, SC_RESTORE, nullptr, "&Restore"},
+            {MF_STRING, SC_MOVE, nullptr, "&Move"},
+            {MF_STRING, SC_SIZE, nullptr, "&Size"},
+            {MF_STRING, SC_MINIMIZE, nullptr, "Mi&nimize"},
+            {MF_STRING, SC_MAXIMIZE, nullptr, "Ma&ximize"},
+            {MF_SEPARATOR, 0, nullptr, ""},
+            {MF_STRING, SC_CLOSE, nullptr, "&Close\tAlt+F4"},
+            {MF_SEPARATOR, 0, nullptr, ""},
+            {MF_STRING, SC_TASKLIST, nullptr, "S&witch To...\tCtrl+Esc"}};
+}
+
+// Code page 932: 元のサイズに戻す, 移動, サイズ変更, アイコン化, 最大化, 閉じる, タスク リスト.
+std::vector<Menu::Item> JapaneseSystemMenu() {
+    return {{MF_STRING, SC_RESTORE, nullptr,
+             "\x8c\xb3\x82\xcc\x83\x54\x83\x43\x83\x59\x82\xc9\x96\xdf\x82\xb7(&R)"},
+            {MF_STRING, SC_MOVE, nullptr, "\x88\xda\x93\xae(&M)"},
+            {MF_STRING, SC_SIZE, nullptr, "\x83\x54\x83\x43\x83\x59\x95\xcf\x8d\x58(&S)"},
+            {MF_STRING, SC_MINIMIZE, nullptr, "\x83\x41\x83\x43\x83\x52\x83\x93\x89\xbb(&N)"},
+            {MF_STRING, SC_MAXIMIZE, nullptr, "\x8d\xc5\x91\xe5\x89\xbb(&X)"},
+            {MF_SEPARATOR, 0, nullptr, ""},
+            {MF_STRING, SC_CLOSE, nullptr, "\x95\xc2\x82\xb6\x82\xe9(&C)\tAlt+F4"},
+            {MF_SEPARATOR, 0, nullptr, ""},
+            {MF_STRING, SC_TASKLIST, nullptr,
+             "\x83\x5e\x83\x58\x83\x4e \x83\x8a\x83\x58\x83\x67(&W)...\tCtrl+Esc"}};
+}
+
+} // namespace
 
 HMENU GetSystemMenu(HWND window, BOOL revert) {
     Window* w = Find(window);
     if (!w) return nullptr;
     if (!w->systemMenu || revert) {
-        // The standard system menu of an overlapped window with a system-menu box.
+        if (w->systemMenu) DestroyMenu(w->systemMenu);
         HMENU menu = NewMenu(true);
         Menu* m = FindMenu(menu);
-        m->items = {{MF_STRING, SC_RESTORE, nullptr, "&Restore"},
-                    {MF_STRING, SC_MOVE, nullptr, "&Move"},
-                    {MF_STRING, SC_SIZE, nullptr, "&Size"},
-                    {MF_STRING, SC_MINIMIZE, nullptr, "Mi&nimize"},
-                    {MF_STRING, SC_MAXIMIZE, nullptr, "Ma&ximize"},
-                    {MF_SEPARATOR, 0, nullptr, ""},
-                    {MF_STRING, SC_CLOSE, nullptr, "&Close\tAlt+F4"},
-                    {MF_SEPARATOR, 0, nullptr, ""},
-                    {MF_STRING, SC_TASKLIST, nullptr, "S&witch To...\tCtrl+Esc"}};
+        m->items = ActiveCodePage() == 932 ? JapaneseSystemMenu() : EnglishSystemMenu();
         w->systemMenu = menu;
     }
     return w->systemMenu;
@@ -69,6 +94,7 @@ BOOL DestroyMenu(HMENU menu) {
         return FALSE;
     }
     m->destroyed = true;
+    Model().destroyedMenus.push_back(menu);
     for (const auto& item : m->items)
         if (item.flags & MF_POPUP) DestroyMenu(item.submenu);
     return TRUE;

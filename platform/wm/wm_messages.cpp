@@ -59,7 +59,7 @@ bool TakeNext(TaskId task, MSG* msg, bool* input, bool* hookSawIt) {
 } // namespace
 
 bool RetrieveMessage(TaskId task, MSG* msg) {
-    FreeDestroyedWindows();
+    FreeDestroyedRecords();
     bool input = false, hookSawIt = false;
     while (TakeNext(task, msg, &input, &hookSawIt)) {
         if (input && !FilterInputMessage(*msg, hookSawIt)) continue;
@@ -93,7 +93,7 @@ void PostBeforeInput(TaskId task, const std::vector<MSG>& messages) {
 LRESULT CallWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(window);
     if (!w) return 0;
-    // While a procedure runs, records it or its callers hold stay (FreeDestroyedWindows).
+    // While a procedure runs, records it or its callers hold stay (FreeDestroyedRecords).
     struct Running {
         Running() { ++Model().proceduresRunning; }
         ~Running() { --Model().proceduresRunning; }

@@ -48,6 +48,7 @@ void DestroyWindowRecord(HWND handle) {
     Window* w = Find(handle);
     if (!w) return;
     w->destroyed = true;
+    if (w->systemMenu) DestroyMenu(w->systemMenu);
     Model().zOrder.erase(std::remove(Model().zOrder.begin(), Model().zOrder.end(), handle),
                          Model().zOrder.end());
     Model().timers.erase(std::remove_if(Model().timers.begin(), Model().timers.end(),
@@ -68,13 +69,17 @@ void DestroyWindowRecord(HWND handle) {
     Model().destroyedWindows.push_back(handle);
 }
 
-void FreeDestroyedWindows() {
+void FreeDestroyedRecords() {
     ModelState& model = Model();
-    if (model.destroyedWindows.empty() || model.proceduresRunning > 0 || !model.modalStack.empty())
+    if ((model.destroyedWindows.empty() && model.destroyedMenus.empty()) ||
+        model.proceduresRunning > 0 || !model.modalStack.empty())
         return;
     for (HWND handle : model.destroyedWindows)
         model.windows.erase(reinterpret_cast<std::uintptr_t>(handle));
     model.destroyedWindows.clear();
+    for (HMENU handle : model.destroyedMenus)
+        model.menus.erase(reinterpret_cast<std::uintptr_t>(handle));
+    model.destroyedMenus.clear();
 }
 
 HWND TopLevelOf(HWND window) {

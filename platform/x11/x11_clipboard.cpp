@@ -1,7 +1,8 @@
 // X11 backend: the selections. PRIMARY and CLIPBOARD are served from one record, whoever put the
 // text there: an edit box (its Ctrl+C, Ctrl+X and Shift+Delete on the CLIPBOARD, what the user
 // selects on PRIMARY) or the paste of a typed text (x11_keyboard.cpp), which owns both for a
-// moment and gives the user's texts back afterwards. The edit boxes' paste asks the owner.
+// moment and gives the user's texts back afterwards. The edit boxes' paste asks the owner. At the
+// end, the desktop's clipboard manager keeps what TAVRIN holds on CLIPBOARD.
 //
 // No INCR: the edit boxes hold at most 255 bytes of the code page (the limits of TAVRIN's
 // templates), at most three times as many in UTF-8 (a half-width kana is one byte in code page 932
@@ -20,6 +21,10 @@
 
 namespace tv::x11 {
 namespace {
+
+// A clipboard manager saves the text at TAVRIN's end in a moment; one that has not answered by
+// then is not waited for any longer.
+constexpr DWORD MANAGER_ANSWER_LIMIT_MS = 1500;
 
 struct ServedText {
     bool ours = false;
@@ -75,8 +80,8 @@ bool Answer(const XSelectionRequestEvent& request, Atom property) {
     const int index = IndexOf(request.selection);
     if (index < 0 || !served[index].ours) return false;
     if (request.target == atoms.targets) {
-        const Atom offered[] = {atoms.targets, atoms.utf8String, atoms.text, XA_STRING,
-                                atoms.compoundText};
+        const Atom offered[] = {atoms.targets, atoms.utf8String,   atoms.text,
+                                XA_STRING,     atoms.compoundText, atoms.multiple};
         XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(offered),
                         static_cast<int>(sizeof offered / sizeof offered[0]));
@@ -93,6 +98,36 @@ bool Answer(const XSelectionRequestEvent& request, Atom property) {
     if (Tracing())
         std::fprintf(stderr, "tavrin-trace selection %s served %zu bytes\n",
                      NameOf(request.selection), bytes.size());
+    return true;
+}
+
+// MULTIPLE: the requestor's property lists pairs of a target and a property, each answered as a
+// request of its own; a pair TAVRIN cannot answer gets None for its property (as clipboard
+// managers ask for the text's forms at once).
+bool AnswerEach(const XSelectionRequestEvent& request, Atom property) {
+    const int index = IndexOf(request.selection);
+    if (index < 0 || !served[index].ours) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, request.requestor, property, 0, 1024, False, atoms.atomPair,
+                           &type, &format, &count, &after, &data) != Success ||
+        !data || format != 32) {
+        if (data) XFree(data);
+        return false;
+    }
+    std::vector<Atom> pairs(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+    XFree(data);
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        XSelectionRequestEvent one = request;
+        one.target = pairs[i];
+        if (pairs[i] == atoms.multiple || pairs[i + 1] == None || !Answer(one, pairs[i + 1]))
+            pairs[i + 1] = None;
+    }
+    XChangeProperty(display, request.requestor, property, atoms.atomPair, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(pairs.data()),
+                    static_cast<int>(pairs.size()));
     return true;
 }
 
@@ -184,6 +219,38 @@ bool FetchSelection(Atom selection, std::string* utf8, DWORD limitMs) {
     return spent < limitMs && Ask(selection, XA_STRING, utf8, limitMs - spent);
 }
 
+void HandClipboardToManager() {
+    if (!display || !served[1].ours || XGetSelectionOwner(display, atoms.clipboard) != helperWindow)
+        return;
+    const Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
+    const char* outcome = "no clipboard manager";
+    if (XGetSelectionOwner(display, manager) != None) {
+        // The targets to keep: the text's own forms, from which the manager can serve the rest.
+        const Atom kept[] = {atoms.utf8String, XA_STRING, atoms.compoundText};
+        const Atom property = XInternAtom(display, "_TAVRIN_SAVE_TARGETS", False);
+        XChangeProperty(display, helperWindow, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(kept),
+                        static_cast<int>(sizeof kept / sizeof kept[0]));
+        XConvertSelection(display, manager, XInternAtom(display, "SAVE_TARGETS", False), property,
+                          helperWindow, CurrentTime);
+        XFlush(display);
+        // Meanwhile the manager asks TAVRIN for the text, as any client does.
+        bool saved = false;
+        const bool answered = WaitForXEvent(MANAGER_ANSWER_LIMIT_MS, [&](const XEvent& event) {
+            if (event.type != SelectionNotify || event.xselection.requestor != helperWindow ||
+                event.xselection.selection != manager)
+                return false;
+            saved = event.xselection.property != None;
+            return true;
+        });
+        outcome = !answered ? "no answer from the clipboard manager"
+                  : saved   ? "handed to the clipboard manager"
+                            : "refused by the clipboard manager";
+        XDeleteProperty(display, helperWindow, property);
+    }
+    if (Tracing()) std::fprintf(stderr, "tavrin-trace selection CLIPBOARD %s\n", outcome);
+}
+
 unsigned SelectionTextsServed() {
     return textsServed;
 }
@@ -205,7 +272,10 @@ bool HandleSelectionEvent(XEvent& event) {
     reply.selection = request.selection;
     reply.target = request.target;
     reply.time = request.time;
-    reply.property = Answer(request, property) ? property : None;
+    const bool answered = request.target == atoms.multiple
+                              ? request.property != None && AnswerEach(request, property)
+                              : Answer(request, property);
+    reply.property = answered ? property : None;
     XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     XFlush(display);
     return true;

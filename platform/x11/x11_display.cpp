@@ -90,6 +90,8 @@ bool OpenDisplay() {
     atoms.targets = Intern("TARGETS");
     atoms.text = Intern("TEXT");
     atoms.compoundText = Intern("COMPOUND_TEXT");
+    atoms.multiple = Intern("MULTIPLE");
+    atoms.atomPair = Intern("ATOM_PAIR");
     atoms.clipboard = Intern("CLIPBOARD");
     atoms.primary = XA_PRIMARY;
     atoms.tavrinPaste = Intern("_TAVRIN_SAVED_SELECTION");

@@ -31,7 +31,7 @@ struct Atoms {
         netWmStateHidden, netWmStateMaxVert, netWmStateMaxHorz, netFrameExtents,
         netMoveResizeWindow, netWmPid, netWmWindowType, netWmWindowTypeNormal, wmState,
         wmChangeState, wmName, wmClass, wmClientMachine, wmTransientFor, utf8String, targets, text,
-        compoundText, clipboard, primary, tavrinPaste, instance;
+        compoundText, multiple, atomPair, clipboard, primary, tavrinPaste, instance;
 };
 extern Atoms atoms;
 
@@ -193,6 +193,10 @@ void DisownSelection(Atom selection); // when TAVRIN owns it: nobody does
 // owner (UTF8_STRING, else STRING) for up to limitMs, every other X event handled meanwhile;
 // false when nobody holds a text there.
 bool FetchSelection(Atom selection, std::string* utf8, DWORD limitMs);
+// At the end, while TAVRIN owns CLIPBOARD: the text is handed to the desktop's clipboard manager
+// (the owner of CLIPBOARD_MANAGER, asked for SAVE_TARGETS), TAVRIN serving its requests until it
+// answers, for 1.5 s at most; at once without a manager.
+void HandClipboardToManager();
 // How many times TAVRIN has handed out a selection's text (a paste waits for the next one).
 unsigned SelectionTextsServed();
 bool HandleSelectionEvent(XEvent& event);

@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
     const int code = tv::TavrinMain(instance, another ? instance : nullptr, commandLine.c_str(), 0);
     // Ended while a command held a key (Close during <CTRL><WAIT ...>, SIGTERM): let it go.
     ReleaseOwnKeys();
+    // The user's CLIPBOARD outlives TAVRIN where the desktop keeps it.
+    HandClipboardToManager();
     CloseOwnWindows();
     CloseDisplay();
     return another ? 1 : code;
