@@ -20,11 +20,12 @@ import argparse
 import glob
 import json
 import os
-import statistics
 import subprocess
 import sys
+import threading
 import time
 
+from figures import summarise
 from Xlib import X, XK, display
 from Xlib.ext import xtest
 
@@ -46,11 +47,20 @@ class Keyboard:
             raise RuntimeError(f"xchord: {line}: {' '.join(answer)}")
         return answer
 
-    def watch_patch_at_pointer(self):
-        """The patch of the screen below and right of the pointer, where a pop-up menu's first
-        item is drawn; its pixels now are the reference."""
+    def watch_menu(self, where="pointer"):
+        """The patch of the screen where a menu is drawn; its pixels now are the reference.
+        "pointer": below and right of the pointer, where a pop-up menu's first item is drawn;
+        "pointer-wide": a larger patch there, for a menu whose face is as white as Notepad's
+        (GTK's); "bottom": the bottom of the screen (dmenu's bar with -b)."""
+        if where == "bottom":
+            screen = self.display.screen()
+            self.ask(f"region 0 {screen.height_in_pixels - 8} 200 8")
+            return
         pointer = self.display.screen().root.query_pointer()
-        self.ask(f"region {pointer.root_x + 12} {pointer.root_y + 4} 16 6")
+        if where == "pointer-wide":
+            self.ask(f"region {pointer.root_x + 2} {pointer.root_y + 2} 40 14")
+        else:
+            self.ask(f"region {pointer.root_x + 12} {pointer.root_y + 4} 16 6")
 
     def watch_first_glyph(self, x, y):
         """The patch where the first character of an empty edit box whose client area begins at
@@ -120,8 +130,9 @@ def run_time_ns(pid):
 
 
 class Tool:
-    def __init__(self, name, pids, hot_keys, cpu_log=None, hold_ms=0):
+    def __init__(self, name, pids, hot_keys, cpu_log=None, hold_ms=0, menu_at="pointer"):
         self.name = name
+        self.menu_at = menu_at  # where its menu is drawn (Keyboard.watch_menu)
         self.pids = pids
         self.hot_keys = hot_keys  # kind (a text's length, "key", "popup") -> (modifiers, key)
         self.cpu_log = cpu_log
@@ -202,7 +213,7 @@ class Scene:
         cpu_before = tool.cpu_ns()
         # The pixels watched: the pop-up menu's at the pointer, or the first character's.
         if choice:
-            self.keyboard.watch_patch_at_pointer()
+            self.keyboard.watch_menu(tool.menu_at)
         else:
             self.keyboard.watch_first_glyph(edit_x, edit_y)
         start, released, (drawn, drawn_before) = self.keyboard.chord(
@@ -274,6 +285,141 @@ class Scene:
         if choice:
             for measure in ("done_ms", "first_ms", "first_after_release_ms"):
                 result.pop(measure, None)
+        return result
+
+
+class LightTarget:
+    """TARGET.EXE (bench/observer/target.cpp) under Wine: a plain window that notes when each
+    key and character reaches its window procedure; its lines are read as they come."""
+
+    def __init__(self, path):
+        self.process = subprocess.Popen(["wine", path], stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        ready = []
+        while not ready or ready[0] != "ready":  # its activation comes first
+            line = self.process.stdout.readline()
+            if not line:
+                raise RuntimeError("TARGET.EXE did not start")
+            ready = line.split()
+        left, top, right, bottom = map(int, ready[2:6])
+        self.centre = ((left + right) // 2, (top + bottom) // 2 + 10)
+        self.events = []  # (what, value, seconds since 1970)
+        self.lock = threading.Lock()
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        for line in self.process.stdout:
+            parts = line.split()
+            if len(parts) == 3:
+                with self.lock:
+                    self.events.append((parts[0], int(parts[1]), int(parts[2]) / 1e6))
+
+    def mark(self):
+        with self.lock:
+            return len(self.events)
+
+    def chars_since(self, mark, after=0.0):
+        """The printable characters that came since mark, no earlier than after: their times."""
+        with self.lock:
+            return [at for what, value, at in self.events[mark:]
+                    if what == "char" and value >= 32 and at >= after]
+
+    def wait_chars(self, mark, count, after=0.0, timeout=10.0):
+        """The times of the first and the count-th character since mark (None: not in time)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            chars = self.chars_since(mark, after)
+            if len(chars) >= count or time.monotonic() > deadline:
+                return (chars[0] if chars else None,
+                        chars[count - 1] if len(chars) >= count else None)
+            time.sleep(0.001)
+
+
+class LightScene(Scene):
+    """The tools typing into TARGET.EXE instead of Notepad: the target itself is the observer
+    of the characters (xchord still stamps the chords and watches the menus' pixels)."""
+
+    def __init__(self, probe, observer, xchord, target, pixels=True):
+        self.probe = probe
+        self.pixels = pixels
+        self.observer = observer
+        self.keyboard = Keyboard(xchord)
+        self.desktop = self.keyboard.find_window("Wine desktop")
+        self.target = LightTarget(target)
+        self.notepad_centre = self.target.centre  # where focus_notepad clicks
+        self.title = "LightTarget"
+
+    def focus_notepad(self):
+        for attempt in range(4):
+            if self.desktop:
+                self.keyboard.focus(self.desktop)
+            self.keyboard.click(*self.target.centre)
+            for _ in range(20):
+                if self.title in self.run_probe("foreground").stdout:
+                    return True
+                time.sleep(0.1)
+            self.keyboard.keys(["Escape"])
+            time.sleep(0.3)
+        return False
+
+    def settle(self):
+        last = self.target.mark()
+        for _ in range(20):
+            time.sleep(0.3)
+            if self.target.mark() == last:
+                return
+            last = self.target.mark()
+
+    def trial(self, tool, length, modifiers, key, choice=None, hold=0.0, timeout=20):
+        if tool.name == "TAVRIN":
+            self.run_probe("tavrin", "trace")  # empties it
+        if not self.focus_notepad():
+            return {"tool": tool.name, "error": "the light target is not in front"}
+        time.sleep(0.05)
+        if choice:
+            self.keyboard.watch_menu(tool.menu_at)
+        mark = self.target.mark()
+        start, released, (drawn, drawn_before) = self.keyboard.chord(
+            modifiers, key, hold, watch_ms=3000 if choice and self.pixels else 0)
+        result = {"tool": tool.name, "length": length, "hold_ms": hold * 1000}
+        chosen = None
+        if choice:
+            if drawn is None and self.pixels:
+                result["error"] = "nothing drawn"
+                self.keyboard.keys(["Escape"])
+            else:
+                if drawn is not None:
+                    result["menu_drawn_ms"] = (drawn - start) * 1000
+                time.sleep(0.1 if self.pixels else 0.4)  # the menu has painted and takes keys
+                chosen = self.keyboard.keys(choice)
+                first, _ = self.target.wait_chars(mark, 1, after=chosen, timeout=timeout)
+                if first is None:
+                    result["error"] = "no character after the choice"
+                else:
+                    result["choice_ms"] = (first - chosen) * 1000
+        else:
+            first, done = self.target.wait_chars(mark, length, timeout=timeout)
+            if first is None:
+                result["error"] = "no character"
+            else:
+                result["first_ms"] = (first - start) * 1000
+                result["first_after_release_ms"] = (first - released) * 1000
+                if done is not None:
+                    result["done_ms"] = (done - start) * 1000
+                else:
+                    result["error"] = "the text did not arrive whole"
+        time.sleep(0.3)
+        if "error" in result:
+            self.settle()
+        if tool.name == "TAVRIN":
+            trace = list(trace_lines(self.run_probe("tavrin", "trace").stdout))
+            result["trace"] = [[round((at - start) * 1000, 3), what, value]
+                               for at, what, value in trace if at >= start - 0.001]
+            if chosen is not None:
+                result["chosen_at"] = (chosen - start) * 1000
+                result.update(popup_trace(trace, start, chosen, result))
+            elif "first_ms" in result:
+                result.update(where_it_went(trace, start, released, result))
         return result
 
 
@@ -368,30 +514,6 @@ def popup_trace(trace, start, chosen, result):
     return out
 
 
-def spread(values):
-    values = sorted(values)
-    if not values:
-        return None
-
-    def rank(q):
-        return values[min(len(values) - 1, max(0, int(round(q * (len(values) - 1)))))]
-
-    return {"median": statistics.median(values), "p10": rank(0.1), "p90": rank(0.9),
-            "n": len(values)}
-
-
-def summarise(trials):
-    rows = {}
-    for t in trials:
-        kind = t.get("kind")
-        for measure in (m for m in t if m.endswith("_ms") and m != "hold_ms"):
-            # A trial whose text never arrived whole still tells when its first character did.
-            if not ("error" in t and measure == "cpu_ms"):
-                rows.setdefault((t["tool"], kind, measure), []).append(t[measure])
-    return {f"{tool}|{kind}|{measure}": spread(values)
-            for (tool, kind, measure), values in rows.items()}
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--probe", required=True)
@@ -405,13 +527,21 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--no-pixels", action="store_true",
                         help="xchord does not watch the screen; OBSERVER.EXE's figures only")
+    parser.add_argument("--light-target",
+                        help="TARGET.EXE: the tools type into it instead of Notepad, and it notes "
+                             "when each character reaches its window procedure")
     parser.add_argument("--hold-ms", type=float, default=24,
                         help="also press TAVRIN's item hot key held this long (0: not)")
     args = parser.parse_args()
-    tools = [Tool(t["name"], t["pids"], t["hot_keys"], t.get("cpu_log"), t.get("hold_ms", 0))
+    tools = [Tool(t["name"], t["pids"], t["hot_keys"], t.get("cpu_log"), t.get("hold_ms", 0),
+                  t.get("menu_at", "pointer"))
              for t in json.loads(args.tools)]
-    scene = Scene(args.probe, args.observer, args.xchord, pixels=not args.no_pixels)
-    trials = []
+    if args.light_target:
+        scene = LightScene(args.probe, args.observer, args.xchord, args.light_target,
+                           pixels=not args.no_pixels)
+    else:
+        scene = Scene(args.probe, args.observer, args.xchord, pixels=not args.no_pixels)
+    trials, loads = [], []
 
     def record(t, kind, round_number):
         t["kind"] = kind
@@ -442,10 +572,12 @@ def main():
                 modifiers, key = tool.hot_keys[str(length)]
                 t = scene.trial(tool, length, modifiers, key, hold=args.hold_ms / 1000, timeout=8)
                 record(t, f"text{length}-held", round_number)
+        loads.append(float(open("/proc/loadavg").read().split()[0]))
     trials = [t for t in trials if t["round"] >= 0]
     with open(args.out, "w") as f:
         json.dump({"trials": trials, "summary": summarise(trials),
-                   "load": open("/proc/loadavg").read().split()[:3]}, f, indent=1)
+                   "load": open("/proc/loadavg").read().split()[:3],
+                   "load_range": [min(loads), max(loads)]}, f, indent=1)
 
 
 if __name__ == "__main__":

@@ -11,23 +11,28 @@ BENCH_OUT=${BENCH_OUT:-$BENCH_ROOT/build/bench}
 export E2E_TIME_SCALE=${E2E_TIME_SCALE:-5}
 
 # The configuration: 100 applications with patterns of every kind before Wine's Notepad
-# ("Untitled - Notepad"), whose menu has the items the measurements run, and a window of the
-# probe whose clicks show no menu. TEXT is the text of the item on Ctrl+F7; Ctrl+F6 types "x" as
+# ("Untitled - Notepad") and the light target of bench/observer/target.cpp ("LightTarget"),
+# whose menus have the items the measurements run, and a window of the probe whose clicks show
+# no menu. TEXT is the text of the item on Ctrl+F7; Ctrl+F6 types "x" as
 # a quoted text, Ctrl+F11 types the key x.
 scene_config() { # scene_config TEXT
     local forms=("App%03d*" "*Document %03d" "*Mid%03d*" "Tool %03d") a
     printf '[AppsList$$]\r\n'
-    for ((a = 0; a < 98; a++)); do
+    for ((a = 0; a < 97; a++)); do
         printf "${forms[a % 4]}=1K2a\r\n" "$a"
     done
-    printf '*Notepad=1K2a\r\nHook target=0\r\n'
+    printf '*Notepad=1K2a\r\nLightTarget=1K2a\r\nHook target=0\r\n'
     printf '[System$$]\r\nPress=0\r\nDesktop=0\r\n(DoubleClick)=0K6e\r\n'
-    for ((a = 0; a < 98; a++)); do
+    for ((a = 0; a < 97; a++)); do
         printf "[${forms[a % 4]}]\r\nItem=<1A>@x@\r\n" "$a"
     done
-    printf '[*Notepad]\r\nGreeting=<2G>@Dear Sir,@<ENTER>\r\nOne=<2f>@x@\r\nText=<2g>@%s@\r\n' "$1"
-    printf 'Key=<2k>x\r\n' # Ctrl+F11: one key, typed as a key
-    printf -- '-1=\r\nTools=<Menu Tools>\r\n[*Notepad<Tools>]\r\nLater=@later@\r\n'
+    local target
+    for target in '*Notepad' 'LightTarget'; do
+        printf '[%s]\r\nGreeting=<2G>@Dear Sir,@<ENTER>\r\nOne=<2f>@x@\r\nText=<2g>@%s@\r\n' \
+            "$target" "$1"
+        printf 'Key=<2k>x\r\n' # Ctrl+F11: one key, typed as a key
+        printf -- '-1=\r\nTools=<Menu Tools>\r\n[%s<Tools>]\r\nLater=@later@\r\n' "$target"
+    done
     printf '[Hook target]\r\nItem=@y@\r\n[(DoubleClick)]\r\nNotepad=<EXEC NOTEPAD.EXE>\r\n'
 }
 

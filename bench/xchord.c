@@ -3,8 +3,9 @@
  * the server had each of them; and that watches a patch of the screen for the first change of
  * its pixels (a menu drawn there). It reads commands from its input, one a line, and answers
  * each with one line. Times are microseconds since 1970 (CLOCK_REALTIME, the clock Wine's
- * GetSystemTimePreciseAsFileTime reads); each event is stamped twice, just before it was sent
- * and once XSync has returned, when the server has taken it.
+ * GetSystemTimePreciseAsFileTime reads), or with XCHORD_CLOCK=monotonic microseconds of
+ * CLOCK_MONOTONIC (the clock of the native scene's other observers); each event is stamped twice,
+ * just before it was sent and once XSync has returned, when the server has taken it.
  *
  *   region X Y W H              the patch to watch; its pixels now are the reference
  *                                 -> "region"
@@ -17,6 +18,8 @@
  *                               (of the key when there are none); SEEN the poll that saw the
  *                               patch changed, BEFORE the one before it (-1 -1: no change).
  *   keys KEY...                 taps each key in turn -> "keys SENT TAKEN" of the last press
+ *   click BUTTON                presses and releases a pointer button -> "click SENT TAKEN" of
+ *                               the press
  *   watch WATCH                 watches the patch as chord does -> "watch SEEN BEFORE"
  * Key names are X keysym names (Control_L, F7, Return). Build: cc xchord.c -lXtst -lX11 */
 #include <X11/Xlib.h>
@@ -33,10 +36,11 @@ enum { MAX_WORDS = 16 };
 static Display* display;
 static XImage* reference;
 static int patch[4]; /* x y w h */
+static clockid_t clock_of_stamps = CLOCK_REALTIME;
 
 static long long Now(void) {
     struct timespec t;
-    clock_gettime(CLOCK_REALTIME, &t);
+    clock_gettime(clock_of_stamps, &t);
     return (long long)t.tv_sec * 1000000 + t.tv_nsec / 1000;
 }
 
@@ -142,7 +146,24 @@ static void Keys(char** words, int count) {
     printf("keys %lld %lld\n", sent, taken);
 }
 
+static void Click(const char* button) {
+    const unsigned number = (unsigned)atoi(button);
+    if (number < 1 || number > 5) {
+        printf("error no button %s\n", button);
+        return;
+    }
+    long long sent = Now();
+    XTestFakeButtonEvent(display, number, True, CurrentTime);
+    XSync(display, False);
+    long long taken = Now();
+    XTestFakeButtonEvent(display, number, False, CurrentTime);
+    XSync(display, False);
+    printf("click %lld %lld\n", sent, taken);
+}
+
 int main(void) {
+    const char* clock_name = getenv("XCHORD_CLOCK");
+    if (clock_name && !strcmp(clock_name, "monotonic")) clock_of_stamps = CLOCK_MONOTONIC;
     display = XOpenDisplay(NULL);
     int event, error, major, minor;
     if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
@@ -167,6 +188,8 @@ int main(void) {
             Chord(words + 1, count - 1);
         } else if (!strcmp(words[0], "keys")) {
             Keys(words + 1, count - 1);
+        } else if (!strcmp(words[0], "click") && count == 2) {
+            Click(words[1]);
         } else if (!strcmp(words[0], "watch") && count == 2) {
             Sighting sighting = {-1, -1};
             Watch(&sighting, Now() + atol(words[1]) * 1000);

@@ -59,6 +59,15 @@ target_compile_definitions(tavrin_sendtimes PRIVATE UNICODE _UNICODE WIN32_LEAN_
 target_link_libraries(tavrin_sendtimes PRIVATE user32)
 target_link_options(tavrin_sendtimes PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
 
+# A light target window that notes when keys and characters reach it (TARGET=light)
+add_executable(tavrin_light_target ${CMAKE_SOURCE_DIR}/bench/observer/target.cpp)
+set_target_properties(tavrin_light_target PROPERTIES OUTPUT_NAME TARGET SUFFIX .EXE
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_compile_definitions(tavrin_light_target PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN
+    NOMINMAX _WIN32_WINNT=0x0601)
+target_link_libraries(tavrin_light_target PRIVATE user32 gdi32)
+target_link_options(tavrin_light_target PRIVATE ${TAVRIN_WIN32_LINK_OPTIONS} -municode)
+
 # --- The e2e preview: TAVRIN's dialog templates under a neutral procedure -----------------------
 file(GLOB TAVRIN_PREVIEW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/preview/*.cpp)
 add_executable(tavrin_preview ${TAVRIN_PREVIEW_SOURCES}

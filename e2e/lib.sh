@@ -64,11 +64,16 @@ wait_until() {
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb picks the number itself (-displayfd)
 # and writes it once it listens: runs that start at the same moment (other checkouts on the same
 # machine) must not both take the first number that looked free, or the input of one test lands
-# in the other's desktop.
+# in the other's desktop. XVFB_DISPLAY=N takes display N instead (a range kept for one run).
 e2e_start_xvfb() {
     local number_file
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    if [ -n "${XVFB_DISPLAY:-}" ]; then
+        echo "${XVFB_DISPLAY#:}" >"$number_file"
+        Xvfb ":${XVFB_DISPLAY#:}" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    else
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    fi
     E2E_XVFB_PID=$!
     wait_until 20 grep -q '[0-9]' "$number_file" || { log "Xvfb did not start"; rm -f "$number_file"; return 1; }
     export DISPLAY=":$(head -1 "$number_file")"

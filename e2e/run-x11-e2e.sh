@@ -462,6 +462,58 @@ test_msg_and_yesno_boxes_in_japanese() {
     file_is "$WORK/xterm.txt" "ab" || { echo "got: $(cat "$WORK/xterm.txt")"; return 1; }
 }
 
+# A Yes/No box opens with the focus on Yes; Tab, Shift+Tab and the arrows move it between the
+# buttons (the box shown anew each time: framed as the default, with the dotted focus), and Return
+# presses the focused one. No ends the command before "c"; a box opened again has the focus on
+# Yes.
+test_yesno_box_focus_by_tab_and_arrows() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nAsk=<2e>a<YESNO Go on?>c\r\n'
+    start_tavrin /E --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_for_trace 1 'grabbed box' || return 1
+    xdotool key Tab
+    wait_for_trace 2 'shown box TAVRIN: Go on' || return 1
+    screenshot yesno-box-focus-on-no-en
+    xdotool key Return
+    wait_for_trace 1 'wm msgbox-answer 7' || return 1
+    # Shift+Tab from Yes: on No (two buttons, cycling).
+    xdotool key ctrl+F5
+    wait_for_trace 2 'grabbed box' || return 1
+    xdotool key shift+Tab
+    wait_for_trace 4 'shown box TAVRIN: Go on' || return 1
+    xdotool key Return
+    wait_for_trace 2 'wm msgbox-answer 7' || return 1
+    # Left and Down: on No, then back on Yes, which Return presses.
+    xdotool key ctrl+F5
+    wait_for_trace 3 'grabbed box' || return 1
+    xdotool key Left
+    wait_for_trace 6 'shown box TAVRIN: Go on' || return 1
+    xdotool key Down
+    wait_for_trace 7 'shown box TAVRIN: Go on' || return 1
+    xdotool key Return
+    wait_for_trace 1 'wm msgbox-answer 6' || return 1
+    wait_until 5 file_is "$WORK/xterm.txt" "aaac" || { echo "got: $(od -c "$WORK/xterm.txt")"; return 1; }
+}
+
+test_yesno_box_focus_by_tab_in_japanese() {
+    write_config "$WORK/t.ini" $'[AppsList$$]\r\nRecorder*=0\r\n[Recorder*]\r\nAsk=<2e>a<YESNO 続けますか?>c\r\n' 932
+    start_tavrin /J --ini "$WORK/t.ini" || return 1
+    start_recording_xterm "Recorder" "$WORK/xterm.txt" || return 1
+    xdotool key ctrl+F5
+    wait_for_trace 1 'grabbed box' || return 1
+    xdotool key Right
+    wait_for_trace 2 'shown box' || return 1
+    screenshot yesno-box-focus-on-no-ja
+    xdotool key Return
+    wait_for_trace 1 'wm msgbox-answer 7' || return 1
+    xdotool key ctrl+F5
+    wait_for_trace 2 'grabbed box' || return 1
+    xdotool key Return
+    wait_for_trace 1 'wm msgbox-answer 6' || return 1
+    wait_until 5 file_is "$WORK/xterm.txt" "aac" || { echo "got: $(od -c "$WORK/xterm.txt")"; return 1; }
+}
+
 # The application hot key (Ctrl+F7) shows the application's menu at the cursor; Down and Return,
 # an item's mnemonic, a submenu's entry by the arrows choose; Escape chooses nothing. The chosen item's
 # text goes to the application that was active.

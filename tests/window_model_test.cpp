@@ -79,9 +79,9 @@ TEST_F(MeasuredMenuTest, AMenuNearTheBottomMovesUpByItsMeasuredHeight) {
 }
 
 // A message box has the keyboard: Return and the space bar press its default (first) button,
-// Escape its Cancel button (a box of OK alone: OK), Y and N the buttons Yes and No; other keys
-// answer nothing and reach no window. The keys reach the box also when no window of the program
-// is active, as on a real desktop where another program's window is.
+// which has the focus as it opens, Escape its Cancel button (a box of OK alone: OK), Y and N the
+// buttons Yes and No; other keys answer nothing and reach no window. The keys reach the box also
+// when no window of the program is active, as on a real desktop where another program's window is.
 LRESULT KeyLoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN) wm::Log("owner keydown " + wm::Hex2(static_cast<unsigned>(wParam)));
     return DefWindowProc(window, message, wParam, lParam);
@@ -129,6 +129,73 @@ TEST(MessageBoxKeyboard, KeysAnswerByTheBoxsButtons) {
             for (const std::string& line : sim::EventsSince(start))
                 EXPECT_EQ(line.rfind("owner keydown", 0), std::string::npos) << line;
         }
+}
+
+// A message box's focus is on its default button (the first) when it opens; Tab and the arrows
+// Right and Down move it to the next button, Shift+Tab, Left and Up to the one before, cycling.
+// Return and the space bar press the focused button; Escape and the letters answer as ever,
+// wherever the focus is.
+TEST(MessageBoxKeyboard, TabAndTheArrowsMoveTheFocusThatReturnPresses) {
+    constexpr UINT YES_NO_CANCEL = 0x0003;
+    struct Case {
+        const char* what;
+        UINT type;
+        std::vector<BYTE> keys; // pressed in turn, VK_SHIFT held down for the key after it
+        int answer;
+    };
+    const Case cases[] = {
+        {"Tab, Return in Yes and No", MB_YESNO, {VK_TAB, VK_RETURN}, IDNO},
+        {"Right, Space in Yes and No", MB_YESNO, {VK_RIGHT, VK_SPACE}, IDNO},
+        {"Down, Return in Yes and No", MB_YESNO, {VK_DOWN, VK_RETURN}, IDNO},
+        {"Tab twice, Return in Yes and No", MB_YESNO, {VK_TAB, VK_TAB, VK_RETURN}, IDYES},
+        {"Left, Return in Yes and No", MB_YESNO, {VK_LEFT, VK_RETURN}, IDNO},
+        {"Up, Return in Yes and No", MB_YESNO, {VK_UP, VK_RETURN}, IDNO},
+        {"Shift+Tab, Return in Yes and No", MB_YESNO, {VK_SHIFT, VK_TAB, VK_RETURN}, IDNO},
+        {"Tab, Shift+Tab, Return in Yes and No",
+         MB_YESNO,
+         {VK_TAB, VK_SHIFT, VK_TAB, VK_RETURN},
+         IDYES},
+        {"Tab, Escape, Return in Yes and No", MB_YESNO, {VK_TAB, VK_ESCAPE, VK_RETURN}, IDNO},
+        {"Tab, Y in Yes and No", MB_YESNO, {VK_TAB, 'Y'}, IDYES},
+        {"Tab, Return in OK", MB_OK, {VK_TAB, VK_RETURN}, IDOK},
+        {"Left, Space in OK", MB_OK, {VK_LEFT, VK_SPACE}, IDOK},
+        {"Tab, Return in OK and Cancel", MB_OKCANCEL, {VK_TAB, VK_RETURN}, IDCANCEL},
+        {"Right twice, Space in OK and Cancel", MB_OKCANCEL, {VK_RIGHT, VK_RIGHT, VK_SPACE}, IDOK},
+        {"Left, Return in Yes, No and Cancel", YES_NO_CANCEL, {VK_LEFT, VK_RETURN}, IDCANCEL},
+        {"Tab, Return in Yes, No and Cancel", YES_NO_CANCEL, {VK_TAB, VK_RETURN}, IDNO},
+        {"Escape in Yes, No and Cancel", YES_NO_CANCEL, {VK_ESCAPE}, IDCANCEL},
+        {"Tab twice, N in Yes, No and Cancel", YES_NO_CANCEL, {VK_TAB, VK_TAB, 'N'}, IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Reset();
+        WNDCLASS owner{};
+        owner.lpfnWndProc = KeyLoggingProc;
+        owner.lpszClassName = "Owner";
+        RegisterClass(&owner);
+        HWND window = CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                   nullptr, nullptr, nullptr);
+        ShowWindow(window, SW_SHOWNORMAL);
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            if (c.keys[i] != VK_SHIFT) {
+                sim::KeyPress(c.keys[i]);
+                continue;
+            }
+            sim::KeyDown(VK_SHIFT);
+            sim::KeyPress(c.keys[++i]);
+            sim::KeyUp(VK_SHIFT);
+        }
+        const std::size_t start = sim::State().events.size();
+        int answer = 0;
+        const sim::RunResult result = sim::Run([&] {
+            answer = MessageBox(window, "Go on?", "TAVRIN", c.type);
+            return 0;
+        });
+        EXPECT_TRUE(result.returned) << result.failure;
+        EXPECT_EQ(answer, c.answer);
+        for (const std::string& line : sim::EventsSince(start))
+            EXPECT_EQ(line.rfind("owner keydown", 0), std::string::npos) << line;
+    }
 }
 
 // A destroyed window's record is freed once no procedure and no modal loop runs: a program that

@@ -290,8 +290,17 @@ struct MessageBoxView {
     HWND owner = nullptr;
     std::string caption;
     std::string text;
-    UINT type = 0; // MB_OK, MB_YESNO... with the icon bits
+    UINT type = 0; // MB_OK, MB_YESNO... with the icon and default-button bits
+    // The focused button, an index into MessageBoxButtons(type): the default one, drawn framed
+    // with the focus rectangle, which Return and the space bar press. The box opens with it on
+    // its default button (the first, unless MB_DEFBUTTON2 or 3 says otherwise); Tab and the arrows
+    // move it. The model shows the box anew (ShowModal) when it moves.
+    int focus = 0;
 };
+// The buttons of a message box of this type, left to right, as their answers (IDOK, IDYES...):
+// the Windows sets (OK; OK, Cancel; Abort, Retry, Ignore; Yes, No, Cancel; Yes, No; Retry,
+// Cancel).
+std::vector<int> MessageBoxButtons(UINT type);
 
 // --- The event log: what leaves the program (wm_log.cpp) ----------------------------------------
 void Log(const std::string& line);

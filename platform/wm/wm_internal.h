@@ -103,10 +103,14 @@ bool FilterInputMessage(MSG& msg, bool hookSawIt = false);
 int HitTest(HWND window, POINT screen);
 // The next press starts a new pair (no double click with the last).
 void ForgetLastPress();
-// The answer a key gives in a message box of this type, 0 when it gives none: Return and the
-// space bar press the default button (the first), Escape the Cancel button (a box of OK alone:
-// OK), Y and N the buttons &Yes and &No. A backend closing a box by its frame answers Escape's.
-int MessageBoxAnswerOfKey(UINT type, WPARAM vk);
+// The answer a key gives in an open message box, 0 when it gives none: Return and the space bar
+// press the focused button, Escape the Cancel button (a box of OK alone: OK; one of Yes and No
+// without Cancel: none), a letter the button it underlines (Y &Yes, N &No, A &Abort, R &Retry,
+// I &Ignore). A backend closing a box by its frame answers Escape's.
+int MessageBoxAnswerOfKey(const MessageBoxView& view, WPARAM vk);
+// Moves an open message box's focus for a key, cycling: Tab and the arrows Right and Down to the
+// next button, Shift+Tab and the arrows Left and Up to the one before. False for other keys.
+bool MoveMessageBoxFocus(MessageBoxView& view, WPARAM vk, bool shift);
 
 // --- Controls (wm_controls.cpp, wm_edit.cpp) -------------------------------------------------
 // The window procedure of the edit control class (wm_edit.cpp); a notepad's edit box uses it.

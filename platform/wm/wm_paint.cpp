@@ -1,28 +1,89 @@
 // Message boxes, strings, icons and painting of the window model.
 #include "platform/wm/wm_internal.h"
 
+#include <algorithm>
+
 namespace tv::wm {
 namespace {
 // Stock objects are handles of their own, above the counter's; painting uses one device context.
 constexpr std::uintptr_t FIRST_STOCK_OBJECT = 0x1000;
 constexpr std::uintptr_t PAINT_DC = 0x2000;
-} // namespace
 
-int MessageBoxAnswerOfKey(UINT type, WPARAM vk) {
-    const UINT buttons = type & 0xF;
-    switch (vk) {
-    case VK_RETURN:
-    case VK_SPACE:
-        return buttons == MB_YESNO ? IDYES : IDOK;
-    case VK_ESCAPE:
-        return buttons == MB_OKCANCEL ? IDCANCEL : buttons == MB_OK ? IDOK : 0;
-    case 'Y':
-        return buttons == MB_YESNO ? IDYES : 0;
-    case 'N':
-        return buttons == MB_YESNO ? IDNO : 0;
+// The button sets and answers that TAVRIN's calls do not name (api_types.h has only theirs).
+constexpr UINT BUTTONS_MASK = 0x000F;
+constexpr UINT ABORT_RETRY_IGNORE = 0x0002, YES_NO_CANCEL = 0x0003, RETRY_CANCEL = 0x0005;
+constexpr UINT DEFAULT_BUTTON_MASK = 0x0F00; // MB_DEFBUTTON2 0x100, MB_DEFBUTTON3 0x200
+constexpr int ID_ABORT = 3, ID_RETRY = 4, ID_IGNORE = 5;
+
+// The letter a button's label underlines, 0 for none (OK and Cancel).
+char MnemonicOf(int answer) {
+    switch (answer) {
+    case IDYES:
+        return 'Y';
+    case IDNO:
+        return 'N';
+    case ID_ABORT:
+        return 'A';
+    case ID_RETRY:
+        return 'R';
+    case ID_IGNORE:
+        return 'I';
     default:
         return 0;
     }
+}
+
+// Where a box of this type opens its focus: its default button.
+int DefaultButtonOf(UINT type) {
+    const int count = static_cast<int>(MessageBoxButtons(type).size());
+    return std::min(count - 1, static_cast<int>((type & DEFAULT_BUTTON_MASK) >> 8));
+}
+} // namespace
+
+std::vector<int> MessageBoxButtons(UINT type) {
+    switch (type & BUTTONS_MASK) {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case ABORT_RETRY_IGNORE:
+        return {ID_ABORT, ID_RETRY, ID_IGNORE};
+    case YES_NO_CANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case RETRY_CANCEL:
+        return {ID_RETRY, IDCANCEL};
+    default:
+        return {IDOK};
+    }
+}
+
+int MessageBoxAnswerOfKey(const MessageBoxView& view, WPARAM vk) {
+    const std::vector<int> buttons = MessageBoxButtons(view.type);
+    switch (vk) {
+    case VK_RETURN:
+    case VK_SPACE:
+        return view.focus >= 0 && view.focus < static_cast<int>(buttons.size())
+                   ? buttons[static_cast<std::size_t>(view.focus)]
+                   : 0;
+    case VK_ESCAPE:
+        if (std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end()) return IDCANCEL;
+        return buttons.size() == 1 && buttons[0] == IDOK ? IDOK : 0;
+    default:
+        for (int answer : buttons)
+            if (MnemonicOf(answer) && static_cast<WPARAM>(MnemonicOf(answer)) == vk) return answer;
+        return 0;
+    }
+}
+
+bool MoveMessageBoxFocus(MessageBoxView& view, WPARAM vk, bool shift) {
+    int step = 0;
+    if (vk == VK_TAB) step = shift ? -1 : 1;
+    if (vk == VK_RIGHT || vk == VK_DOWN) step = 1;
+    if (vk == VK_LEFT || vk == VK_UP) step = -1;
+    if (!step) return false;
+    const int count = static_cast<int>(MessageBoxButtons(view.type).size());
+    view.focus = ((view.focus + step) % count + count) % count;
+    return true;
 }
 
 namespace {
@@ -53,19 +114,22 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     Log(line);
     if (Model().messageBoxSink) Model().messageBoxSink(text ? text : "");
     if (Model().messageBoxAutoAnswer) return Model().messageBoxAutoAnswer;
-    MessageBoxView view{owner, caption ? caption : "", text ? text : "", type};
+    MessageBoxView view{owner, caption ? caption : "", text ? text : "", type,
+                        DefaultButtonOf(type)};
     ModalFrame frame;
     frame.kind = ModalKind::MessageBox;
     frame.description = view.caption + ": " + view.text;
     frame.data = &view;
-    // The box has the keyboard: its keys answer it and reach no window.
+    // The box has the keyboard: its keys move its focus or answer it, and reach no window.
     int answer = RunModal(frame, [&](MSG& msg) {
         if (!IsKeyboardMessage(msg.message)) return false;
-        if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
-            if (const int given = MessageBoxAnswerOfKey(type, msg.wParam)) {
-                frame.result = given;
-                frame.done = true;
-            }
+        if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return true;
+        if (MoveMessageBoxFocus(view, msg.wParam, KeyStateDown(VK_SHIFT))) {
+            ShowModal(frame);
+        } else if (const int given = MessageBoxAnswerOfKey(view, msg.wParam)) {
+            frame.result = given;
+            frame.done = true;
+        }
         return true;
     });
     Log("msgbox-answer " + std::to_string(answer));

@@ -253,7 +253,7 @@ void CloseAsked(::Window window) {
     if (!renderer) return;
     if (top && top->kind == wm::ModalKind::MessageBox && window == renderer->MessageBoxWindow()) {
         const auto* view = static_cast<const wm::MessageBoxView*>(top->data);
-        const int answer = view ? wm::MessageBoxAnswerOfKey(view->type, VK_ESCAPE) : 0;
+        const int answer = view ? wm::MessageBoxAnswerOfKey(*view, VK_ESCAPE) : 0;
         if (Tracing())
             std::fprintf(stderr, "tavrin-trace close asked box answer %d at %u\n", answer,
                          Milliseconds());

@@ -87,7 +87,7 @@ struct Renderer::Impl {
         XPoint icon{};
         XPoint text{}; // the first line's top-left corner
         std::vector<BoxButton> buttons;
-        int defaultButton = 0;
+        int focus = 0; // the focused button, the default one (the model's MessageBoxView)
     } box;
 
     // The open dialogs, each in a top-level window of its own drawn through a pixmap, and the

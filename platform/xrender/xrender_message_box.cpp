@@ -1,6 +1,6 @@
 // A message box drawn as the Windows program's: its icon, the text wrapped beside it, the buttons
-// centred below, the default one framed; the caption is the window's title, which the window
-// manager draws.
+// centred below, the focused one framed as the default with the dotted focus rectangle inside;
+// the caption is the window's title, which the window manager draws.
 #include "platform/xrender/xrender_internal.h"
 
 #include "platform/text.h"
@@ -14,42 +14,31 @@ namespace tv::xrender {
 
 namespace {
 
-// The button sets of a box's type (its low four bits), as Windows offers them.
-constexpr UINT BUTTONS_MASK = 0x0F;
-constexpr UINT ABORT_RETRY_IGNORE = 2;
-constexpr UINT YES_NO_CANCEL = 3;
-constexpr UINT RETRY_CANCEL = 5;
 constexpr UINT ICON_MASK = 0xF0;
-constexpr UINT DEFAULT_BUTTON_MASK = 0x0F00; // MB_DEFBUTTON2 0x100, MB_DEFBUTTON3 0x200
 constexpr int ID_ABORT = 3, ID_RETRY = 4, ID_IGNORE = 5;
 
 struct ButtonText {
-    int answer;
     const char* english;
     const char* japanese; // UTF-8
 };
 
-std::vector<ButtonText> ButtonsOf(UINT type) {
-    const ButtonText ok{IDOK, "OK", "OK"};
-    const ButtonText cancel{IDCANCEL, "Cancel", "キャンセル"};
-    const ButtonText yes{IDYES, "&Yes", "はい(&Y)"};
-    const ButtonText no{IDNO, "&No", "いいえ(&N)"};
-    const ButtonText abort{ID_ABORT, "&Abort", "中止(&A)"};
-    const ButtonText retry{ID_RETRY, "&Retry", "再試行(&R)"};
-    const ButtonText ignore{ID_IGNORE, "&Ignore", "無視(&I)"};
-    switch (type & BUTTONS_MASK) {
-    case MB_OKCANCEL:
-        return {ok, cancel};
-    case ABORT_RETRY_IGNORE:
-        return {abort, retry, ignore};
-    case YES_NO_CANCEL:
-        return {yes, no, cancel};
-    case MB_YESNO:
-        return {yes, no};
-    case RETRY_CANCEL:
-        return {retry, cancel};
+// A button's label by its answer, as Windows labels it in each language.
+ButtonText TextOf(int answer) {
+    switch (answer) {
+    case IDCANCEL:
+        return {"Cancel", "キャンセル"};
+    case IDYES:
+        return {"&Yes", "はい(&Y)"};
+    case IDNO:
+        return {"&No", "いいえ(&N)"};
+    case ID_ABORT:
+        return {"&Abort", "中止(&A)"};
+    case ID_RETRY:
+        return {"&Retry", "再試行(&R)"};
+    case ID_IGNORE:
+        return {"&Ignore", "無視(&I)"};
     default:
-        return {ok};
+        return {"OK", "OK"};
     }
 }
 
@@ -71,7 +60,13 @@ Label Utf8Label(const std::string& text) {
 } // namespace
 
 void Renderer::Impl::ShowMessageBox(const wm::ModalFrame& frame, const wm::MessageBoxView& view) {
-    if (box.frame == &frame) return; // already shown: a box does not change
+    if (box.frame == &frame) { // already shown: only its focus moves
+        if (box.focus != view.focus) {
+            box.focus = view.focus;
+            DrawMessageBox();
+        }
+        return;
+    }
     HideMessageBox();
     box.frame = &frame;
     box.type = view.type;
@@ -101,9 +96,10 @@ void Renderer::Impl::ShowMessageBox(const wm::ModalFrame& frame, const wm::Messa
     const bool japanese = ActiveCodePage() == 932;
     box.buttons.clear();
     int buttonWidth = text * 5;
-    for (const ButtonText& b : ButtonsOf(view.type)) {
+    for (int answer : wm::MessageBoxButtons(view.type)) {
+        const ButtonText b = TextOf(answer);
         BoxButton button;
-        button.answer = b.answer;
+        button.answer = answer;
         button.label = Utf8Label(japanese ? b.japanese : b.english);
         buttonWidth = std::max(buttonWidth, TextWidth(button.label.text) + text * 2);
         box.buttons.push_back(button);
@@ -122,8 +118,7 @@ void Renderer::Impl::ShowMessageBox(const wm::ModalFrame& frame, const wm::Messa
             static_cast<short>((box.width - buttonsWidth) / 2 + i * (buttonWidth + gap)),
             static_cast<short>(buttonsTop), static_cast<unsigned short>(buttonWidth),
             static_cast<unsigned short>(buttonHeight)};
-    box.defaultButton =
-        std::min(count - 1, static_cast<int>((view.type & DEFAULT_BUTTON_MASK) >> 8));
+    box.focus = view.focus;
 
     const int x = std::max(0, (screenWidth - box.width) / 2);
     const int y = std::max(0, (screenHeight - box.height) / 2);
@@ -223,9 +218,10 @@ void Renderer::Impl::DrawMessageBox() {
     for (std::size_t i = 0; i < box.buttons.size(); ++i) {
         const BoxButton& b = box.buttons[i];
         int x = b.rect.x, y = b.rect.y, width = b.rect.width, height = b.rect.height;
-        const bool isDefault = static_cast<int>(i) == box.defaultButton;
+        // The focused button is the default one: a black frame around the raised one, and the
+        // dotted focus rectangle around its label.
+        const bool isDefault = static_cast<int>(i) == box.focus;
         if (isDefault) {
-            // The default button: a black frame around the raised one, and the focus inside.
             SetGcColor(DARK);
             XDrawRectangle(display, w, gc, x, y, static_cast<unsigned>(width - 1),
                            static_cast<unsigned>(height - 1));
