@@ -132,7 +132,7 @@ start_recording_xterm() { # start_recording_xterm TITLE FILE
     xterm -T "$1" -geometry 80x10+10+10 -e sh -c "stty raw -echo; exec cat > '$2'" &
     XTERM_PID=$!
     PIDS+=($XTERM_PID)
-    wait_until 20 xdotool search --name "^$1\$"
+    wait_until 20 xdotool search --onlyvisible --name "^$1\$"
     activate "$1"
 }
 
@@ -140,8 +140,17 @@ activate() { # activate TITLE-REGEX: the window comes to the front and has the f
     local window
     window=$(xdotool search --name "$1" | head -1)
     [ -n "$window" ] || return 1
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1
-    wait_until 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $window ]"
+    # The window manager ignores a request for a window it does not manage yet (a window named
+    # before it is mapped, on a busy server): the request is made again until it holds.
+    local deadline=$((SECONDS + 5 * ${E2E_TIME_SCALE:-3})) checks
+    while [ $SECONDS -lt $deadline ]; do
+        xdotool windowactivate "$window" >/dev/null 2>&1
+        for checks in 1 2 3 4 5; do
+            [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && return 0
+            sleep 0.1
+        done
+    done
+    return 1
 }
 
 active_title() { xdotool getwindowname "$(xdotool getactivewindow)"; }
