@@ -188,6 +188,14 @@ probe() {
         wine "$E2E_PROBE" "$@" >"$output" 2>"$errors"
         status=$?
     fi
+    # Now and then a waiting probe gives up at once (status 1 within the first second, nothing on
+    # stderr, seen in a full run): it did not wait, so it waits again for the time that is left.
+    if [ "$status" -eq 1 ] && [ "$limit" -gt 0 ] && [ ! -s "$errors" ] &&
+        [ $((SECONDS - started + 1)) -lt "$limit" ]; then
+        echo "probe $*: gave up after $((SECONDS - started)) s of $limit; it waits again" >&2
+        wine "$E2E_PROBE" --wait "$((limit - (SECONDS - started)))" "${@:3}" >"$output" 2>"$errors"
+        status=$?
+    fi
     tr -d '\r' <"$output"
     if [ "$status" -gt 1 ] || [ -s "$errors" ] ||
         { [ "$status" -eq 1 ] && [ $((SECONDS - started + 1)) -lt "$limit" ]; }; then
