@@ -87,6 +87,33 @@ LRESULT KeyLoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProc(window, message, wParam, lParam);
 }
 
+// A fresh desktop with the box's owner, shown (active) or not, whose key messages are logged.
+HWND FreshOwner(bool active) {
+    sim::Reset();
+    WNDCLASS owner{};
+    owner.lpfnWndProc = KeyLoggingProc;
+    owner.lpszClassName = "Owner";
+    RegisterClass(&owner);
+    HWND window = CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    if (active) ShowWindow(window, SW_SHOWNORMAL);
+    return window;
+}
+
+// Opens a box of the type on the keys pressed before: its answer, and no key reaching the owner.
+void ExpectBoxAnswer(HWND owner, UINT type, int expected) {
+    const std::size_t start = sim::State().events.size();
+    int answer = 0;
+    const sim::RunResult result = sim::Run([&] {
+        answer = MessageBox(owner, "Go on?", "TAVRIN", type);
+        return 0;
+    });
+    EXPECT_TRUE(result.returned) << result.failure;
+    EXPECT_EQ(answer, expected);
+    for (const std::string& line : sim::EventsSince(start))
+        EXPECT_EQ(line.rfind("owner keydown", 0), std::string::npos) << line;
+}
+
 TEST(MessageBoxKeyboard, KeysAnswerByTheBoxsButtons) {
     struct Case {
         const char* what;
@@ -108,26 +135,10 @@ TEST(MessageBoxKeyboard, KeysAnswerByTheBoxsButtons) {
     for (bool ownerActive : {true, false})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (ownerActive ? ", owner active" : ", none active"));
-            sim::Reset();
-            WNDCLASS owner{};
-            owner.lpfnWndProc = KeyLoggingProc;
-            owner.lpszClassName = "Owner";
-            RegisterClass(&owner);
-            HWND window = CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                                       nullptr, nullptr, nullptr, nullptr);
-            if (ownerActive) ShowWindow(window, SW_SHOWNORMAL);
+            HWND window = FreshOwner(ownerActive);
             for (BYTE key : c.keys)
                 sim::KeyPress(key);
-            const std::size_t start = sim::State().events.size();
-            int answer = 0;
-            const sim::RunResult result = sim::Run([&] {
-                answer = MessageBox(window, "Go on?", "TAVRIN", c.type);
-                return 0;
-            });
-            EXPECT_TRUE(result.returned) << result.failure;
-            EXPECT_EQ(answer, c.answer);
-            for (const std::string& line : sim::EventsSince(start))
-                EXPECT_EQ(line.rfind("owner keydown", 0), std::string::npos) << line;
+            ExpectBoxAnswer(window, c.type, c.answer);
         }
 }
 
@@ -168,14 +179,7 @@ TEST(MessageBoxKeyboard, TabAndTheArrowsMoveTheFocusThatReturnPresses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sim::Reset();
-        WNDCLASS owner{};
-        owner.lpfnWndProc = KeyLoggingProc;
-        owner.lpszClassName = "Owner";
-        RegisterClass(&owner);
-        HWND window = CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                   nullptr, nullptr, nullptr);
-        ShowWindow(window, SW_SHOWNORMAL);
+        HWND window = FreshOwner(true);
         for (std::size_t i = 0; i < c.keys.size(); ++i) {
             if (c.keys[i] != VK_SHIFT) {
                 sim::KeyPress(c.keys[i]);
@@ -185,16 +189,7 @@ TEST(MessageBoxKeyboard, TabAndTheArrowsMoveTheFocusThatReturnPresses) {
             sim::KeyPress(c.keys[++i]);
             sim::KeyUp(VK_SHIFT);
         }
-        const std::size_t start = sim::State().events.size();
-        int answer = 0;
-        const sim::RunResult result = sim::Run([&] {
-            answer = MessageBox(window, "Go on?", "TAVRIN", c.type);
-            return 0;
-        });
-        EXPECT_TRUE(result.returned) << result.failure;
-        EXPECT_EQ(answer, c.answer);
-        for (const std::string& line : sim::EventsSince(start))
-            EXPECT_EQ(line.rfind("owner keydown", 0), std::string::npos) << line;
+        ExpectBoxAnswer(window, c.type, c.answer);
     }
 }
 
@@ -206,23 +201,25 @@ LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-TEST(WindowRecords, ADestroyedWindowsRecordIsFreedAndItsHandleStaysInvalid) {
-    sim::Reset();
+// A window of a plain class (registered on the first call after sim::Reset).
+HWND MakePlainWindow() {
     WNDCLASS plain{};
     plain.lpfnWndProc = PlainProc;
     plain.lpszClassName = "Plain";
     RegisterClass(&plain);
-    const auto make = [] {
-        return CreateWindow("Plain", "Plain", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                            nullptr, nullptr);
-    };
-    HWND keeper = make();
+    return CreateWindow("Plain", "Plain", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                        nullptr, nullptr);
+}
+
+TEST(WindowRecords, ADestroyedWindowsRecordIsFreedAndItsHandleStaysInvalid) {
+    sim::Reset();
+    HWND keeper = MakePlainWindow();
     std::vector<HWND> gone;
     std::vector<std::size_t> records;
     std::vector<UINT> retrieved;
     const sim::RunResult result = sim::Run([&] {
         for (int round = 0; round < 50; ++round) {
-            HWND window = make();
+            HWND window = MakePlainWindow();
             PostMessage(window, WM_USER + 1, 0, 0);
             PostMessage(keeper, WM_USER + 2, 0, 0);
             DestroyWindow(window);
@@ -239,19 +236,14 @@ TEST(WindowRecords, ADestroyedWindowsRecordIsFreedAndItsHandleStaysInvalid) {
     EXPECT_EQ(retrieved, std::vector<UINT>(50, WM_USER + 2));
     for (HWND window : gone)
         EXPECT_FALSE(IsWindow(window));
-    HWND fresh = make();
+    HWND fresh = MakePlainWindow();
     for (HWND window : gone)
         EXPECT_NE(fresh, window);
 }
 
 TEST(WindowRecords, DestroyedMenusAndSystemMenusAreFreed) {
     sim::Reset();
-    WNDCLASS plain{};
-    plain.lpfnWndProc = PlainProc;
-    plain.lpszClassName = "Plain";
-    RegisterClass(&plain);
-    HWND keeper = CreateWindow("Plain", "Plain", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                               nullptr, nullptr, nullptr);
+    HWND keeper = MakePlainWindow();
     std::vector<std::size_t> records;
     std::vector<HMENU> gone;
     const sim::RunResult result = sim::Run([&] {
@@ -262,8 +254,7 @@ TEST(WindowRecords, DestroyedMenusAndSystemMenusAreFreed) {
             HMENU submenu = CreatePopupMenu();
             AppendMenu(submenu, MF_STRING, 2, "Inner");
             AppendMenu(menu, MF_POPUP, reinterpret_cast<std::uintptr_t>(submenu), "Sub");
-            HWND window = CreateWindow("Plain", "Plain", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                                       nullptr, nullptr, nullptr, nullptr);
+            HWND window = MakePlainWindow();
             gone.push_back(GetSystemMenu(window, FALSE));
             DestroyMenu(menu);
             DestroyWindow(window);
