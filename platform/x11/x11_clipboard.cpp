@@ -166,19 +166,27 @@ bool ReadAnswer(std::string* utf8) {
     return true;
 }
 
-// Asks the owner for the selection in one target; false when it gave none in time.
-bool Ask(Atom selection, Atom target, std::string* utf8, DWORD limitMs) {
-    XDeleteProperty(display, helperWindow, atoms.tavrinPaste);
-    XConvertSelection(display, selection, target, atoms.tavrinPaste, helperWindow, CurrentTime);
+// Asks the selection's owner to convert it to the target into the property of TAVRIN's helper
+// window, serving other requests meanwhile; false when no answer came in time, *given whether the
+// owner set the property.
+bool Convert(Atom selection, Atom target, Atom property, DWORD limitMs, bool* given) {
+    XConvertSelection(display, selection, target, property, helperWindow, CurrentTime);
     XFlush(display);
-    bool given = false;
-    const bool answered = WaitForXEvent(limitMs, [&](const XEvent& event) {
+    *given = false;
+    return WaitForXEvent(limitMs, [&](const XEvent& event) {
         if (event.type != SelectionNotify || event.xselection.requestor != helperWindow ||
             event.xselection.selection != selection)
             return false;
-        given = event.xselection.property != None;
+        *given = event.xselection.property != None;
         return true;
     });
+}
+
+// Asks the owner for the selection in one target; false when it gave none in time.
+bool Ask(Atom selection, Atom target, std::string* utf8, DWORD limitMs) {
+    XDeleteProperty(display, helperWindow, atoms.tavrinPaste);
+    bool given = false;
+    const bool answered = Convert(selection, target, atoms.tavrinPaste, limitMs, &given);
     return answered && given && ReadAnswer(utf8);
 }
 
@@ -231,18 +239,10 @@ void HandClipboardToManager() {
         XChangeProperty(display, helperWindow, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(kept),
                         static_cast<int>(sizeof kept / sizeof kept[0]));
-        XConvertSelection(display, manager, XInternAtom(display, "SAVE_TARGETS", False), property,
-                          helperWindow, CurrentTime);
-        XFlush(display);
         // Meanwhile the manager asks TAVRIN for the text, as any client does.
         bool saved = false;
-        const bool answered = WaitForXEvent(MANAGER_ANSWER_LIMIT_MS, [&](const XEvent& event) {
-            if (event.type != SelectionNotify || event.xselection.requestor != helperWindow ||
-                event.xselection.selection != manager)
-                return false;
-            saved = event.xselection.property != None;
-            return true;
-        });
+        const bool answered = Convert(manager, XInternAtom(display, "SAVE_TARGETS", False),
+                                      property, MANAGER_ANSWER_LIMIT_MS, &saved);
         outcome = !answered ? "no answer from the clipboard manager"
                   : saved   ? "handed to the clipboard manager"
                             : "refused by the clipboard manager";
