@@ -41,8 +41,7 @@ click_item() { # click_item TITLE ID: a click on the dialog's control, as the us
 click_line() { # click_line TITLE ID TEXT [REPEAT]: a click (or REPEAT clicks) on a list box line
     local xy
     # Until the line is there to click: a list asked for the moment its dialog shows may not say it.
-    wait_until 10 probe line-centre "$1" "$2" "$3" || { echo "no line \"$3\" in \"$1\""; return 1; }
-    xy=$(probe line-centre "$1" "$2" "$3") || { echo "no line \"$3\" in \"$1\""; return 1; }
+    xy=$(probe --wait 10 line-centre "$1" "$2" "$3") || { echo "no line \"$3\" in \"$1\""; return 1; }
     xdotool mousemove $xy click --repeat "${4:-1}" --delay 120 1
 }
 
